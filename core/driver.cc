@@ -1,0 +1,34 @@
+// The record file's open and close, and the process set-up of the driver.
+#include "driver.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xal::driver {
+
+bool openRecordFile(XalOut* file, const char* path, XalOut* console) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    xal::out::text(console, xal::msg::kOutputOpenFailed);
+    return false;
+  }
+  xal::out::open(file, fd);
+  return true;
+}
+
+void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
+  struct stat info {};
+  const bool regular = ::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (xal::out::close(file)) return;
+  xal::out::text(console, xal::msg::kOutputWriteFailed);
+  if (regular) ::unlink(path);
+}
+
+void prepareProcess() {
+  // A console pipe closed early must not end the process with a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace xal::driver

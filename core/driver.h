@@ -1,0 +1,74 @@
+// The run sequence of every compiler, written once and given each table's
+// values: usage, head record, parse, verdict, record file, writer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "messages.h"
+#include "out_stream.h"
+#include "parse_frame.h"
+#include "record_writer.h"
+#include "zero_alloc.h"
+
+template <class Node>
+struct XalTool {
+  std::string_view usage;
+  const char* defaultRecordFile;
+  uint32_t kind;
+  uint8_t (*readFile)(Node** head, const char* path, XalEnv* env);
+  const XalLayout<Node>* layout;
+};
+
+namespace xal::driver {
+
+// Opens the record file for writing, created or truncated; prints the failure line.
+bool openRecordFile(XalOut* file, const char* path, XalOut* console);
+
+// Flushes and closes the record file; after a write error prints its line and
+// removes an incomplete regular file.
+void closeRecordFile(XalOut* file, const char* path, XalOut* console);
+
+inline std::string_view verdict(uint8_t parseResult) {
+  return parseResult == XAL_PARSE_FAILED || parseResult == 0 ? xal::msg::kFailed : xal::msg::kDidntFail;
+}
+
+// One run on the given arena and console; the exit status is always 0.
+template <class Node>
+int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* env) {
+  if (argc < 2) {
+    xal::out::text(env->console, tool.usage);
+    return 0;
+  }
+  Node* head = xal::arena::record<Node>(env->arena);
+  if (head == nullptr) {
+    xal::out::text(env->console, xal::msg::kRecordAlloc);
+    xal::out::text(env->console, xal::msg::kFailed);
+    return 0;
+  }
+  const uint8_t result = tool.readFile(&head, argv[1], env);
+  xal::out::text(env->console, verdict(result));
+  const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
+  XalOut file;
+  if (!openRecordFile(&file, recordPath, env->console)) return 0;
+  fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
+  closeRecordFile(&file, recordPath, env->console);
+  return 0;
+}
+
+// Sets up the process (console on standard output) and runs once.
+void prepareProcess();
+
+template <class Node>
+int main(const XalTool<Node>& tool, int argc, char** argv) {
+  prepareProcess();
+  XalArena arena;
+  XalOut console;
+  xal::out::open(&console, 1);
+  XalEnv env{&arena, &console};
+  run(tool, argc, argv, &env);
+  xal::out::flush(&console);
+  return 0;
+}
+
+}  // namespace xal::driver

@@ -1,0 +1,57 @@
+// Keyword lookup through a hash table built at compile time: one probe or two
+// per field instead of a walk over the whole table.
+#include "keyword_table.h"
+
+#include "identifier.h"
+
+#include <array>
+#include <cstring>
+
+namespace xal::keyword {
+
+namespace {
+
+constexpr size_t kSlots = 256;  // power of two, well above kCount
+
+constexpr size_t hashOf(const char* text, size_t length) {
+  size_t h = length * 0x9E37u;
+  h ^= static_cast<unsigned char>(text[0]) * 0x3Bu;
+  h ^= static_cast<unsigned char>(text[length - 1]) * 0x1F1u;
+  h ^= static_cast<unsigned char>(text[length / 2]) * 0x6Du;
+  return (h ^ (h >> 7)) & (kSlots - 1);
+}
+
+// Slot holds the table index plus one; 0 marks an empty slot.
+constexpr std::array<uint8_t, kSlots> buildSlots() {
+  std::array<uint8_t, kSlots> slots{};
+  for (size_t i = 0; i < kCount; ++i) {
+    size_t s = hashOf(kTable[i].word.data(), kTable[i].word.size());
+    while (slots[s] != 0) s = (s + 1) & (kSlots - 1);
+    slots[s] = static_cast<uint8_t>(i + 1);
+  }
+  return slots;
+}
+
+constexpr std::array<uint8_t, kSlots> kSlotsTable = buildSlots();
+
+}  // namespace
+
+uint32_t find(const char* text, size_t length) {
+  if (length == 0 || length > kLongest) return 0;
+  for (size_t s = hashOf(text, length);; s = (s + 1) & (kSlots - 1)) {
+    const uint8_t entry = kSlotsTable[s];
+    if (entry == 0) return 0;
+    const Keyword& k = kTable[entry - 1];
+    if (k.word.size() == length && std::memcmp(k.word.data(), text, length) == 0) return k.value;
+  }
+}
+
+}  // namespace xal::keyword
+
+uint32_t fnXalEditGetID(char* text) {
+  size_t length = 0;
+  for (char* p = text; *p != '\0'; ++p, ++length) {
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - ('a' - 'A'));
+  }
+  return xal::keyword::find(text, length);
+}

@@ -1,0 +1,25 @@
+// The failure line of a field read.
+#include "messages.h"
+
+namespace xal::msg {
+
+void fieldFailure(XalOut* console, XalFieldResult result, const XalField* field) {
+  switch (result) {
+    case XAL_FIELD_ENDED:
+      xal::out::text(console, kEndedEarly);
+      return;
+    case XAL_FIELD_UNREADABLE:
+      xal::out::text(console, kUnreadable);
+      return;
+    case XAL_FIELD_TOO_LONG:
+      xal::out::text(console, "a field is longer than ");
+      xal::out::decimal(console, field->capacity - 1);
+      xal::out::text(console, " characters\n");
+      return;
+    case XAL_FIELD_OK:
+    case XAL_FIELD_SENTINEL:
+      return;
+  }
+}
+
+}  // namespace xal::msg

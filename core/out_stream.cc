@@ -1,0 +1,97 @@
+// Large-buffer writes with the error remembered.
+#include "out_stream.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace xal::out {
+
+namespace {
+
+void writeAll(XalOut* out, const char* bytes, size_t size) {
+  while (size > 0 && !out->failed) {
+    const ssize_t n = ::write(out->fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out->failed = true;
+      return;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool open(XalOut* out, int fd, size_t capacity) {
+  *out = XalOut{};
+  out->fd = fd;
+  out->buffer = static_cast<char*>(std::malloc(capacity));
+  out->capacity = out->buffer ? capacity : 0;
+  return out->buffer != nullptr;
+}
+
+void write(XalOut* out, const char* bytes, size_t size) {
+  if (out->failed) return;
+  if (size <= out->capacity - out->used) {
+    std::memcpy(out->buffer + out->used, bytes, size);
+    out->used += size;
+    return;
+  }
+  flush(out);
+  if (size < out->capacity) {
+    std::memcpy(out->buffer, bytes, size);
+    out->used = size;
+  } else {
+    writeAll(out, bytes, size);
+  }
+}
+
+void word(XalOut* out, uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+  write(out, bytes, 4);
+}
+
+void textWithNul(XalOut* out, const char* s) { write(out, s, std::strlen(s) + 1); }
+
+void hex(XalOut* out, uint64_t value, int minDigits) {
+  char digits[16];
+  int n = 0;
+  do {
+    digits[15 - n++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (n < minDigits && n < 16) digits[15 - n++] = '0';
+  write(out, digits + 16 - n, static_cast<size_t>(n));
+}
+
+void decimal(XalOut* out, uint64_t value) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[19 - n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  write(out, digits + 20 - n, static_cast<size_t>(n));
+}
+
+bool flush(XalOut* out) {
+  if (out->used > 0) writeAll(out, out->buffer, out->used);
+  out->used = 0;
+  return !out->failed;
+}
+
+bool close(XalOut* out) {
+  bool ok = flush(out);
+  std::free(out->buffer);
+  out->buffer = nullptr;
+  out->capacity = 0;
+  if (out->fd >= 0 && ::close(out->fd) != 0) ok = false;
+  out->fd = -1;
+  return ok;
+}
+
+}  // namespace xal::out

@@ -1,0 +1,55 @@
+// The shared steps of the table parsers.
+#include "parse_frame.h"
+
+#include <cstring>
+
+#include "identifier.h"
+
+namespace xal::parse {
+
+XalStep readField(XalParse* parse, XalField* field, char delimiter) {
+  const XalFieldResult read = fnXalEditGetField(field, &parse->source, delimiter);
+  if (read == XAL_FIELD_OK) return XAL_STEP_GO_ON;
+  if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
+  xal::msg::fieldFailure(parse->console, read, field);
+  return XAL_STEP_FAIL;
+}
+
+XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
+  XalField* field = &parse->shortField;
+  *identifier = xal::id::numberValue(field->text);
+  if (*identifier != 0) return XAL_STEP_GO_ON;
+  *identifier = fnXalEditGetID(field->text);
+  // The sequence number counts even when it reads "END OF FILE": it is 0 then.
+  const XalStep step = readField(parse, field, '\t');
+  if (step == XAL_STEP_FAIL) return step;
+  *identifier += xal::id::numberValue(field->text);
+  return XAL_STEP_GO_ON;
+}
+
+XalStep copyText(XalParse* parse, const XalField* field, std::string_view message, char** copy) {
+  *copy = xal::arena::copyText(parse->arena, field->text, field->length);
+  if (*copy != nullptr) return XAL_STEP_GO_ON;
+  xal::out::text(parse->console, message);
+  return XAL_STEP_FAIL;
+}
+
+bool begin(XalParse* parse, const char* path, XalEnv* env) {
+  parse->arena = env->arena;
+  parse->console = env->console;
+  std::memset(parse->shortText, 0, sizeof parse->shortText);
+  std::memset(parse->longText, 0, sizeof parse->longText);
+  parse->shortField = XalField{parse->shortText, sizeof parse->shortText, 0};
+  parse->longField = XalField{parse->longText, sizeof parse->longText, 0};
+  if (xal::source::openFile(&parse->source, path) == xal::source::OPEN_OK) return true;
+  xal::out::text(parse->console, xal::msg::kOpenFailed);
+  return false;
+}
+
+uint8_t end(XalParse* parse, uint8_t result) {
+  const bool closed = xal::source::close(&parse->source);
+  if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::msg::kCloseFailed);
+  return result;
+}
+
+}  // namespace xal::parse

@@ -1,0 +1,18 @@
+// A death record, 9 + n bytes:
+//   | 4 | identifier, little-endian       |
+//   | 4 | second word, always 0           |
+//   | n | description                     |
+//   | 1 | 0x00                            |
+#include "death_layout.h"
+
+namespace {
+
+void writeDeath(const XalDeathNode* record, XalOut* file, XalOut*) {
+  xal::out::word(file, record->identifier);
+  xal::out::word(file, record->secondWord);
+  xal::out::textWithNul(file, record->description);
+}
+
+}  // namespace
+
+const XalLayout<XalDeathNode> kDeathLayout{KIND_DEATH, writeDeath};

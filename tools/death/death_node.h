@@ -1,0 +1,11 @@
+// One death of the death table.
+#pragma once
+
+#include <cstdint>
+
+struct XalDeathNode {
+  uint32_t identifier;  // KIND_DEATH plus the death's number, modulo 2^32
+  uint32_t secondWord;  // never set: written as 0
+  char* description;
+  XalDeathNode* next;
+};

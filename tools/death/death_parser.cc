@@ -1,0 +1,23 @@
+// A death line: a non-zero number, a tab, the description, a line feed.
+#include "death_parser.h"
+
+#include "identifier.h"
+
+namespace {
+
+XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
+  const uint32_t number = xal::id::numberValue(parse->shortField.text);
+  if (number == 0) {
+    xal::out::text(parse->console, xal::msg::kBadDeathNumber);
+    return XAL_STEP_FAIL;
+  }
+  record->identifier = KIND_DEATH + number;
+  if (XalStep s = xal::parse::readField(parse, &parse->longField, '\n'); s != XAL_STEP_GO_ON) return s;
+  return xal::parse::copyText(parse, &parse->longField, xal::msg::kDescAlloc, &record->description);
+}
+
+}  // namespace
+
+uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run(head, path, env, parseDeath);
+}

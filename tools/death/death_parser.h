@@ -1,0 +1,11 @@
+// The death table's parser.
+#pragma once
+
+#include <cstdint>
+
+#include "death_node.h"
+#include "parse_frame.h"
+
+// Reads the death table at `path` into records behind `*head`: 1 when it ended
+// at the sentinel, 255 after a failure.
+uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env);
