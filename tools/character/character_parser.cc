@@ -1,0 +1,52 @@
+// A character entry: identifier, tab, name, tab, description (it may span
+// lines), tab, location list closed by a line feed after its last comma.
+// Each complete entry is echoed as it is read.
+#include "character_parser.h"
+
+#include "identifier.h"
+
+namespace {
+
+void echoCharacter(XalOut* console, const XalCharacterNode* record) {
+  xal::out::text(console, "0x");
+  xal::out::hex(console, record->identifier);
+  xal::out::byte(console, '\n');
+  xal::out::text(console, record->name);
+  xal::out::byte(console, '\n');
+  xal::out::text(console, record->description);
+  xal::out::byte(console, '\n');
+  for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
+    if (node->identifier == 0) continue;
+    xal::out::text(console, " - ");
+    xal::out::hex(console, node->identifier);
+    xal::out::byte(console, '\n');
+  }
+  xal::out::text(console, " - (NULL)\n");
+}
+
+XalStep readLocations(XalParse* parse, XalCharacterNode* record) {
+  record->locations = xal::arena::record<XalIDUnNode>(parse->arena);
+  if (record->locations == nullptr) {
+    xal::out::text(parse->console, xal::msg::kFirstLocationAlloc);
+    return XAL_STEP_FAIL;
+  }
+  const bool listed = fnXalEditUnNodeLink(&record->locations, &parse->source, '\n', parse->arena, parse->console);
+  return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
+}
+
+XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
+  record->identifier = xal::id::fromField(parse->shortField.text);
+  XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
+  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::readField(parse, &parse->longField, '\t');
+  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDescAlloc, &record->description);
+  if (s == XAL_STEP_GO_ON) s = readLocations(parse, record);
+  if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record);
+  return s;
+}
+
+}  // namespace
+
+uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run(head, path, env, parseCharacter);
+}

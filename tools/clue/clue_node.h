@@ -1,0 +1,13 @@
+// One clue of the clue table.
+#pragma once
+
+#include <cstdint>
+
+#include "list_reader.h"
+
+struct XalClueNode {
+  uint32_t identifier;
+  XalIDUnNode* attachedTo;  // head node (identifier 0), then one node per item
+  char* details;
+  XalClueNode* next;
+};

@@ -1,0 +1,11 @@
+// The clue table's parser.
+#pragma once
+
+#include <cstdint>
+
+#include "parse_frame.h"
+#include "clue_node.h"
+
+// Reads the clue table at `path` into records behind `*head`: 1 when it ended
+// at the sentinel, 255 after a failure.
+uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env);

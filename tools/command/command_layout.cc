@@ -1,0 +1,16 @@
+// A command record, 5 + n bytes:
+//   | 4 | identifier, little-endian  |
+//   | n | data                       |
+//   | 1 | 0x00                       |
+#include "command_layout.h"
+
+namespace {
+
+void writeCommand(const XalCommandNode* record, XalOut* file, XalOut*) {
+  xal::out::word(file, record->identifier);
+  xal::out::textWithNul(file, record->data);
+}
+
+}  // namespace
+
+const XalLayout<XalCommandNode> kCommandLayout{KIND_COMMAND, writeCommand};

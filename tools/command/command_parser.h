@@ -1,0 +1,11 @@
+// The command table's parser.
+#pragma once
+
+#include <cstdint>
+
+#include "parse_frame.h"
+#include "command_node.h"
+
+// Reads the command table at `path` into records behind `*head`: 1 when it ended
+// at the sentinel, 255 after a failure.
+uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env);

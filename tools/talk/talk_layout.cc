@@ -1,0 +1,20 @@
+// A talk record, 13 + n bytes:
+//   | 4 | identifier, little-endian        |
+//   | 4 | first reference, little-endian   |
+//   | 4 | second reference, little-endian  |
+//   | n | details                          |
+//   | 1 | 0x00                             |
+#include "talk_layout.h"
+
+namespace {
+
+void writeTalk(const XalTalkNode* record, XalOut* file, XalOut*) {
+  xal::out::word(file, record->identifier);
+  xal::out::word(file, record->firstReference);
+  xal::out::word(file, record->secondReference);
+  xal::out::textWithNul(file, record->details);
+}
+
+}  // namespace
+
+const XalLayout<XalTalkNode> kTalkLayout{KIND_TALK, writeTalk};

@@ -1,0 +1,12 @@
+// One line of dialogue of the talk table.
+#pragma once
+
+#include <cstdint>
+
+struct XalTalkNode {
+  uint32_t identifier;
+  uint32_t firstReference;
+  uint32_t secondReference;
+  char* details;
+  XalTalkNode* next;
+};

@@ -1,0 +1,28 @@
+// A talk line: numbered identifier (a number, or keyword, tab, sequence
+// number), tab, first reference, tab, second reference, tab, details, line feed.
+#include "talk_parser.h"
+
+#include "identifier.h"
+
+namespace {
+
+XalStep readReference(XalParse* parse, uint32_t* reference) {
+  const XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
+  if (s == XAL_STEP_GO_ON) *reference = xal::id::fromField(parse->shortField.text);
+  return s;
+}
+
+XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
+  XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
+  if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->firstReference);
+  if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->secondReference);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::readField(parse, &parse->longField, '\n');
+  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDetailsAlloc, &record->details);
+  return s;
+}
+
+}  // namespace
+
+uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run(head, path, env, parseTalk);
+}
