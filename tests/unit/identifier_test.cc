@@ -1,0 +1,159 @@
+// Number values, the keyword table and the two identifier rules.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "identifier.h"
+#include "keyword_table.h"
+#include "parse_frame.h"
+#include "support/console.h"
+
+namespace {
+
+struct NumberCase {
+  const char* text;
+  uint32_t value;
+};
+
+const NumberCase kNumbers[] = {
+    {"12", 12},           {"+7", 7},          {"7abc", 7},        {"-1", 0xFFFFFFFFu},
+    {"  42", 42},         {"\n\t\v\f\r 9", 9}, {"0x10", 0},        {"", 0},
+    {"abc", 0},           {"+", 0},           {"- 5", 0},         {"+-5", 0},
+    {"4294967295", 0xFFFFFFFFu}, {"4294967296", 0}, {"4294967297", 1}, {"2147483648", 0x80000000u},
+    {"-2147483648", 0x80000000u}, {"99999999999999999999", 0x630FFFFFu}, {"007", 7}, {"1 2", 1},
+};
+
+TEST(NumberValue, ReadsDecimalLikeAtoiModulo2To32) {
+  for (const NumberCase& c : kNumbers) EXPECT_EQ(xal::id::numberValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(KeywordTable, EveryKeywordYieldsItsValueInAnyCase) {
+  for (const auto& k : xal::keyword::kTable) {
+    std::string upper(k.word);
+    EXPECT_EQ(fnXalEditGetID(upper.data()), k.value) << k.word;
+    std::string lower(k.word);
+    for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(fnXalEditGetID(lower.data()), k.value) << lower;
+    EXPECT_EQ(lower, k.word) << "the text is upper-cased in place";
+  }
+}
+
+TEST(KeywordTable, ValuesThatTheTableSpellsOut) {
+  struct Known {
+    std::string text;
+    uint32_t value;
+  };
+  const Known known[] = {
+      {"ALAQUA", 0x08000001u}, {"aLaQuA", 0x08000001u},   {"QIANRU", 0x0800000Fu}, {"RUSHI", 0x08000011u},
+      {"SHEROESHA", 0x080000FFu}, {"HELLO", 0x80030000u}, {"GOODBYE", 0x80040000u}, {"GREET", 0x4000000Du},
+      {"HI", 0x4000000Du},     {"CHECK", 0x40000008u},   {"LOOK", 0x40000008u},   {"WAIT", 0x40000013u},
+      {"PERPITEM", 0x20010000u}, {"TYPEDEATHATLOCA", 0x20080000u}, {"GENFAILURE", 0x800B0000u},
+  };
+  for (Known k : known) EXPECT_EQ(fnXalEditGetID(k.text.data()), k.value) << k.text;
+}
+
+TEST(KeywordTable, OnlyWholeExactTextsMatch) {
+  for (std::string text : std::initializer_list<std::string>{"", " ALAQUA", "ALAQUA ", "ALAQ", "ALAQUAS", "LOOKS", "G", "END OF FILE",
+                           "PERPVERBALSIGHTX", std::string("ALAQUA\xE1", 7), "\xC1LAQUA"}) {
+    EXPECT_EQ(fnXalEditGetID(text.data()), 0u) << '"' << text << '"';
+  }
+}
+
+TEST(KeywordTable, UpperCasingTouchesAsciiLettersOnly) {
+  std::string text = "abz{`@\xE1\xFF" "1";
+  fnXalEditGetID(text.data());
+  EXPECT_EQ(text, "ABZ{`@\xE1\xFF" "1");
+}
+
+TEST(KeywordTable, NoKeywordYieldsTheGaps) {
+  std::set<uint32_t> values;
+  for (const auto& k : xal::keyword::kTable) values.insert(k.value);
+  EXPECT_EQ(values.count(0x08000010u), 0u);
+  EXPECT_EQ(values.count(0x40000012u), 0u);
+  EXPECT_EQ(values.count(0u), 0u);
+}
+
+TEST(KeywordTable, EveryKeywordOccursOnceInCapitals) {
+  std::set<std::string_view> words;
+  for (const auto& k : xal::keyword::kTable) {
+    EXPECT_TRUE(words.insert(k.word).second) << k.word;
+    for (char c : k.word) EXPECT_TRUE(c >= 'A' && c <= 'Z') << k.word;
+    EXPECT_LE(k.word.size(), xal::keyword::kLongest);
+  }
+}
+
+TEST(IdentifierRule, NumberFirstThenKeyword) {
+  struct Case {
+    std::string text;
+    uint32_t value;
+    std::string after;  // the buffer afterwards
+  };
+  const Case cases[] = {
+      {"12", 12, "12"},        {"-1", 0xFFFFFFFFu, "-1"}, {"0x10", 0, "0X10"},     {"0", 0, "0"},
+      {"", 0, ""},             {"alaqua", 0x08000001u, "ALAQUA"}, {"\n7", 7, "\n7"}, {" 7", 7, " 7"},
+      {"nobody", 0, "NOBODY"}, {"7look", 7, "7look"}, {"\nlook", 0, "\nLOOK"},
+  };
+  for (Case c : cases) {
+    EXPECT_EQ(xal::id::fromField(c.text.data()), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(c.text, c.after);
+  }
+}
+
+// Runs the numbered-identifier rule on the first tab field of `bytes`.
+struct Numbered {
+  uint32_t identifier;
+  XalStep step;
+  std::string rest;
+};
+
+Numbered numbered(const std::string& bytes) {
+  XalParse parse{};
+  XalArena arena;
+  xaltest::Console console;
+  parse.arena = &arena;
+  parse.console = console.out();
+  parse.shortField = XalField{parse.shortText, sizeof parse.shortText, 0};
+  xal::source::openMemory(&parse.source, bytes.data(), bytes.size());
+  Numbered n{};
+  EXPECT_EQ(fnXalEditGetField(&parse.shortField, &parse.source, '\t'), XAL_FIELD_OK);
+  n.step = xal::parse::numberedIdentifier(&parse, &n.identifier);
+  for (int c; (c = xal::source::peek(&parse.source)) >= 0; ++parse.source.pos) n.rest += static_cast<char>(c);
+  xal::source::close(&parse.source);
+  return n;
+}
+
+TEST(NumberedIdentifierRule, KeywordSpendsTwoFieldsNumberOne) {
+  struct Case {
+    const char* bytes;
+    uint32_t identifier;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"HELLO\t3\tnext", 0x80030003u, "next"},
+      {"hello\t3\tnext", 0x80030003u, "next"},
+      {"2147680259\tnext", 0x80030003u, "next"},  // the decimal form of HELLO plus 3
+      {"0\t7\tnext", 7u, "next"},
+      {"nobody\t7\tnext", 7u, "next"},
+      {"\t7\tnext", 7u, "next"},
+      {"HELLO\tabc\tnext", 0x80030000u, "next"},
+      {"HELLO\tEND OF FILE\tnext", 0x80030000u, "next"},
+      {"HELLO\t65536\tnext", 0x80040000u, "next"},
+      {"PERPITEM\t-1\tnext", 0x2000FFFFu, "next"},
+      {"HELLO\t10\tnext", 0x8003000Au, "next"},
+      {"5\tALAQUA\t", 5u, "ALAQUA\t"},
+  };
+  for (const Case& c : cases) {
+    const Numbered n = numbered(c.bytes);
+    EXPECT_EQ(n.step, XAL_STEP_GO_ON) << c.bytes;
+    EXPECT_EQ(n.identifier, c.identifier) << c.bytes;
+    EXPECT_EQ(n.rest, c.rest) << c.bytes;
+  }
+}
+
+TEST(NumberedIdentifierRule, MissingSequenceNumberFails) {
+  const Numbered n = numbered("HELLO\t3");
+  EXPECT_EQ(n.step, XAL_STEP_FAIL);
+}
+
+}  // namespace

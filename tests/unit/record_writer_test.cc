@@ -1,0 +1,105 @@
+// The writer's frame: the walk, the missing stream and the dispatch on the kind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record_writer.h"
+#include "support/console.h"
+
+namespace {
+
+struct FakeNode {
+  uint32_t value;
+  FakeNode* next;
+};
+
+void writeFake(const FakeNode* record, XalOut* file, XalOut* console) {
+  xal::out::word(file, record->value);
+  xal::out::text(console, "echo\n");
+}
+
+constexpr uint32_t kFakeKind = KIND_DEATH;
+const XalLayout<FakeNode> kFakeLayout{kFakeKind, writeFake};
+
+struct Written {
+  std::string file;
+  std::string console;
+};
+
+Written writeList(uint32_t kind, const FakeNode* first, bool withStream = true) {
+  xaltest::Console file;
+  xaltest::Console console;
+  EXPECT_EQ(fnXalEditWriteList(kind, first, withStream ? file.out() : nullptr, kFakeLayout, console.out()), 255);
+  return {file.text(), console.text()};
+}
+
+FakeNode third{3, nullptr};
+FakeNode second{2, &third};
+FakeNode first{1, &second};
+
+TEST(RecordWriter, WritesEveryRecordInListOrderBackToBack) {
+  const Written w = writeList(kFakeKind, &first);
+  EXPECT_EQ(w.file, std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12));
+  EXPECT_EQ(w.console, "echo\necho\necho\n");
+}
+
+TEST(RecordWriter, EmptyListWritesAndPrintsNothing) {
+  for (uint32_t kind : {kFakeKind, KIND_ROOM, KIND_TALK}) {
+    const Written w = writeList(kind, nullptr);
+    EXPECT_EQ(w.file, "");
+    EXPECT_EQ(w.console, "");
+  }
+}
+
+TEST(RecordWriter, RoomKindPrintsItsMessageOnceAndWritesNothing) {
+  const Written w = writeList(KIND_ROOM, &first);
+  EXPECT_EQ(w.file, "");
+  EXPECT_EQ(w.console, "Room handling functionality not implemented.\n");
+}
+
+TEST(RecordWriter, KindWithoutLayoutEndsAtOnce) {
+  for (uint32_t kind : {KIND_COMMAND, KIND_TALK, 0u, 0x12345678u}) {
+    const Written w = writeList(kind, &first);
+    EXPECT_EQ(w.file, "") << kind;
+    EXPECT_EQ(w.console, "") << kind;
+  }
+}
+
+TEST(RecordWriter, NoStreamMeansTheConsole) {
+  const Written w = writeList(kFakeKind, &third, false);
+  EXPECT_EQ(w.file, "");
+  EXPECT_EQ(w.console, std::string("\x03\0\0\0echo\n", 9));
+}
+
+TEST(OutStream, FormatsWordsAndHex) {
+  xaltest::Console c;
+  xal::out::word(c.out(), 0x1000000Au);
+  xal::out::hex(c.out(), 0);
+  xal::out::byte(c.out(), ' ');
+  xal::out::hex(c.out(), 0xABCDEFu);
+  xal::out::byte(c.out(), ' ');
+  xal::out::hex(c.out(), 0x55D4C3A2B2C0ull);
+  xal::out::byte(c.out(), ' ');
+  xal::out::decimal(c.out(), 99998);
+  EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10", 4) + "00000000 00ABCDEF 55D4C3A2B2C0 99998");
+}
+
+TEST(OutStream, LargeWritesPassThroughInOrder) {
+  xaltest::Console c;
+  const std::string big(xal::out::kDefaultBuffer * 2 + 3, 'z');
+  xal::out::text(c.out(), "a");
+  xal::out::text(c.out(), big);
+  xal::out::text(c.out(), "b");
+  EXPECT_EQ(c.text(), "a" + big + "b");
+}
+
+TEST(OutStream, WriteErrorIsRemembered) {
+  XalOut out;
+  xal::out::open(&out, -1, 8);
+  xal::out::text(&out, "0123456789");
+  EXPECT_FALSE(xal::out::flush(&out));
+  out.fd = -1;
+  EXPECT_FALSE(xal::out::close(&out));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The reading layer's text conventions, at every block size so that a carriage
+// return or a 0x1A on a block boundary is handled like one inside a block.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "source_stream.h"
+
+namespace {
+
+std::string readAll(const std::string& bytes, size_t blockSize) {
+  XalSource source;
+  EXPECT_EQ(xal::source::openMemory(&source, bytes.data(), bytes.size(), blockSize), xal::source::OPEN_OK);
+  std::string seen;
+  for (int c; (c = xal::source::peek(&source)) >= 0; ++source.pos) seen += static_cast<char>(c);
+  xal::source::close(&source);
+  return seen;
+}
+
+struct TextCase {
+  const char* name;
+  std::string raw;
+  std::string seen;
+};
+
+const TextCase kTextCases[] = {
+    {"plain text passes unchanged", "ab\tc\n", "ab\tc\n"},
+    {"carriage return before line feed is dropped", "abc\r\ndef\r\n", "abc\ndef\n"},
+    {"bare carriage return is kept", "a\rb", "a\rb"},
+    {"carriage return at the very end is kept", "ab\r", "ab\r"},
+    {"two carriage returns before a line feed keep the first", "a\r\r\nb", "a\r\nb"},
+    {"0x1A ends the input", "ab\x1A" "cd\n", "ab"},
+    {"carriage return before 0x1A is kept", "a\r\x1A\n", "a\r"},
+    {"0x1A first gives nothing", "\x1A" "abc", ""},
+    {"NUL bytes are ordinary", std::string("a\0b", 3), std::string("a\0b", 3)},
+    {"empty input", "", ""},
+    {"lone carriage return and line feed", "\r\n", "\n"},
+};
+
+TEST(SourceStream, AppliesTextConventionsAtEveryBlockSize) {
+  for (const TextCase& c : kTextCases) {
+    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, xal::source::kDefaultBlock}) {
+      EXPECT_EQ(readAll(c.raw, block), c.seen) << c.name << ", block size " << block;
+    }
+  }
+}
+
+TEST(SourceStream, AllByteValuesButControlsSurvive) {
+  std::string raw;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 0x1A && b != '\r') raw += static_cast<char>(b);
+  }
+  EXPECT_EQ(readAll(raw, 7), raw);
+}
+
+TEST(SourceStream, RefusesMissingFilesAndDirectories) {
+  XalSource source;
+  EXPECT_EQ(xal::source::openFile(&source, "/nonexistent/xal/source.txt"), xal::source::OPEN_FAILED);
+  EXPECT_EQ(xal::source::openFile(&source, "/"), xal::source::OPEN_FAILED);
+}
+
+TEST(SourceStream, PeekDoesNotConsume) {
+  XalSource source;
+  const std::string bytes = "xy";
+  xal::source::openMemory(&source, bytes.data(), bytes.size(), 1);
+  EXPECT_EQ(xal::source::peek(&source), 'x');
+  EXPECT_EQ(xal::source::peek(&source), 'x');
+  ++source.pos;
+  EXPECT_EQ(xal::source::peek(&source), 'y');
+  ++source.pos;
+  EXPECT_EQ(xal::source::peek(&source), -1);
+  EXPECT_FALSE(source.failed);
+  xal::source::close(&source);
+}
+
+}  // namespace
