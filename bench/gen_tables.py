@@ -94,7 +94,9 @@ def mixed_case(word, rng):
 
 
 def make_words(rng, count):
-    words = list(ENGLISH)
+    """Made-up words of the game's world, with plain English words among them
+    about two times in five."""
+    words = list(ENGLISH) * (count // (len(ENGLISH) * 2))
     while len(words) < count:
         w = "".join(rng.choices(SYLLABLES, k=rng.randint(1, 4)))
         words.append(w.capitalize() if rng.random() < 0.15 else w)
@@ -106,7 +108,6 @@ def make_corpus(rng, words, separators, weights, nwords):
     ws = rng.choices(words, k=nwords)
     ss = rng.choices(separators, weights=weights, k=nwords)
     corpus = "".join([w + s for w, s in zip(ws, ss)])
-    # Keyword spellings inside prose make the texts look like a designer's.
     if SENTINEL in corpus:
         raise GenerationError("corpus holds the sentinel")
     return corpus
@@ -132,10 +133,6 @@ def number_text(rng, klass):
     else:
         v = rng.randint(1, U32_MAX)
     return str(v)
-
-
-def keyword_pool(rng, keywords, count):
-    return [mixed_case(rng.choice(keywords), rng) for _ in range(count)]
 
 
 def numbered_identifier(rng, keywords, base, klass):
@@ -170,7 +167,8 @@ class TableWriter:
             raise GenerationError("unknown table: %s" % table)
         self.table = table
         self.rng = rng = random.Random("xaledit-bench:%s:%d" % (table, seed))
-        words = make_words(rng, 3000)
+        words = make_words(rng, 2500)
+        # Character names and command words turn up in prose as a designer writes it.
         for kw in CHARACTER_KEYWORDS + COMMAND_KEYWORDS[:8]:
             words.append(mixed_case(kw, rng))
         if table == "character":
@@ -185,8 +183,8 @@ class TableWriter:
         if table == "death":
             self.ids = [number_text(rng, 0) for _ in range(P)]
         elif table == "character":
-            self.ids = [identifier_item(rng, CHARACTER_KEYWORDS, KIND_CHARACTER)
-                        if rng.random() < 0.5 else mixed_case(rng.choice(CHARACTER_KEYWORDS), rng)
+            self.ids = [mixed_case(rng.choice(CHARACTER_KEYWORDS), rng)
+                        if rng.random() < 0.6 else number_text(rng, KIND_CHARACTER)
                         for _ in range(P)]
             self.names = make_names(rng, P)
             self.lists = [list_text(rng, CHARACTER_KEYWORDS, KIND_ROOM) for _ in range(P)]
@@ -237,7 +235,9 @@ def generate(table, size_bytes, seed, out_path):
     per_record = 250.0
     with open(out_path, "wb", buffering=0) as f:
         while written < budget or records == 0:
-            want = int((budget - written) / per_record)
+            # Half the estimated remainder per batch: the record size varies, so
+            # this closes in on the budget and overshoots by one record at most.
+            want = int((budget - written) / per_record / 2)
             n = max(1, min(16384, want))
             data = w.batch(n).encode("ascii")
             f.write(data)
@@ -286,6 +286,7 @@ class SourceReader:
         self.pos = 0
 
     def where(self, pos=None):
+        """Line and offset of pos, for messages only (it counts from the start)."""
         pos = self.pos if pos is None else pos
         line = self.data.count(b"\n", 0, pos) + 1
         return "line %d (byte %d)" % (line, pos)
@@ -294,7 +295,7 @@ class SourceReader:
         start = self.pos
         end = self.data.find(delim, start)
         if end < 0:
-            raise Malformed("%s at %s: input ends before its delimiter"
+            raise Malformed("%s at %s: the input ends before its delimiter"
                             % (what, self.where(start)))
         text = self.data[start:end]
         if len(text) > limit:
@@ -307,45 +308,48 @@ class SourceReader:
         return self.data[self.pos:self.pos + 1]
 
 
-def _one_line(text, what, at):
+def _one_line(r, text, what, at):
     if b"\n" in text:
-        raise Malformed("%s at %s runs across a line end" % (what, at))
+        raise Malformed("%s at %s runs across a line end" % (what, r.where(at)))
 
 
-def _not_sentinel(text, what, at):
+def _not_sentinel(r, text, what, at):
     if text == b"END OF FILE":
-        raise Malformed("%s at %s is the sentinel: the table would end there" % (what, at))
+        raise Malformed("%s at %s is the sentinel: the table would end there"
+                        % (what, r.where(at)))
 
 
-def _number_or_keyword(text, keywords, what, at):
+def _number_or_keyword(r, text, keywords, what, at):
     """An identifier field that gives a non-zero identifier by rule (a)."""
-    _one_line(text, what, at)
+    _one_line(r, text, what, at)
     if b"\t" in text:
-        raise Malformed("%s at %s holds a tab" % (what, at))
+        raise Malformed("%s at %s holds a tab" % (what, r.where(at)))
     if _DIGITS.match(text):
         if int(text) > U32_MAX:
-            raise Malformed("%s at %s: %s does not fit 32 bits" % (what, at, text.decode()))
+            raise Malformed("%s at %s: %s does not fit 32 bits"
+                            % (what, r.where(at), text.decode()))
         return
-    word = text.decode("ascii").upper()
-    if word not in keywords:
+    if text.decode("ascii").upper() not in keywords:
         raise Malformed("%s at %s: %r is neither a non-zero number nor a keyword"
-                        % (what, at, text.decode("ascii")))
+                        % (what, r.where(at), text.decode("ascii")))
 
 
 def _numbered_identifier(r, keywords, what):
-    at = r.where()
+    """Rule (b): a number alone, or a keyword and a sequence number.
+    Returns True at the sentinel."""
+    at = r.pos
     text = r.field(b"\t", SHORT_FIELD_MAX, what)
     if text == b"END OF FILE":
         return True
     if atoi_u32(text) != 0:
-        _number_or_keyword(text, (), what, at)
+        _number_or_keyword(r, text, (), what, at)
         return False
-    _number_or_keyword(text, keywords, what, at)
-    at = r.where()
+    _number_or_keyword(r, text, keywords, what, at)
+    at = r.pos
     seq = r.field(b"\t", SHORT_FIELD_MAX, "sequence number")
     if not _SEQ.match(seq):
         raise Malformed("sequence number at %s: %r is not a decimal number"
-                        % (at, seq.decode("ascii")))
+                        % (r.where(at), seq.decode("ascii")))
     return False
 
 
@@ -354,10 +358,10 @@ def _identifier_list(r, end, keywords, what):
     a comma is `end` (consumed)."""
     items = 0
     while True:
-        at = r.where()
+        at = r.pos
         item = r.field(b",", SHORT_FIELD_MAX, what + " item")
-        _not_sentinel(item, what + " item", at)
-        _number_or_keyword(item, keywords, what + " item", at)
+        _not_sentinel(r, item, what + " item", at)
+        _number_or_keyword(r, item, keywords, what + " item", at)
         items += 1
         nxt = r.peek()
         if nxt == end:
@@ -368,11 +372,11 @@ def _identifier_list(r, end, keywords, what):
 
 
 def _long_text(r, delim, what, allow_lf=False):
-    at = r.where()
+    at = r.pos
     text = r.field(delim, LONG_FIELD_MAX, what)
-    _not_sentinel(text, what, at)
+    _not_sentinel(r, text, what, at)
     if not allow_lf:
-        _one_line(text, what, at)
+        _one_line(r, text, what, at)
     return text
 
 
@@ -387,7 +391,7 @@ def check_bytes(data, table):
     r = SourceReader(data)
     records = 0
     while True:
-        at = r.where()
+        at = r.pos
         if table in ("talk", "clue"):
             kws = TALK_KEYWORDS if table == "talk" else CLUE_KEYWORDS
             if _numbered_identifier(r, frozenset(kws), "identifier"):
@@ -398,28 +402,29 @@ def check_bytes(data, table):
                 break
             if table == "death":
                 if atoi_u32(first) == 0:
-                    raise Malformed("number at %s has the value 0" % at)
-                _number_or_keyword(first, (), "number", at)
+                    raise Malformed("number at %s has the value 0" % r.where(at))
+                _number_or_keyword(r, first, (), "number", at)
             else:
                 kws = CHARACTER_KEYWORDS if table == "character" else COMMAND_KEYWORDS
-                _number_or_keyword(first, frozenset(kws), "identifier", at)
+                _number_or_keyword(r, first, frozenset(kws), "identifier", at)
         if table == "death":
             _long_text(r, b"\n", "description")
         elif table == "command":
             _long_text(r, b"\n", "data")
         elif table == "character":
-            at = r.where()
+            at = r.pos
             name = r.field(b"\t", SHORT_FIELD_MAX, "name")
             if not _LETTERS.match(name):
-                raise Malformed("name at %s: %r is not letters only" % (at, name.decode("ascii")))
+                raise Malformed("name at %s: %r is not letters only"
+                                % (r.where(at), name.decode("ascii")))
             _long_text(r, b"\t", "description", allow_lf=True)
             _identifier_list(r, b"\n", ALL_KEYWORDS, "location list")
         elif table == "talk":
             for what in ("first reference", "second reference"):
-                at = r.where()
+                at = r.pos
                 ref = r.field(b"\t", SHORT_FIELD_MAX, what)
-                _not_sentinel(ref, what, at)
-                _number_or_keyword(ref, ALL_KEYWORDS, what, at)
+                _not_sentinel(r, ref, what, at)
+                _number_or_keyword(r, ref, ALL_KEYWORDS, what, at)
             _long_text(r, b"\n", "details")
         else:  # clue
             _identifier_list(r, b"\t", ALL_KEYWORDS, "attached-to list")

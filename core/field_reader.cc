@@ -11,6 +11,10 @@ namespace {
 constexpr char kSentinel[] = "END OF FILE";
 constexpr size_t kSentinelLength = sizeof(kSentinel) - 1;
 
+bool isSentinelText(const char* text, size_t length) {
+  return length == kSentinelLength && std::memcmp(text, kSentinel, kSentinelLength) == 0;
+}
+
 XalFieldResult finish(XalField* field, size_t stored) {
   field->text[stored] = '\0';
   const void* nul = std::memchr(field->text, '\0', stored);
@@ -26,8 +30,37 @@ XalFieldResult endedEarly(XalField* field, const XalSource* source, size_t store
 
 }  // namespace
 
-bool isSentinel(const XalField* field) {
-  return field->length == kSentinelLength && std::memcmp(field->text, kSentinel, kSentinelLength) == 0;
+bool isSentinel(const XalField* field) { return isSentinelText(field->text, field->length); }
+
+XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalText* text, bool* inPlace) {
+  *inPlace = false;
+  for (size_t scanned = 0; source->direct;) {
+    const size_t ready = static_cast<size_t>(source->end - source->pos);
+    // A field that fits leaves room for its delimiter within `capacity` bytes.
+    const size_t limit = ready < field->capacity ? ready : field->capacity;
+    const void* hit = std::memchr(source->pos + scanned, delimiter, limit - scanned);
+    if (hit != nullptr) {
+      *text = XalText{source->pos, static_cast<size_t>(static_cast<const char*>(hit) - source->pos)};
+      *inPlace = true;
+      source->pos = static_cast<const char*>(hit) + 1;
+      return isSentinelText(text->bytes, text->length) ? XAL_FIELD_SENTINEL : XAL_FIELD_OK;
+    }
+    if (ready >= field->capacity) {
+      field->text[0] = '\0';
+      field->length = 0;
+      return XAL_FIELD_TOO_LONG;
+    }
+    scanned = limit;
+    if (!xal::source::refill(source) && source->direct) {
+      field->text[0] = '\0';
+      field->length = 0;
+      return source->failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED;
+    }
+  }
+  // Read through the buffer from the field's first character on.
+  const XalFieldResult result = fnXalEditGetField(field, source, delimiter);
+  *text = XalText{field->text, field->length};
+  return result;
 }
 
 }  // namespace xal::field

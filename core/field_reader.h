@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "source_stream.h"
+#include "text.h"
 
 // A caller's field buffer. After a read, `text` holds the field and a NUL;
 // `length` counts the bytes before the first NUL, so a NUL byte inside a field
@@ -32,5 +33,10 @@ inline constexpr size_t kShortCapacity = 80;
 inline constexpr size_t kLongCapacity = 99999;
 
 bool isSentinel(const XalField* field);
+
+// Reads a field like fnXalEditGetField, leaving it in place when the source is
+// read in place (`*inPlace` true: `text` points into the source and stays
+// valid); otherwise the field is in the buffer and `text` points there.
+XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalText* text, bool* inPlace);
 
 }  // namespace xal::field

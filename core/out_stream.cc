@@ -57,6 +57,11 @@ void word(XalOut* out, uint32_t value) {
 
 void textWithNul(XalOut* out, const char* s) { write(out, s, std::strlen(s) + 1); }
 
+void textWithNul(XalOut* out, const XalText& text) {
+  write(out, text.bytes, text.length);
+  byte(out, '\0');
+}
+
 void hex(XalOut* out, uint64_t value, int minDigits) {
   char digits[16];
   int n = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text.h"
+
 struct XalOut {
   int fd = -1;
   char* buffer = nullptr;  // owned
@@ -39,6 +41,7 @@ void word(XalOut* out, uint32_t value);
 
 // A NUL-terminated text and its NUL.
 void textWithNul(XalOut* out, const char* s);
+void textWithNul(XalOut* out, const XalText& text);
 
 // Upper-case hex, zero-padded to at least `minDigits` digits ("%08X").
 void hex(XalOut* out, uint64_t value, int minDigits = 8);

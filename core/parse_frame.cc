@@ -34,6 +34,27 @@ XalStep copyText(XalParse* parse, const XalField* field, std::string_view messag
   return XAL_STEP_FAIL;
 }
 
+XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept) {
+  XalField* field = &parse->longField;
+  bool inPlace = false;
+  const XalFieldResult read = xal::field::readText(field, &parse->source, delimiter, kept, &inPlace);
+  if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
+  if (read != XAL_FIELD_OK) {
+    xal::msg::fieldFailure(parse->console, read, field);
+    return XAL_STEP_FAIL;
+  }
+  // A text kept in place still takes its turn at the allocator, so that an
+  // allocation failure shows the same way however the source is read.
+  const char* copy = inPlace ? static_cast<const char*>(xal::arena::zeroed(parse->arena, 0, 1))
+                             : xal::arena::copyText(parse->arena, kept->bytes, kept->length);
+  if (copy == nullptr) {
+    xal::out::text(parse->console, message);
+    return XAL_STEP_FAIL;
+  }
+  if (!inPlace) kept->bytes = copy;
+  return XAL_STEP_GO_ON;
+}
+
 bool begin(XalParse* parse, const char* path, XalEnv* env) {
   parse->arena = env->arena;
   parse->console = env->console;
@@ -47,7 +68,7 @@ bool begin(XalParse* parse, const char* path, XalEnv* env) {
 }
 
 uint8_t end(XalParse* parse, uint8_t result) {
-  const bool closed = xal::source::close(&parse->source);
+  const bool closed = xal::source::close(&parse->source, parse->arena);
   if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::msg::kCloseFailed);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "out_stream.h"
 #include "source_stream.h"
+#include "text.h"
 #include "zero_alloc.h"
 
 // What a run hands its parser: where records come from and where lines go.
@@ -46,8 +47,12 @@ XalStep readField(XalParse* parse, XalField* field, char delimiter);
 // lookup plus the number value of one more tab-delimited field.
 XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier);
 
-// Copy of a field's text into the arena; prints `message` when it fails.
+// Copy of the short field's text into the arena; prints `message` when it fails.
 XalStep copyText(XalParse* parse, const XalField* field, std::string_view message, char** copy);
+
+// Reads the long field and keeps its text: in place when the source is read
+// in place, else as a copy in the arena. `message` reports a failed allocation.
+XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept);
 
 // Opens the source and sets up the buffers; prints the failure line.
 bool begin(XalParse* parse, const char* path, XalEnv* env);

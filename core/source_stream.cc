@@ -1,18 +1,23 @@
-// Block reading and the text conventions of source files.
+// Mapped and block reading of sources, and the text conventions.
 #include "source_stream.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "byte_scan.h"
+#include "zero_alloc.h"
 
 namespace xal::source {
 
 namespace {
 
 constexpr char kEndOfText = 0x1A;
+constexpr size_t kDirectWindow = size_t{1} << 18;  // checked a window at a time, while it is in cache
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;
@@ -24,9 +29,9 @@ bool allocateBlock(XalSource* source, size_t blockSize) {
 
 // Raw bytes into `into`: the count, 0 at the end, -1 on a read error.
 long readRaw(XalSource* source, char* into, size_t room) {
-  if (source->fd < 0) {
+  if (source->fd < 0 || source->memory != nullptr) {
     const size_t n = source->memoryLeft < room ? source->memoryLeft : room;
-    std::memcpy(into, source->memory, n);
+    if (n > 0) std::memcpy(into, source->memory, n);
     source->memory += n;
     source->memoryLeft -= n;
     return static_cast<long>(n);
@@ -38,8 +43,7 @@ long readRaw(XalSource* source, char* into, size_t room) {
   }
 }
 
-// Drops each carriage return that a line feed follows, in place; returns the
-// new end. A carriage return in the last byte is left for the caller.
+// Drops each carriage return that a line feed follows, in place; returns the new end.
 char* dropCarriageReturns(char* start, char* end) {
   char* cr = static_cast<char*>(std::memchr(start, '\r', static_cast<size_t>(end - start)));
   if (cr == nullptr) return end;
@@ -67,32 +71,7 @@ void startBlock(XalSource* source, char* start, char* end) {
   source->end = end;
 }
 
-}  // namespace
-
-OpenResult openFile(XalSource* source, const char* path, size_t blockSize) {
-  *source = XalSource{};
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OPEN_FAILED;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || !allocateBlock(source, blockSize)) {
-    ::close(fd);
-    std::free(source->block);
-    *source = XalSource{};
-    return OPEN_FAILED;
-  }
-  source->fd = fd;
-  return OPEN_OK;
-}
-
-OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t blockSize) {
-  *source = XalSource{};
-  if (!allocateBlock(source, blockSize)) return OPEN_FAILED;
-  source->memory = data;
-  source->memoryLeft = size;
-  return OPEN_OK;
-}
-
-bool refill(XalSource* source) {
+bool refillBlock(XalSource* source) {
   while (source->pos == source->end) {
     if (source->ended || source->failed || source->block == nullptr) return false;
     char* start = source->block + 1;  // the spare byte takes a held carriage return
@@ -116,10 +95,92 @@ bool refill(XalSource* source) {
   return true;
 }
 
-bool close(XalSource* source) {
+// From `pos` on, the mapping is read through the block buffer.
+bool leaveDirect(XalSource* source) {
+  source->direct = false;
+  source->memory = source->pos;
+  source->memoryLeft = static_cast<size_t>(source->mapped + source->mappedSize - source->pos);
+  if (!allocateBlock(source, source->blockSize)) {
+    source->failed = true;
+    return false;
+  }
+  return refillBlock(source);
+}
+
+// Extends the in-place input by one window of bytes that need no conversion.
+// Called when the bytes in [pos, end) do not suffice; false when none follow.
+bool refillDirect(XalSource* source) {
+  const char* checked = source->end;
+  if (checked == source->mappedEnd) return false;
+  size_t window = static_cast<size_t>(source->mappedEnd - checked);
+  if (window > kDirectWindow) window = kDirectWindow;
+  const char* special = xal::scan::findTextSpecial(checked, window);
+  if (special != checked) {
+    source->end = special != nullptr ? special : checked + window;
+    return true;
+  }
+  if (*special == kEndOfText) {
+    source->mappedEnd = special;
+    return false;
+  }
+  return leaveDirect(source);  // a carriage return or NUL comes next: convert from pos on
+}
+
+bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
+  if (!S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+  const auto size = static_cast<size_t>(info.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, source->fd, 0);
+  if (map == MAP_FAILED) return false;
+  source->direct = true;
+  source->mapped = static_cast<const char*>(map);
+  source->mappedSize = size;
+  source->mappedEnd = source->mapped + size;
+  source->pos = source->end = source->mapped;
+  source->blockSize = blockSize;
+  source->device = static_cast<uint64_t>(info.st_dev);
+  source->inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
+}  // namespace
+
+OpenResult openFile(XalSource* source, const char* path, size_t blockSize) {
+  *source = XalSource{};
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OPEN_FAILED;
+  source->fd = fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
+    if (mapFile(source, info, blockSize) || allocateBlock(source, blockSize)) return OPEN_OK;
+  }
+  close(source);
+  return OPEN_FAILED;
+}
+
+OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t blockSize) {
+  *source = XalSource{};
+  if (!allocateBlock(source, blockSize)) return OPEN_FAILED;
+  source->memory = data;
+  source->memoryLeft = size;
+  return OPEN_OK;
+}
+
+bool refill(XalSource* source) {
+  return source->direct ? refillDirect(source) : refillBlock(source);
+}
+
+bool close(XalSource* source, XalArena* keeper) {
   bool closed = true;
   if (source->fd >= 0) closed = ::close(source->fd) == 0;
   std::free(source->block);
+  if (source->mapped != nullptr) {
+    void* map = const_cast<char*>(source->mapped);
+    if (keeper != nullptr) {
+      xal::arena::keepMapping(keeper, map, source->mappedSize, source->device, source->inode);
+    } else {
+      ::munmap(map, source->mappedSize);
+    }
+  }
   *source = XalSource{};
   return closed;
 }

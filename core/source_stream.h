@@ -1,22 +1,39 @@
-// The source-reading layer: a source file (or a block of memory) read in large
-// blocks, with the text conventions applied on every platform: a carriage
-// return right before a line feed is dropped, any other carriage return is
-// kept, and a byte 0x1A ends the input.
+// The source-reading layer, with the text conventions applied on every
+// platform: a carriage return right before a line feed is dropped, any other
+// carriage return is kept, and a byte 0x1A ends the input.
+//
+// A regular file is mapped into memory and read in place while its bytes need
+// no conversion (no carriage return, NUL or 0x1A), so that kept texts can point
+// into it. From the first byte that does, and for every other source (pipes,
+// devices, memory), it is read through a block buffer that applies the rules.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+struct XalArena;
 
 struct XalSource {
-  int fd = -1;                     // -1 for a source in memory
-  const char* memory = nullptr;    // unread rest of a source in memory
+  int fd = -1;
+  const char* pos = nullptr;  // next unread character
+  const char* end = nullptr;  // one past the last ready character
+
+  // A mapped file read in place; everything in [pos, end) stays valid.
+  bool direct = false;
+  const char* mapped = nullptr;     // start of the mapping
+  size_t mappedSize = 0;
+  const char* mappedEnd = nullptr;  // end of the input within the mapping
+  uint64_t device = 0;
+  uint64_t inode = 0;
+
+  // The block buffer of converted input.
+  const char* memory = nullptr;  // unread rest of a source in memory
   size_t memoryLeft = 0;
-  char* block = nullptr;           // owned; one spare byte before `blockSize`
+  char* block = nullptr;  // owned; one spare byte before `blockSize`
   size_t blockSize = 0;
-  const char* pos = nullptr;       // next unread character
-  const char* end = nullptr;       // one past the last ready character
   bool heldCarriageReturn = false;  // a block ended in CR: its line feed may follow
-  bool ended = false;              // no more input: end of file or 0x1A
-  bool failed = false;             // a read error
+  bool ended = false;               // no more input: end of file or 0x1A
+  bool failed = false;              // a read error
 };
 
 namespace xal::source {
@@ -29,8 +46,7 @@ enum OpenResult : unsigned char { OPEN_OK, OPEN_FAILED };
 OpenResult openFile(XalSource* source, const char* path, size_t blockSize = kDefaultBlock);
 
 // Reads from `size` bytes of memory, a block at a time like a file.
-OpenResult openMemory(XalSource* source, const char* data, size_t size,
-                      size_t blockSize = kDefaultBlock);
+OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t blockSize = kDefaultBlock);
 
 // Makes characters ready when none is; false at the end of input or on error.
 bool refill(XalSource* source);
@@ -41,7 +57,8 @@ inline int peek(XalSource* source) {
   return static_cast<unsigned char>(*source->pos);
 }
 
-// Closes the file; false when closing failed.
-bool close(XalSource* source);
+// Closes the file; false when closing failed. A mapping goes to `keeper`,
+// which keeps it for the texts that point into it (unmapped when null).
+bool close(XalSource* source, XalArena* keeper = nullptr);
 
 }  // namespace xal::source

@@ -1,11 +1,21 @@
-// Bump allocation from large zero-filled chunks.
+// Bump allocation from large zero-filled chunks of fresh pages.
 #include "zero_alloc.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 struct XalArenaChunk {
   XalArenaChunk* previous;
+  size_t size;
+};
+
+struct XalArenaMapping {
+  XalArenaMapping* previous;
+  void* address;
+  size_t size;
+  uint64_t device;
+  uint64_t inode;
 };
 
 namespace xal::arena {
@@ -15,16 +25,19 @@ namespace {
 constexpr size_t kFirstChunk = size_t{1} << 16;
 constexpr size_t kLargestChunk = size_t{1} << 26;
 
-// Large callocs come straight from fresh pages, so the zero fill costs nothing
-// until a page is used.
+// Fresh anonymous pages are zero already; large chunks ask for huge pages,
+// which the kernel fills far faster than one small page at a time.
 bool addChunk(XalArena* arena, size_t atLeast) {
   size_t size = arena->nextChunkSize < kFirstChunk ? kFirstChunk : arena->nextChunkSize;
   if (size < kLargestChunk) arena->nextChunkSize = size * 2;
   const size_t needed = atLeast + sizeof(XalArenaChunk) + alignof(std::max_align_t);
   if (size < needed) size = needed;
-  auto* chunk = static_cast<XalArenaChunk*>(std::calloc(1, size));
-  if (chunk == nullptr) return false;
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  if (size >= (size_t{2} << 20)) ::madvise(memory, size, MADV_HUGEPAGE);
+  auto* chunk = static_cast<XalArenaChunk*>(memory);
   chunk->previous = arena->chunks;
+  chunk->size = size;
   arena->chunks = chunk;
   arena->next = reinterpret_cast<char*>(chunk + 1);
   arena->end = reinterpret_cast<char*>(chunk) + size;
@@ -36,12 +49,16 @@ char* alignUp(char* p, size_t align) {
   return reinterpret_cast<char*>((address + align - 1) & ~(uintptr_t{align} - 1));
 }
 
+bool fits(const XalArena* arena, const char* start, size_t size) {
+  return start != nullptr && start <= arena->end && static_cast<size_t>(arena->end - start) >= size;
+}
+
 }  // namespace
 
 void* zeroed(XalArena* arena, size_t size, size_t align) {
   if (++arena->allocations == arena->failAt) return nullptr;
   char* start = arena->next ? alignUp(arena->next, align) : nullptr;
-  if (start == nullptr || start > arena->end || static_cast<size_t>(arena->end - start) < size) {
+  if (!fits(arena, start, size)) {
     if (!addChunk(arena, size)) return nullptr;
     start = alignUp(arena->next, align);
   }
@@ -55,11 +72,36 @@ char* copyText(XalArena* arena, const char* text, size_t length) {
   return copy;
 }
 
+void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, uint64_t inode) {
+  // Bookkeeping, not a record: it stays outside the allocation count.
+  auto* mapping = static_cast<XalArenaMapping*>(std::malloc(sizeof(XalArenaMapping)));
+  if (mapping == nullptr) return;  // the mapping then simply lives until the process ends
+  *mapping = XalArenaMapping{arena->mappings, address, size, device, inode};
+  arena->mappings = mapping;
+}
+
+void detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode) {
+  const long page = 4096;
+  for (XalArenaMapping* m = arena->mappings; m != nullptr; m = m->previous) {
+    if (m->device != device || m->inode != inode) continue;
+    if (::mprotect(m->address, m->size, PROT_READ | PROT_WRITE) != 0) continue;
+    auto* bytes = static_cast<volatile char*>(m->address);
+    for (size_t at = 0; at < m->size; at += page) bytes[at] = bytes[at];  // copy on write, page by page
+    m->device = m->inode = ~uint64_t{0};
+  }
+}
+
 void release(XalArena* arena) {
   for (XalArenaChunk* chunk = arena->chunks; chunk != nullptr;) {
     XalArenaChunk* previous = chunk->previous;
-    std::free(chunk);
+    ::munmap(chunk, chunk->size);
     chunk = previous;
+  }
+  for (XalArenaMapping* m = arena->mappings; m != nullptr;) {
+    XalArenaMapping* previous = m->previous;
+    ::munmap(m->address, m->size);
+    std::free(m);
+    m = previous;
   }
   *arena = XalArena{};
 }

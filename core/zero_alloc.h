@@ -1,24 +1,28 @@
 // The zero-filled allocator: every record, text and list node of a run comes
 // from one arena that is never freed, so a run costs few system allocations.
+// The arena also keeps the mapped source files that kept texts point into.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 struct XalArenaChunk;
+struct XalArenaMapping;
 
 struct XalArena {
   XalArenaChunk* chunks = nullptr;  // newest first
   char* next = nullptr;             // first free byte of the newest chunk
   char* end = nullptr;              // one past the newest chunk's last byte
   size_t nextChunkSize = 0;
+  XalArenaMapping* mappings = nullptr;
   uint64_t allocations = 0;  // allocations asked for so far
   uint64_t failAt = 0;       // when non-zero, that allocation (1-based) fails
 };
 
 namespace xal::arena {
 
-// Zero-filled block of `size` bytes aligned for `align`, or nullptr.
+// Zero-filled block of `size` bytes aligned for `align`, or nullptr. Every
+// allocation of a run passes here, so a test can fail any one of them.
 void* zeroed(XalArena* arena, size_t size, size_t align);
 
 // Zero-filled record of type T, or nullptr.
@@ -30,7 +34,15 @@ T* record(XalArena* arena) {
 // Zero-filled copy of `length` bytes followed by a NUL, or nullptr.
 char* copyText(XalArena* arena, const char* text, size_t length);
 
-// Returns every chunk to the system; only tests and fuzz targets call it.
+// Takes over a read-only mapping of the file (device, inode) that texts point
+// into; it stays mapped for the rest of the run.
+void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, uint64_t inode);
+
+// Gives every kept mapping of that file private pages, so that truncating
+// the file (to write the record file over it) cannot take texts away.
+void detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
+
+// Returns every chunk and mapping to the system; only tests and fuzz targets call it.
 void release(XalArena* arena);
 
 }  // namespace xal::arena

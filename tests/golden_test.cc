@@ -130,7 +130,7 @@ std::string describeRun(const GoldenCase& c) {
   const auto result = xaltest::run(xaltest::tool(kCompilerOfTable.at(c.table)), args, dir.path());
   std::string report = "exit status: " + std::to_string(result.exitStatus) + "\n";
   if (result.signal != 0) report += "signal: " + std::to_string(result.signal) + "\n";
-  report += "--- console ---\n" + maskAddresses(escapeConsole(result.out));
+  report += "--- console ---\n" + escapeConsole(maskAddresses(result.out));
   if (!result.err.empty()) report += "--- standard error ---\n" + escapeConsole(result.err);
   for (const auto& name : xaltest::listFiles(dir.path())) {
     if (name == "source.txt" && withSource) continue;

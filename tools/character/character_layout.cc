@@ -8,10 +8,11 @@
 #include "character_layout.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-void writeTextAndEcho(XalOut* file, XalOut* console, const char* text) {
+void writeTextAndEcho(XalOut* file, XalOut* console, const XalText& text) {
   xal::out::textWithNul(file, text);
   xal::out::textWithNul(console, text);  // the NUL reaches the console too
   xal::out::byte(console, '\n');
@@ -32,7 +33,7 @@ void writeCharacter(const XalCharacterNode* record, XalOut* file, XalOut* consol
   xal::out::text(console, "\n[");
   xal::out::hex(console, record->identifier);
   xal::out::text(console, "]\n");
-  writeTextAndEcho(file, console, record->name);
+  writeTextAndEcho(file, console, XalText{record->name, std::strlen(record->name)});
   writeTextAndEcho(file, console, record->description);
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier != 0) writeLocation(file, console, node);

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "list_reader.h"
+#include "text.h"
 
 struct XalCharacterNode {
   uint32_t identifier;
   char* name;
-  char* description;
+  XalText description;
   XalIDUnNode* locations;  // head node (identifier 0), then one node per item
   XalCharacterNode* next;
 };

@@ -13,7 +13,7 @@ void echoCharacter(XalOut* console, const XalCharacterNode* record) {
   xal::out::byte(console, '\n');
   xal::out::text(console, record->name);
   xal::out::byte(console, '\n');
-  xal::out::text(console, record->description);
+  xal::out::write(console, record->description.bytes, record->description.length);
   xal::out::byte(console, '\n');
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier == 0) continue;
@@ -38,8 +38,7 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   record->identifier = xal::id::fromField(parse->shortField.text);
   XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
   if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::readField(parse, &parse->longField, '\t');
-  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDescAlloc, &record->description);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);
   if (s == XAL_STEP_GO_ON) s = readLocations(parse, record);
   if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record);
   return s;

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "list_reader.h"
+#include "text.h"
 
 struct XalClueNode {
   uint32_t identifier;
   XalIDUnNode* attachedTo;  // head node (identifier 0), then one node per item
-  char* details;
+  XalText details;
   XalClueNode* next;
 };

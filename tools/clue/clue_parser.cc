@@ -17,8 +17,7 @@ XalStep readAttachedTo(XalParse* parse, XalClueNode* record) {
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
   XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
   if (s == XAL_STEP_GO_ON) s = readAttachedTo(parse, record);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::readField(parse, &parse->longField, '\n');
-  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDetailsAlloc, &record->details);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\n', xal::msg::kDetailsAlloc, &record->details);
   return s;
 }
 

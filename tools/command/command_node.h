@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "text.h"
+
 struct XalCommandNode {
   uint32_t identifier;
-  char* data;
+  XalText data;
   XalCommandNode* next;
 };

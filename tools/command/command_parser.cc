@@ -7,9 +7,7 @@ namespace {
 
 XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
   record->identifier = xal::id::fromField(parse->shortField.text);
-  XalStep s = xal::parse::readField(parse, &parse->longField, '\n');
-  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDataAlloc, &record->data);
-  return s;
+  return xal::parse::keepText(parse, '\n', xal::msg::kDataAlloc, &record->data);
 }
 
 }  // namespace

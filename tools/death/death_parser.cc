@@ -12,8 +12,7 @@ XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
     return XAL_STEP_FAIL;
   }
   record->identifier = KIND_DEATH + number;
-  if (XalStep s = xal::parse::readField(parse, &parse->longField, '\n'); s != XAL_STEP_GO_ON) return s;
-  return xal::parse::copyText(parse, &parse->longField, xal::msg::kDescAlloc, &record->description);
+  return xal::parse::keepText(parse, '\n', xal::msg::kDescAlloc, &record->description);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "text.h"
+
 struct XalTalkNode {
   uint32_t identifier;
   uint32_t firstReference;
   uint32_t secondReference;
-  char* details;
+  XalText details;
   XalTalkNode* next;
 };

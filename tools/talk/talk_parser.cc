@@ -16,8 +16,7 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
   XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
   if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->firstReference);
   if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->secondReference);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::readField(parse, &parse->longField, '\n');
-  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->longField, xal::msg::kDetailsAlloc, &record->details);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\n', xal::msg::kDetailsAlloc, &record->details);
   return s;
 }
 

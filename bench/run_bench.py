@@ -1,0 +1,574 @@
+#!/usr/bin/env python3
+"""Benchmark of the XalEdit compilers: each compiler on a large generated
+table, timed side by side with `cat` of the same file, with its peak memory.
+
+  run_bench.py                       all five compilers, 100 MB tables, 5 rounds
+  run_bench.py --table death,talk    only these compilers
+  run_bench.py --scaling             time per MB at 1, 10, 100 and 1000 MB
+  run_bench.py --small               a 1 KB table, compiler against cat
+
+Speed is judged by ratios measured in the same run on the same file, never by
+absolute times: the machine may be shared and noisy.
+"""
+
+import argparse
+import hashlib
+import math
+import mmap
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+DEFAULT_BIN = os.path.join(REPO, "build", "release", "bin")
+
+COMPILERS = {
+    "death": "XalEditDeath",
+    "character": "XalEditCharacter",
+    "talk": "XalEditTalk",
+    "clue": "XalEditClue",
+    "command": "XalEditCommand",
+}
+ORDER = ("death", "character", "talk", "clue", "command")
+
+RATIO_TARGET = {"character": 2.5}   # the character compiler echoes every record twice
+RATIO_TARGET_DEFAULT = 1.5
+MEMORY_TARGET = 1.3                 # peak RSS as a multiple of the source size
+SPREAD_TARGET = 1.15                # max/min of time per MB across sizes
+SCALING_SIZES = (1, 10, 100, 1000)
+SMALL_SIZE = 1024
+MIB = 1 << 20
+
+SUCCESS = b"\nDidn't fail\n"
+FAILURE = b"\nFailed\n"
+SENTINEL_LINE = "END OF FILE\t\n"
+
+
+def ratio_target(table):
+    return RATIO_TARGET.get(table, RATIO_TARGET_DEFAULT)
+
+
+def verdict(ok):
+    return "PASS" if ok else "FAIL"
+
+
+def mb(nbytes):
+    return nbytes / MIB
+
+
+# ---------------------------------------------------------------------------
+# Work folder, sources, space
+
+
+class Work:
+    """The tmpfs folder that holds sources, record files and cat's output."""
+
+    def __init__(self, folder, keep):
+        if folder is None:
+            base = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) \
+                else tempfile.gettempdir()
+            folder = os.path.join(base, "xaledit-bench-%d" % os.getuid())
+        os.makedirs(folder, exist_ok=True)
+        self.folder = folder
+        self.keep = keep
+        self.sources = set()
+        self.outputs = set()
+        with open(os.path.join(HERE, "gen_tables.py"), "rb") as f:
+            self.gen_version = hashlib.sha1(f.read()).hexdigest()[:8]
+
+    def output(self, name):
+        path = os.path.join(self.folder, "%s.%d" % (name, os.getpid()))
+        self.outputs.add(path)
+        return path
+
+    def source_path(self, table, size_bytes, seed):
+        return os.path.join(self.folder, "%s-%db-s%d-g%s.src"
+                            % (table, size_bytes, seed, self.gen_version))
+
+    def source(self, table, size_bytes, seed, log):
+        """A generated source of the size, reused when a kept one is there."""
+        path = self.source_path(table, size_bytes, seed)
+        self.sources.add(path)
+        if os.path.exists(path):
+            log("source     %s (reused)" % path)
+            return path
+        part = "%s.part.%d" % (path, os.getpid())
+        self.outputs.add(part)
+        t0 = time.perf_counter()
+        # In a process of its own, so that this one stays small (see spawn).
+        subprocess.run([sys.executable, os.path.join(HERE, "gen_tables.py"), "--table", table,
+                        "--size-mb", repr(size_bytes / MIB), "--seed", str(seed),
+                        "--out", part], check=True, stderr=subprocess.DEVNULL)
+        if os.path.getsize(part) < size_bytes:
+            raise RuntimeError("generator wrote less than asked: %s" % part)
+        os.replace(part, path)
+        log("source     %s (generated in %.1f s)" % (path, time.perf_counter() - t0))
+        return path
+
+    def free_bytes(self):
+        return shutil.disk_usage(self.folder).free
+
+    def on_tmpfs(self):
+        try:
+            with open("/proc/mounts") as f:
+                mounts = [line.split() for line in f]
+        except OSError:
+            return False
+        best, fstype = "", ""
+        real = os.path.realpath(self.folder)
+        for m in mounts:
+            if len(m) > 2 and (real == m[1] or real.startswith(m[1].rstrip("/") + "/")) \
+                    and len(m[1]) > len(best):
+                best, fstype = m[1], m[2]
+        return fstype == "tmpfs"
+
+    def room_for(self, table, size_bytes, seed):
+        """None when a run of this size fits, else the reason it does not."""
+        cached = os.path.exists(self.source_path(table, size_bytes, seed))
+        # Source, record file (about the source's size), then the larger of cat's
+        # copy and the check run's standard output (character: about 3x).
+        stdout_factor = 3.2 if table == "character" else 0.0
+        disk = (0 if cached else size_bytes) + size_bytes * (1.2 + max(1.0, stdout_factor))
+        if disk > self.free_bytes():
+            return "needs %.0f MB free in %s, has %.0f MB" % (
+                mb(disk), self.folder, mb(self.free_bytes()))
+        avail = mem_available()
+        need_ram = size_bytes * MEMORY_TARGET * 1.5 + (disk if self.on_tmpfs() else 0)
+        if avail is not None and need_ram > avail:
+            return "needs about %.0f MB of memory, %.0f MB available" % (mb(need_ram), mb(avail))
+        return None
+
+    def drop_outputs(self):
+        for p in list(self.outputs):
+            try:
+                os.unlink(p)
+            except FileNotFoundError:
+                pass
+        self.outputs.clear()
+
+    def drop_source(self, path):
+        if not self.keep:
+            try:
+                os.unlink(path)
+            except FileNotFoundError:
+                pass
+            self.sources.discard(path)
+
+    def cleanup(self):
+        if self.keep:
+            return
+        self.drop_outputs()
+        for p in list(self.sources):
+            self.drop_source(p)
+        try:
+            os.rmdir(self.folder)
+        except OSError:
+            pass
+
+
+def mem_available():
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return None
+
+
+# ---------------------------------------------------------------------------
+# Running
+
+
+class Run:
+    __slots__ = ("seconds", "maxrss", "status", "floor")
+
+    def __init__(self, seconds, maxrss, status, floor):
+        self.seconds, self.maxrss, self.status, self.floor = seconds, maxrss, status, floor
+
+    def problem(self):
+        if os.WIFSIGNALED(self.status):
+            return "killed by signal %d" % os.WTERMSIG(self.status)
+        code = os.WEXITSTATUS(self.status)
+        return None if code == 0 else "exit status %d" % code
+
+
+def own_rss():
+    try:
+        with open("/proc/self/statm") as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except (OSError, ValueError):
+        return 0
+
+
+def reset_peak_rss():
+    """Resets this process's peak RSS to its current RSS. A spawned child
+    shares this process's memory until its exec, and the kernel carries the
+    peak of that memory into the child's ru_maxrss; without the reset the
+    child's peak would be at least this process's own peak. With it, the
+    child's figure is exact whenever it exceeds this process's current RSS."""
+    try:
+        with open("/proc/self/clear_refs", "w") as f:
+            f.write("5")
+        return True
+    except OSError:
+        return False
+
+
+def spawn(argv, stdout_path):
+    """Runs argv with stdout to stdout_path; wall time and the child's own
+    peak resident set (ru_maxrss of wait4, in bytes)."""
+    floor = own_rss() if reset_peak_rss() else math.inf
+    actions = [
+        (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 1, stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+    ]
+    t0 = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    _, status, ru = os.wait4(pid, 0)
+    t1 = time.perf_counter()
+    return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor)
+
+
+class Bench:
+    def __init__(self, exe, table, src, work):
+        self.exe, self.table, self.src = exe, table, src
+        self.size = os.path.getsize(src)
+        self.record = work.output("record-%s.dat" % table)
+        self.cat_out = work.output("cat-%s.out" % table)
+        self.stdout = work.output("stdout-%s.txt" % table)
+        self.cat = shutil.which("cat") or "/bin/cat"
+
+    def compiler(self):
+        return spawn([self.exe, self.src, self.record], "/dev/null")
+
+    def copy(self):
+        return spawn([self.cat, self.src], self.cat_out)
+
+    def check(self):
+        """One untimed run with stdout kept; returns (problem or None, run, record size)."""
+        run = spawn([self.exe, self.src, self.record], self.stdout)
+        try:
+            problem = run.problem() or verdict_problem(self.stdout, self.table)
+            rec_size = os.path.getsize(self.record) if os.path.exists(self.record) else -1
+        finally:
+            os.unlink(self.stdout)
+        return problem, run, rec_size
+
+    def rounds(self, n):
+        """Compiler and cat in turn, the order swapped every round."""
+        comp, cat = [], []
+        for i in range(n):
+            if i % 2 == 0:
+                comp.append(self.compiler())
+                cat.append(self.copy())
+            else:
+                cat.append(self.copy())
+                comp.append(self.compiler())
+        return comp, cat
+
+
+def verdict_problem(stdout_path, table):
+    """None when the run printed "Didn't fail" as its verdict."""
+    size = os.path.getsize(stdout_path)
+    with open(stdout_path, "rb") as f:
+        if table != "character":
+            f.seek(max(0, size - 4096))
+            tail = f.read()
+            if tail.endswith(SUCCESS):
+                return None
+            return "no \"Didn't fail\" at the end of its output; it ends with: %r" % tail[-300:]
+        if size == 0:
+            return "no output at all"
+        # The character compiler echoes every record after its verdict. The
+        # generated texts hold no apostrophe, so only the verdict can match.
+        with mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+            if m.find(SUCCESS) >= 0:
+                return None
+            at = m.find(FAILURE)
+            if at >= 0:
+                return "verdict \"Failed\"; before it: %r" % m[max(0, at - 300):at]
+            return "no verdict in its output; it ends with: %r" % m[max(0, size - 300):]
+
+
+def median(runs):
+    return statistics.median(r.seconds for r in runs)
+
+
+def run_problems(runs):
+    return sorted({p for p in (r.problem() for r in runs) if p})
+
+
+# ---------------------------------------------------------------------------
+# Modes
+
+
+def log(msg):
+    print(msg, flush=True)
+
+
+def executable(bin_dir, table):
+    path = os.path.join(bin_dir, COMPILERS[table])
+    return path if os.access(path, os.X_OK) and os.path.isfile(path) else None
+
+
+def bench_default(args, work, tables):
+    size = int(args.size_mb * MIB)
+    results = []
+    for table in tables:
+        name = COMPILERS[table]
+        log("\n== %s (%s table) ==" % (name, table))
+        exe = executable(args.bin, table)
+        if exe is None:
+            log("not built: %s" % os.path.join(args.bin, name))
+            results.append((table, None))
+            continue
+        why = work.room_for(table, size, args.seed)
+        if why:
+            log("skipped: " + why)
+            results.append((table, None))
+            continue
+        src = work.source(table, size, args.seed, log)
+        b = Bench(exe, table, src, work)
+        problem, first, rec_size = b.check()
+        log("check run  %s, record file %.1f MB, %.3f s"
+            % ("Didn't fail" if problem is None else "PROBLEM: " + problem,
+               mb(rec_size), first.seconds))
+        b.copy()  # warms cat the way the check run warmed the compiler
+        comp, cat = b.rounds(args.rounds)
+        problems = run_problems(comp)
+        r = report_block(table, b.size, comp, cat, args.rounds)
+        if problems:
+            log("timed runs " + "; ".join(problems))
+        r["verdict"] = problem is None and not problems
+        results.append((table, r))
+        work.drop_outputs()
+        work.drop_source(src)
+    return summary(results)
+
+
+def report_block(table, size, comp, cat, rounds):
+    tc, tk = median(comp), median(cat)
+    ratio = tc / tk if tk > 0 else math.inf
+    peak = max(r.maxrss for r in comp)
+    floor = max(r.floor for r in comp)
+    mem = peak / size
+    rt = ratio_target(table)
+    log("source     %d bytes (%.1f MB); %d rounds, compiler and cat interleaved"
+        % (size, mb(size), rounds))
+    log("                 median      min      max")
+    for label, runs in (("compiler", comp), ("cat", cat)):
+        s = [r.seconds for r in runs]
+        log("%-12s %8.3f s %8.3f %8.3f" % (label, statistics.median(s), min(s), max(s)))
+    log("ratio      %.2f compiler/cat    target <= %.1f    %s"
+        % (ratio, rt, verdict(ratio <= rt)))
+    log("throughput %.1f MB/s (cat %.1f MB/s)" % (mb(size) / tc, mb(size) / tk))
+    log("peak RSS   %.1f MB = %.2fx source    target <= %.1fx    %s"
+        % (mb(peak), mem, MEMORY_TARGET, verdict(mem <= MEMORY_TARGET)))
+    if peak <= floor * 1.05:
+        log("           (an upper bound: at most the benchmark's own %s; use a larger size)"
+            % ("%.1f MB" % mb(floor) if floor < math.inf else "peak, which could not be reset"))
+    return {"ratio": ratio, "ratio_ok": ratio <= rt, "mem": mem,
+            "mem_ok": mem <= MEMORY_TARGET, "mbps": mb(size) / tc}
+
+
+def summary(results):
+    log("\n%-10s %7s %7s %5s  %8s %7s %5s  %8s  %s"
+        % ("table", "ratio", "target", "", "peak RSS", "target", "", "MB/s", "verdict"))
+    all_ok = True
+    for table, r in results:
+        if r is None:
+            log("%-10s  not run" % table)
+            all_ok = False
+            continue
+        ok = r["ratio_ok"] and r["mem_ok"] and r["verdict"]
+        all_ok &= ok
+        log("%-10s %7.2f %7s %5s  %7.2fx %7s %5s  %8.1f  %s"
+            % (table, r["ratio"], "<=%.1f" % ratio_target(table), verdict(r["ratio_ok"]),
+               r["mem"], "<=%.1fx" % MEMORY_TARGET, verdict(r["mem_ok"]), r["mbps"],
+               "Didn't fail" if r["verdict"] else "PROBLEM"))
+    return all_ok
+
+
+def bench_scaling(args, work, tables):
+    all_ok = True
+    for table in tables:
+        name = COMPILERS[table]
+        log("\n== %s (%s table): scaling ==" % (name, table))
+        exe = executable(args.bin, table)
+        if exe is None:
+            log("not built: %s" % os.path.join(args.bin, name))
+            all_ok = False
+            continue
+        startup = startup_seconds(exe, table, work)
+        rows = []
+        for size_mb in args.sizes:
+            size = int(size_mb * MIB)
+            why = work.room_for(table, size, args.seed)
+            if why:
+                log("%g MB skipped: %s" % (size_mb, why))
+                continue
+            src = work.source(table, size, args.seed, log)
+            b = Bench(exe, table, src, work)
+            problem, _, _ = b.check()
+            if problem:
+                log("%g MB check run: PROBLEM: %s" % (size_mb, problem))
+                all_ok = False
+            b.copy()
+            # Small sizes get more rounds: their times are short and noisier.
+            n = max(args.rounds, min(51, int(math.ceil(200 / size_mb))))
+            comp, cat = b.rounds(n)
+            for p in run_problems(comp):
+                log("%g MB timed runs: %s" % (size_mb, p))
+                all_ok = False
+            tc, tk = median(comp), median(cat)
+            peak = max(r.maxrss for r in comp)
+            at_floor = peak <= max(r.floor for r in comp) * 1.05
+            rows.append((size_mb, b.size, n, tc, tk, peak, at_floor))
+            work.drop_outputs()
+            work.drop_source(src)
+        if not rows:
+            all_ok = False
+            continue
+        log("startup %.2f ms (compiler on a table that holds only the sentinel)"
+            % (1000 * startup))
+        log("%9s %6s %10s %9s %9s %9s %7s %9s"
+            % ("size MB", "rounds", "compiler s", "ms/MB", "net ms/MB", "cat ms/MB", "ratio",
+               "peak RSS"))
+        per_mb = []
+        for size_mb, size, n, tc, tk, peak, at_floor in rows:
+            per_mb.append(tc / mb(size))
+            log("%9g %6d %10.4f %9.3f %9.3f %9.3f %7.2f %9s"
+                % (size_mb, n, tc, 1000 * tc / mb(size), 1000 * (tc - startup) / mb(size),
+                   1000 * tk / mb(size), tc / tk,
+                   ("<=%.2fx" if at_floor else "%.2fx") % (peak / size)))
+        spread = max(per_mb) / min(per_mb)
+        ok = spread <= SPREAD_TARGET and len(rows) > 1
+        all_ok &= ok
+        log("(net: less the startup; <= marks a peak at the benchmark's own RSS, an upper bound)")
+        log("time per MB spread max/min %.2f    target <= %.2f    %s%s"
+            % (spread, SPREAD_TARGET, verdict(ok),
+               "" if len(rows) > 1 else " (fewer than two sizes ran)"))
+    return all_ok
+
+
+def startup_seconds(exe, table, work):
+    """Median time of the compiler on a table that holds only the sentinel."""
+    src = work.output("empty-%s.src" % table)
+    with open(src, "w") as f:
+        f.write(SENTINEL_LINE)
+    rec = work.output("empty-%s.dat" % table)
+    times = [spawn([exe, src, rec], "/dev/null").seconds for _ in range(21)]
+    return statistics.median(times)
+
+
+def bench_small(args, work, tables):
+    all_ok = True
+    log("\n%-10s %6s %14s %14s %7s %9s  %s"
+        % ("table", "runs", "compiler us", "cat us", "ratio", "target", ""))
+    for table in tables:
+        exe = executable(args.bin, table)
+        if exe is None:
+            log("%-10s not built: %s" % (table, os.path.join(args.bin, COMPILERS[table])))
+            all_ok = False
+            continue
+        src = work.source(table, SMALL_SIZE, args.seed, lambda _msg: None)
+        b = Bench(exe, table, src, work)
+        problem, _, _ = b.check()
+        for _ in range(5):  # warm both before timing
+            b.compiler()
+            b.copy()
+        comp, cat = b.rounds(args.runs)
+        tc, tk = median(comp), median(cat)
+        ok = tc <= tk and problem is None and not run_problems(comp)
+        all_ok &= ok
+        log("%-10s %6d %14.1f %14.1f %7.2f %9s  %s"
+            % (table, args.runs, tc * 1e6, tk * 1e6, tc / tk, "<= cat", verdict(tc <= tk)))
+        if problem:
+            log("%-10s check run: PROBLEM: %s" % ("", problem))
+        for p in run_problems(comp):
+            log("%-10s timed runs: %s" % ("", p))
+        work.drop_outputs()
+        work.drop_source(src)
+    return all_ok
+
+
+def parse_tables(values):
+    if not values:
+        return list(ORDER)
+    out = []
+    for v in values:
+        for t in v.split(","):
+            t = t.strip().lower()
+            if t not in COMPILERS:
+                raise argparse.ArgumentTypeError(
+                    "unknown table %r (choose from %s)" % (t, ", ".join(ORDER)))
+            if t not in out:
+                out.append(t)
+    return out
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(
+        description=__doc__.split("\n\n")[0],
+        formatter_class=argparse.RawDescriptionHelpFormatter,
+        epilog="Exit status: 0 when every target is met, 1 otherwise, 2 on a usage error.")
+    p.add_argument("--table", action="append", metavar="T[,T...]",
+                   help="compilers to run, by table: %s (default all)" % ", ".join(ORDER))
+    p.add_argument("--size-mb", type=float, default=100.0,
+                   help="source size in MB of 2^20 bytes (default 100)")
+    p.add_argument("--rounds", type=int, default=5, help="timed rounds, at least 5 advised "
+                   "(default 5)")
+    p.add_argument("--seed", type=int, default=1, help="generator seed (default 1)")
+    p.add_argument("--bin", default=DEFAULT_BIN,
+                   help="folder of the executables (default %s)" % DEFAULT_BIN)
+    p.add_argument("--workdir", help="work folder (default a folder in /dev/shm, else in "
+                   "the temp folder)")
+    p.add_argument("--keep", action="store_true",
+                   help="leave the work folder and its sources for the next run")
+    p.add_argument("--scaling", action="store_true",
+                   help="time per MB at several sizes (see --sizes)")
+    p.add_argument("--sizes", default=",".join(str(s) for s in SCALING_SIZES),
+                   help="sizes in MB for --scaling (default %(default)s)")
+    p.add_argument("--small", action="store_true",
+                   help="a 1 KB table: compiler against cat, median of --runs runs")
+    p.add_argument("--runs", type=int, default=200, help="runs for --small (default 200)")
+    args = p.parse_args(argv)
+    try:
+        tables = parse_tables(args.table)
+        args.sizes = [float(s) for s in args.sizes.split(",") if s.strip()]
+    except (argparse.ArgumentTypeError, ValueError) as e:
+        p.error(str(e))
+    if args.rounds < 1 or args.runs < 1 or args.size_mb <= 0 or not args.sizes \
+            or min(args.sizes) <= 0:
+        p.error("rounds, runs and sizes must be positive")
+    args.bin = os.path.abspath(args.bin)
+
+    work = Work(args.workdir, args.keep)
+    load = os.getloadavg() if hasattr(os, "getloadavg") else (0, 0, 0)
+    log("XalEdit benchmark: bin %s, work %s, %d CPUs, load %.2f %.2f %.2f"
+        % (args.bin, work.folder, os.cpu_count() or 0, *load))
+    ok = True
+    try:
+        if not args.scaling and not args.small:
+            ok &= bench_default(args, work, tables)
+        if args.scaling:
+            ok &= bench_scaling(args, work, tables)
+        if args.small:
+            ok &= bench_small(args, work, tables)
+    except KeyboardInterrupt:
+        log("interrupted")
+        ok = False
+    finally:
+        work.cleanup()
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
