@@ -23,7 +23,7 @@ struct XalTool {
 namespace xal::driver {
 
 // Opens the record file for writing, created or truncated; prints the failure line.
-bool openRecordFile(XalOut* file, const char* path, XalOut* console);
+bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console);
 
 // Flushes and closes the record file; after a write error prints its line and
 // removes an incomplete regular file.
@@ -50,7 +50,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   xal::out::text(env->console, verdict(result));
   const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
   XalOut file;
-  if (!openRecordFile(&file, recordPath, env->console)) return 0;
+  if (!openRecordFile(&file, recordPath, env->arena, env->console)) return 0;
   fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
   closeRecordFile(&file, recordPath, env->console);
   return 0;

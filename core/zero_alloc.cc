@@ -80,15 +80,26 @@ void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, u
   arena->mappings = mapping;
 }
 
-void detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode) {
-  const long page = 4096;
+bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode) {
+  bool detached = true;
   for (XalArenaMapping* m = arena->mappings; m != nullptr; m = m->previous) {
     if (m->device != device || m->inode != inode) continue;
-    if (::mprotect(m->address, m->size, PROT_READ | PROT_WRITE) != 0) continue;
-    auto* bytes = static_cast<volatile char*>(m->address);
-    for (size_t at = 0; at < m->size; at += page) bytes[at] = bytes[at];  // copy on write, page by page
+    // Truncating a file takes even private copies of its pages away, so the
+    // texts move to anonymous pages at the same address.
+    void* copy = ::mmap(nullptr, m->size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED) {
+      detached = false;
+      continue;
+    }
+    std::memcpy(copy, m->address, m->size);
+    if (::mremap(copy, m->size, m->size, MREMAP_MAYMOVE | MREMAP_FIXED, m->address) == MAP_FAILED) {
+      ::munmap(copy, m->size);
+      detached = false;
+      continue;
+    }
     m->device = m->inode = ~uint64_t{0};
   }
+  return detached;
 }
 
 void release(XalArena* arena) {

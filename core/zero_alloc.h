@@ -38,9 +38,10 @@ char* copyText(XalArena* arena, const char* text, size_t length);
 // into; it stays mapped for the rest of the run.
 void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, uint64_t inode);
 
-// Gives every kept mapping of that file private pages, so that truncating
-// the file (to write the record file over it) cannot take texts away.
-void detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
+// Moves every kept mapping of that file to anonymous pages, so that
+// truncating the file (to write the record file over it) cannot take texts
+// away; false when one could not be moved.
+bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
 
 // Returns every chunk and mapping to the system; only tests and fuzz targets call it.
 void release(XalArena* arena);

@@ -2,6 +2,7 @@
 #include "process.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,10 @@
 #include <unistd.h>
 
 namespace xaltest {
+
+namespace {
+constexpr int kTimeoutMilliseconds = 60000;
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "xaltest-XXXXXX").string();
@@ -67,7 +72,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   }
   RunResult result;
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
+  // A compiler that hangs is killed and shows as ended by SIGKILL.
+  for (int waited = 0;; ++waited) {
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (waited == kTimeoutMilliseconds) ::kill(child, SIGKILL);
+    ::usleep(1000);
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -1,0 +1,70 @@
+// The run sequence in-process: verdicts, the record file and writing over the source.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "death_tool.h"
+#include "support/console.h"
+#include "support/process.h"
+#include "talk_tool.h"
+
+namespace {
+
+template <class Node>
+std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"tool"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  XalArena arena;
+  xaltest::Console console;
+  XalEnv env{&arena, console.out()};
+  EXPECT_EQ(xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env), 0);
+  std::string text = console.text();
+  xal::arena::release(&arena);
+  return text;
+}
+
+TEST(Driver, WritingOverTheSourceKeepsEveryText) {
+  xaltest::TempDir dir;
+  const std::string path = dir.file("deaths.txt");
+  xaltest::writeFile(path, "3\tabc\n12\tdefgh\nEND OF FILE\t");
+  EXPECT_EQ(runTool(kDeathTool, {path, path}), "break\n\nDidn't fail\n");
+  EXPECT_EQ(xaltest::readFile(path), std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26));
+}
+
+TEST(Driver, WritingOverTheSourceThroughALinkKeepsEveryText) {
+  xaltest::TempDir dir;
+  const std::string path = dir.file("talk.txt");
+  const std::string link = dir.file("talk.dat");
+  xaltest::writeFile(path, "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t");
+  ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+  EXPECT_EQ(runTool(kTalkTool, {path, link}), "break\n\nDidn't fail\n");
+  EXPECT_EQ(xaltest::readFile(path), std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16));
+}
+
+TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
+  xaltest::TempDir dir;
+  const std::string source = dir.file("d.txt");
+  const std::string record = dir.file("d.dat");
+  xaltest::writeFile(source, "3\tabc\nEND OF FILE\t");
+  XalArena arena;
+  arena.failAt = 1;
+  xaltest::Console console;
+  XalEnv env{&arena, console.out()};
+  const char* argv[] = {"XalEditDeath", source.c_str(), record.c_str()};
+  xal::driver::run(kDeathTool, 3, argv, &env);
+  EXPECT_EQ(console.text(), "failed to calloc memory\n\nFailed\n");
+  bool exists = true;
+  xaltest::readFile(record, &exists);
+  EXPECT_FALSE(exists);
+  xal::arena::release(&arena);
+}
+
+TEST(Driver, VerdictTellsFailureFromSuccess) {
+  EXPECT_EQ(xal::driver::verdict(1), "\nDidn't fail\n");
+  EXPECT_EQ(xal::driver::verdict(255), "\nFailed\n");
+  EXPECT_EQ(xal::driver::verdict(0), "\nFailed\n");
+}
+
+}  // namespace

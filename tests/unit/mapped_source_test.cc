@@ -1,0 +1,130 @@
+// A regular file is read in place until a byte needs conversion; whatever the
+// mix, every field must read exactly as from the converting block reader.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "field_reader.h"
+#include "support/process.h"
+#include "zero_alloc.h"
+
+namespace {
+
+struct Step {
+  XalFieldResult result;
+  std::string text;
+};
+
+// Reads alternating short (tab) and long (line feed) fields to the end.
+std::vector<Step> readSteps(XalSource* source) {
+  std::vector<char> shortText(xal::field::kShortCapacity);
+  std::vector<char> longText(xal::field::kLongCapacity);
+  XalField shortField{shortText.data(), shortText.size(), 0};
+  XalField longField{longText.data(), longText.size(), 0};
+  std::vector<Step> steps;
+  for (;;) {
+    XalFieldResult r = fnXalEditGetField(&shortField, source, '\t');
+    steps.push_back({r, std::string(shortField.text, shortField.length)});
+    if (r != XAL_FIELD_OK && r != XAL_FIELD_SENTINEL) return steps;
+    XalText text{};
+    bool inPlace = false;
+    r = xal::field::readText(&longField, source, '\n', &text, &inPlace);
+    steps.push_back({r, r == XAL_FIELD_OK || r == XAL_FIELD_SENTINEL ? std::string(text.bytes, text.length) : ""});
+    if (r != XAL_FIELD_OK && r != XAL_FIELD_SENTINEL) return steps;
+  }
+}
+
+std::vector<Step> fromMemory(const std::string& bytes) {
+  XalSource source;
+  xal::source::openMemory(&source, bytes.data(), bytes.size(), 4096);
+  auto steps = readSteps(&source);
+  xal::source::close(&source);
+  return steps;
+}
+
+std::vector<Step> fromFile(const std::string& bytes) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("s"), bytes);
+  XalSource source;
+  EXPECT_EQ(xal::source::openFile(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
+  auto steps = readSteps(&source);
+  xal::source::close(&source);
+  return steps;
+}
+
+void expectSameReads(const std::string& bytes, const std::string& what) {
+  const auto expected = fromMemory(bytes);
+  const auto actual = fromFile(bytes);
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i].result, expected[i].result) << what << ", step " << i;
+    EXPECT_EQ(actual[i].text, expected[i].text) << what << ", step " << i;
+  }
+}
+
+// Lines of "<n>\t<text>\n" up to about `size` bytes.
+std::string lines(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string out;
+  while (out.size() < size) {
+    out += std::to_string(random() % 1000 + 1) + "\t";
+    out += std::string(random() % 300, static_cast<char>('a' + random() % 26)) + "\n";
+  }
+  return out;
+}
+
+TEST(MappedSource, ReadsLikeTheBlockReader) {
+  const size_t window = size_t{1} << 18;
+  const std::string base = lines(3 * window, 1);
+  expectSameReads(base + "END OF FILE\t", "clean file");
+  expectSameReads(base, "clean file without sentinel");
+  for (size_t at : {size_t{0}, size_t{5}, window - 1, window, window + 1, 2 * window + 7}) {
+    for (const std::string& special : {std::string("\r"), std::string("\r\n"), std::string(1, '\0'), std::string("\x1A")}) {
+      std::string bytes = base;
+      bytes.insert(at, special);
+      bytes += "END OF FILE\t";
+      expectSameReads(bytes, "byte " + std::to_string(static_cast<unsigned char>(special[0])) + " at " + std::to_string(at));
+    }
+  }
+}
+
+TEST(MappedSource, CrLfThroughoutReadsLikeTheBlockReader) {
+  std::string bytes;
+  for (char c : lines(100000, 2)) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  expectSameReads(bytes + "END OF FILE\t", "CR LF file");
+}
+
+TEST(MappedSource, LongFieldLimitsHoldInPlace) {
+  const std::string fits = "1\t" + std::string(99998, 'x') + "\nEND OF FILE\t";
+  const auto ok = fromFile(fits);
+  EXPECT_EQ(ok[1].result, XAL_FIELD_OK);
+  EXPECT_EQ(ok[1].text.size(), 99998u);
+  const auto tooLong = fromFile("1\t" + std::string(99999, 'x') + "\nEND OF FILE\t");
+  EXPECT_EQ(tooLong[1].result, XAL_FIELD_TOO_LONG);
+  const auto noEnd = fromFile("1\t" + std::string(500, 'x'));
+  EXPECT_EQ(noEnd[1].result, XAL_FIELD_ENDED);
+}
+
+TEST(MappedSource, KeptTextOutlivesTheCloseInTheArena) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("s"), "1\tkept text\n");
+  XalSource source;
+  ASSERT_EQ(xal::source::openFile(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
+  char shortText[80];
+  char longText[200];
+  XalField shortField{shortText, sizeof shortText, 0};
+  XalField longField{longText, sizeof longText, 0};
+  ASSERT_EQ(fnXalEditGetField(&shortField, &source, '\t'), XAL_FIELD_OK);
+  XalText text{};
+  bool inPlace = false;
+  ASSERT_EQ(xal::field::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
+  EXPECT_TRUE(inPlace);
+  XalArena arena;
+  xal::source::close(&source, &arena);
+  EXPECT_EQ(std::string(text.bytes, text.length), "kept text");
+  xal::arena::release(&arena);
+}
+
+}  // namespace
