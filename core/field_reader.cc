@@ -4,20 +4,24 @@
 
 #include <cstring>
 
+#include "byte_scan.h"
+
 namespace xal::field {
 
 namespace {
 
 constexpr char kSentinel[] = "END OF FILE";
 constexpr size_t kSentinelLength = sizeof(kSentinel) - 1;
+constexpr size_t kNearLimit = 256;  // fields this short are searched inline
 
 bool isSentinelText(const char* text, size_t length) {
   return length == kSentinelLength && std::memcmp(text, kSentinel, kSentinelLength) == 0;
 }
 
-XalFieldResult finish(XalField* field, size_t stored) {
+// Bytes read in place hold no NUL; converted ones may.
+XalFieldResult finish(XalField* field, size_t stored, bool mayHoldNul) {
   field->text[stored] = '\0';
-  const void* nul = std::memchr(field->text, '\0', stored);
+  const void* nul = mayHoldNul ? std::memchr(field->text, '\0', stored) : nullptr;
   field->length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - field->text) : stored;
   return isSentinel(field) ? XAL_FIELD_SENTINEL : XAL_FIELD_OK;
 }
@@ -72,8 +76,10 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     if (source->pos == source->end && !xal::source::refill(source)) {
       return xal::field::endedEarly(field, source, stored);
     }
-    const size_t ready = static_cast<size_t>(source->end - source->pos);
-    const char* hit = static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
+    size_t ready = static_cast<size_t>(source->end - source->pos);
+    if (ready > room - stored + 1) ready = room - stored + 1;  // no need to look further
+    const char* hit = room < xal::field::kNearLimit ? xal::scan::findByteNear(source->pos, ready, delimiter)
+                                        : static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
     const size_t take = hit ? static_cast<size_t>(hit - source->pos) : ready;
     if (take > room - stored) {
       std::memcpy(field->text + stored, source->pos, room - stored);
@@ -86,7 +92,7 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     stored += take;
     if (hit != nullptr) {
       source->pos = hit + 1;
-      return xal::field::finish(field, stored);
+      return xal::field::finish(field, stored, !source->direct);
     }
     source->pos = source->end;
   }

@@ -51,7 +51,8 @@ uint32_t find(const char* text, size_t length) {
 uint32_t fnXalEditGetID(char* text) {
   size_t length = 0;
   for (char* p = text; *p != '\0'; ++p, ++length) {
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - ('a' - 'A'));
+    const auto c = static_cast<unsigned char>(*p);
+    *p = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 0x20 : 0));  // ASCII only, no locale
   }
   return xal::keyword::find(text, length);
 }
