@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "record_writer.h"
 #include "support/console.h"
@@ -100,6 +101,24 @@ TEST(OutStream, WriteErrorIsRemembered) {
   EXPECT_FALSE(xal::out::flush(&out));
   out.fd = -1;
   EXPECT_FALSE(xal::out::close(&out));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
+  xaltest::Console c;
+  std::string expected;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(std::string(100 + i % 300, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 3000; ++i) {
+    xal::out::word(c.out(), static_cast<uint32_t>(i));
+    expected += std::string(reinterpret_cast<const char*>(&i), 4);
+    xal::out::textWithNul(c.out(), XalText{texts[i].data(), texts[i].size()});
+    expected += texts[i] + std::string(1, '\0');
+  }
+  EXPECT_EQ(c.text(), expected);
 }
 
 }  // namespace
