@@ -33,13 +33,13 @@ bool open(XalOut* out, int fd, size_t capacity) {
   return out->buffer != nullptr;
 }
 
-void write(XalOut* out, const char* bytes, size_t size) {
+bool flushForRoom(XalOut* out, size_t size) {
+  flush(out);
+  return !out->failed && size <= out->capacity;
+}
+
+void writeThrough(XalOut* out, const char* bytes, size_t size) {
   if (out->failed) return;
-  if (size <= out->capacity - out->used) {
-    std::memcpy(out->buffer + out->used, bytes, size);
-    out->used += size;
-    return;
-  }
   flush(out);
   if (size < out->capacity) {
     std::memcpy(out->buffer, bytes, size);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text.h"
@@ -21,10 +22,52 @@ namespace xal::out {
 
 inline constexpr size_t kDefaultBuffer = size_t{1} << 18;
 
+// Flushes so that `size` bytes fit in the buffer; false when they cannot.
+bool flushForRoom(XalOut* out, size_t size);
+
+// Eight upper-case hex digits of `value` at `at` ("%08X" of a 32-bit value).
+inline char* hex8(char* at, uint32_t value) {
+  for (int i = 7; i >= 0; --i) {
+    at[i] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  }
+  return at + 8;
+}
+
+// Upper-case hex of `value`, at least eight digits ("%08X" of a wider value).
+inline char* hexAtLeast8(char* at, uint64_t value) {
+  int digits = 8;
+  while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
+  for (int i = digits - 1; i >= 0; --i) {
+    at[i] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  }
+  return at + digits;
+}
+
 // False when the buffer cannot be allocated; the stream then writes unbuffered.
 bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);
 
-void write(XalOut* out, const char* bytes, size_t size);
+// The slow path of write: the buffer is full or the piece is large.
+void writeThrough(XalOut* out, const char* bytes, size_t size);
+
+inline void write(XalOut* out, const char* bytes, size_t size) {
+  if (size <= out->capacity - out->used) {
+    std::memcpy(out->buffer + out->used, bytes, size);
+    out->used += size;
+  } else {
+    writeThrough(out, bytes, size);
+  }
+}
+
+// Room for `size` bytes at the end of the buffer, or nullptr when the stream
+// has no buffer that large; the caller fills it and calls commit.
+inline char* reserve(XalOut* out, size_t size) {
+  if (size > out->capacity - out->used && !flushForRoom(out, size)) return nullptr;
+  return out->buffer + out->used;
+}
+
+inline void commit(XalOut* out, char* end) { out->used = static_cast<size_t>(end - out->buffer); }
 
 inline void text(XalOut* out, std::string_view s) { write(out, s.data(), s.size()); }
 

@@ -18,21 +18,37 @@ void writeTextAndEcho(XalOut* file, XalOut* console, const XalText& text) {
   xal::out::byte(console, '\n');
 }
 
+// "%08X={%08X,%08X}\n": the node's address, its identifier, the next node's address.
 void writeLocation(XalOut* file, XalOut* console, const XalIDUnNode* node) {
   xal::out::word(file, node->identifier);
-  xal::out::hex(console, reinterpret_cast<uintptr_t>(node));
-  xal::out::text(console, "={");
-  xal::out::hex(console, node->identifier);
-  xal::out::byte(console, ',');
-  xal::out::hex(console, reinterpret_cast<uintptr_t>(node->next));
-  xal::out::text(console, "}\n");
+  char* at = xal::out::reserve(console, 48);
+  if (at == nullptr) return;
+  at = xal::out::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node));
+  *at++ = '=';
+  *at++ = '{';
+  at = xal::out::hex8(at, node->identifier);
+  *at++ = ',';
+  at = xal::out::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node->next));
+  *at++ = '}';
+  *at++ = '\n';
+  xal::out::commit(console, at);
+}
+
+// "\n[%08X]\n" with the identifier.
+void echoIdentifier(XalOut* console, uint32_t identifier) {
+  char* at = xal::out::reserve(console, 12);
+  if (at == nullptr) return;
+  *at++ = '\n';
+  *at++ = '[';
+  at = xal::out::hex8(at, identifier);
+  *at++ = ']';
+  *at++ = '\n';
+  xal::out::commit(console, at);
 }
 
 void writeCharacter(const XalCharacterNode* record, XalOut* file, XalOut* console) {
   xal::out::word(file, record->identifier);
-  xal::out::text(console, "\n[");
-  xal::out::hex(console, record->identifier);
-  xal::out::text(console, "]\n");
+  echoIdentifier(console, record->identifier);
   writeTextAndEcho(file, console, XalText{record->name, std::strlen(record->name)});
   writeTextAndEcho(file, console, record->description);
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {

@@ -3,23 +3,33 @@
 // Each complete entry is echoed as it is read.
 #include "character_parser.h"
 
+#include <cstring>
+
 #include "identifier.h"
 
 namespace {
 
+// "0x%08X\n", "%s\n" twice, " - %08X\n" per location, " - (NULL)\n".
 void echoCharacter(XalOut* console, const XalCharacterNode* record) {
-  xal::out::text(console, "0x");
-  xal::out::hex(console, record->identifier);
-  xal::out::byte(console, '\n');
+  if (char* at = xal::out::reserve(console, 11)) {
+    at[0] = '0';
+    at[1] = 'x';
+    at = xal::out::hex8(at + 2, record->identifier);
+    *at++ = '\n';
+    xal::out::commit(console, at);
+  }
   xal::out::text(console, record->name);
   xal::out::byte(console, '\n');
   xal::out::write(console, record->description.bytes, record->description.length);
   xal::out::byte(console, '\n');
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier == 0) continue;
-    xal::out::text(console, " - ");
-    xal::out::hex(console, node->identifier);
-    xal::out::byte(console, '\n');
+    char* at = xal::out::reserve(console, 12);
+    if (at == nullptr) continue;
+    std::memcpy(at, " - ", 3);
+    at = xal::out::hex8(at + 3, node->identifier);
+    *at++ = '\n';
+    xal::out::commit(console, at);
   }
   xal::out::text(console, " - (NULL)\n");
 }
