@@ -51,6 +51,8 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
   XalOut file;
   if (!openRecordFile(&file, recordPath, env->arena, env->console)) return 0;
+  XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
+  file.trail = &trail;
   fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
   closeRecordFile(&file, recordPath, env->console);
   return 0;

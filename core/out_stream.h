@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "mapped_trail.h"
 #include "text.h"
 
 struct XalOut {
@@ -16,6 +17,7 @@ struct XalOut {
   size_t capacity = 0;
   size_t used = 0;
   bool failed = false;
+  XalTrail* trail = nullptr;  // when set, kept texts written from a mapped source hand back its pages
 };
 
 namespace xal::out {

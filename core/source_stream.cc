@@ -32,6 +32,7 @@ long readRaw(XalSource* source, char* into, size_t room) {
   if (source->fd < 0 || source->memory != nullptr) {
     const size_t n = source->memoryLeft < room ? source->memoryLeft : room;
     if (n > 0) std::memcpy(into, source->memory, n);
+    xal::trail::passed(&source->trail, source->memory);
     source->memory += n;
     source->memoryLeft -= n;
     return static_cast<long>(n);
@@ -114,6 +115,8 @@ bool refillDirect(XalSource* source) {
   if (checked == source->mappedEnd) return false;
   size_t window = static_cast<size_t>(source->mappedEnd - checked);
   if (window > kDirectWindow) window = kDirectWindow;
+  xal::trail::passed(&source->trail, source->pos);
+  xal::trail::prefetch(&source->trail, checked, window);
   const char* special = xal::scan::findTextSpecial(checked, window);
   if (special != checked) {
     source->end = special != nullptr ? special : checked + window;
@@ -129,7 +132,7 @@ bool refillDirect(XalSource* source) {
 bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
   if (!S_ISREG(info.st_mode) || info.st_size <= 0) return false;
   const auto size = static_cast<size_t>(info.st_size);
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, source->fd, 0);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, source->fd, 0);
   if (map == MAP_FAILED) return false;
   source->direct = true;
   source->mapped = static_cast<const char*>(map);
@@ -137,6 +140,7 @@ bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
   source->mappedEnd = source->mapped + size;
   source->pos = source->end = source->mapped;
   source->blockSize = blockSize;
+  source->trail = XalTrail{source->mapped, source->mappedEnd, source->mapped};
   source->device = static_cast<uint64_t>(info.st_dev);
   source->inode = static_cast<uint64_t>(info.st_ino);
   return true;
@@ -177,6 +181,7 @@ bool close(XalSource* source, XalArena* keeper) {
     void* map = const_cast<char*>(source->mapped);
     if (keeper != nullptr) {
       xal::arena::keepMapping(keeper, map, source->mappedSize, source->device, source->inode);
+      ::madvise(map, source->mappedSize, MADV_DONTNEED);  // the writer brings back what it needs
     } else {
       ::munmap(map, source->mappedSize);
     }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mapped_trail.h"
+
 struct XalArena;
 
 struct XalSource {
@@ -25,6 +27,7 @@ struct XalSource {
   const char* mappedEnd = nullptr;  // end of the input within the mapping
   uint64_t device = 0;
   uint64_t inode = 0;
+  XalTrail trail;  // hands back the pages the reader has passed
 
   // The block buffer of converted input.
   const char* memory = nullptr;  // unread rest of a source in memory

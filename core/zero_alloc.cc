@@ -16,6 +16,7 @@ struct XalArenaMapping {
   size_t size;
   uint64_t device;
   uint64_t inode;
+  bool detached;  // moved to anonymous pages: never to be handed back
 };
 
 namespace xal::arena {
@@ -76,7 +77,7 @@ void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, u
   // Bookkeeping, not a record: it stays outside the allocation count.
   auto* mapping = static_cast<XalArenaMapping*>(std::malloc(sizeof(XalArenaMapping)));
   if (mapping == nullptr) return;  // the mapping then simply lives until the process ends
-  *mapping = XalArenaMapping{arena->mappings, address, size, device, inode};
+  *mapping = XalArenaMapping{arena->mappings, address, size, device, inode, false};
   arena->mappings = mapping;
 }
 
@@ -98,8 +99,16 @@ bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode) {
       continue;
     }
     m->device = m->inode = ~uint64_t{0};
+    m->detached = true;
   }
   return detached;
+}
+
+XalTrail trailOfNewestMapping(const XalArena* arena) {
+  const XalArenaMapping* m = arena->mappings;
+  if (m == nullptr || m->detached) return XalTrail{};
+  const char* start = static_cast<const char*>(m->address);
+  return XalTrail{start, start + m->size, start};
 }
 
 void release(XalArena* arena) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mapped_trail.h"
+
 struct XalArenaChunk;
 struct XalArenaMapping;
 
@@ -42,6 +44,10 @@ void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, u
 // truncating the file (to write the record file over it) cannot take texts
 // away; false when one could not be moved.
 bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
+
+// A fresh trail over the newest kept mapping, for a writer that reads its
+// texts again in order; empty when there is none.
+XalTrail trailOfNewestMapping(const XalArena* arena);
 
 // Returns every chunk and mapping to the system; only tests and fuzz targets call it.
 void release(XalArena* arena);

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,18 +75,36 @@ std::string escapeConsole(const std::string& bytes) {
   return out;
 }
 
+bool isUpperHex(const std::string& s) {
+  if (s.size() < 8 || s.size() > 16) return false;
+  for (char c : s) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// A line "NODE={IDENTIFIER,NEXT}" of the character writer's echo gives
+// IDENTIFIER and NEXT; other lines give false.
+bool splitLocationLine(const std::string& line, std::string* identifier, std::string* next) {
+  const size_t open = line.find("={");
+  const size_t comma = line.find(',', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || comma == std::string::npos || line.empty() || line.back() != '}') return false;
+  *identifier = line.substr(open + 2, comma - open - 2);
+  *next = line.substr(comma + 1, line.size() - comma - 2);
+  return isUpperHex(line.substr(0, open)) && identifier->size() == 8 && isUpperHex(*identifier) && isUpperHex(*next);
+}
+
 // Node addresses in the character writer's echo change from run to run; they
 // are masked, except the 00000000 that ends each location list.
 std::string maskAddresses(const std::string& console) {
-  static const std::regex kLocationLine("^[0-9A-F]{8,16}=\\{([0-9A-F]{8}),([0-9A-F]{8,16})\\}$");
   std::istringstream lines(console);
   std::string line;
   std::string out;
   while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, kLocationLine)) {
-      const std::string following = m[2].str() == "00000000" ? "00000000" : "ADDRESS";
-      line = "ADDRESS={" + m[1].str() + "," + following + "}";
+    std::string identifier;
+    std::string next;
+    if (splitLocationLine(line, &identifier, &next)) {
+      line = "ADDRESS={" + identifier + "," + (next == "00000000" ? next : "ADDRESS") + "}";
     }
     out += line;
     if (!lines.eof()) out += '\n';

@@ -1,0 +1,41 @@
+// Page-granular hand-back and prefetch of a mapped source.
+#include "mapped_trail.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace xal::trail {
+
+namespace {
+
+uintptr_t pageSize() {
+  static const auto size = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+const char* pageDown(const char* p) {
+  return reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) & ~(pageSize() - 1));
+}
+
+}  // namespace
+
+void passed(XalTrail* trail, const char* at) {
+  if (at < trail->start || at > trail->end) return;
+  const char* upTo = pageDown(at);
+  if (upTo < trail->released + kStep) return;
+  ::madvise(const_cast<char*>(trail->released), static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);
+  trail->released = upTo;
+}
+
+void prefetch(const XalTrail* trail, const char* from, size_t size) {
+  if (trail->start == nullptr) return;
+  const char* first = pageDown(from);
+#ifdef MADV_POPULATE_READ
+  ::madvise(const_cast<char*>(first), static_cast<size_t>(from + size - first), MADV_POPULATE_READ);
+#else
+  ::madvise(const_cast<char*>(first), static_cast<size_t>(from + size - first), MADV_WILLNEED);
+#endif
+}
+
+}  // namespace xal::trail

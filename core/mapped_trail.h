@@ -1,0 +1,26 @@
+// The trail behind a reader of a mapped source file. Pages it has passed are
+// handed back to the system: they stay in the file's cache and come back on
+// the next touch, so texts kept in place stay valid while the run's resident
+// memory stays near the size of its records, not of its source.
+#pragma once
+
+#include <cstddef>
+
+struct XalTrail {
+  const char* start = nullptr;     // the mapping; empty when there is none
+  const char* end = nullptr;
+  const char* released = nullptr;  // pages before it are handed back
+};
+
+namespace xal::trail {
+
+inline constexpr size_t kStep = size_t{1} << 20;  // hand back a megabyte at a time
+
+// Hands back the whole pages between the last release and `at`, once they
+// make up a step. `at` outside the mapping is ignored.
+void passed(XalTrail* trail, const char* at);
+
+// Asks for the pages of [from, from + size) to be mapped in one go.
+void prefetch(const XalTrail* trail, const char* from, size_t size);
+
+}  // namespace xal::trail

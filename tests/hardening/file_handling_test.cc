@@ -1,0 +1,185 @@
+// Record files that cannot be written or opened, and sources that are no
+// regular file, end to end against the built compilers: the console says so
+// after the verdict (and after the character writer's echo), the exit status
+// stays 0, nothing goes to standard error, and an incomplete regular record
+// file is removed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+#include "hardening_support.h"
+#include "support/process.h"
+
+namespace xalhard {
+namespace {
+
+// A full device to write the record file to. A private node of the full
+// device in `dir` when one can be made and used, so that a compiler that
+// wrongly removed it would remove nothing of the system's; else /dev/full.
+std::string fullDevice(const xaltest::TempDir& dir) {
+  const std::string node = dir.file("full");
+  if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+    const int fd = ::open(node.c_str(), O_WRONLY);
+    const bool full = fd >= 0 && ::write(fd, "x", 1) < 0 && errno == ENOSPC;
+    if (fd >= 0) ::close(fd);
+    if (full) return node;
+    ::unlink(node.c_str());
+  }
+  return "/dev/full";
+}
+
+bool isCharacterDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+class FileHandling : public testing::TestWithParam<Table> {};
+
+TEST_P(FileHandling, FullDeviceReportsTheWriteErrorAfterTheWriterEcho) {
+  const Table table = GetParam();
+  const Fixture f = smallFixture(table);
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  const std::string device = fullDevice(dir);
+  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ(0, r.signal);
+  EXPECT_EQ("", r.err);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+  EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
+}
+
+TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) {
+  const Table table = GetParam();
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), "END OF FILE\t");
+  const std::string device = fullDevice(dir);
+  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(kBreak + kDidntFail, r.out);
+}
+
+// The record file's writes fail part-way (small records: when it is closed;
+// large ones: while the writer is still writing): the incomplete file is
+// removed, also when it existed before the run.
+TEST_P(FileHandling, IncompleteRegularRecordFileIsRemoved) {
+  const Table table = GetParam();
+  struct Size {
+    const char* what;
+    size_t bytes;
+    size_t perRecord;
+    rlim_t limit;
+  };
+  for (const Size& size : {Size{"small", 3000, 700, 1024}, Size{"large", 700000, 90000, 300000}}) {
+    SCOPED_TRACE(size.what);
+    const Fixture f = largeFixture(table, size.bytes, size.perRecord);
+    ASSERT_GT(bytesOf(f.records, f.records.size()).size(), size.limit);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("source.txt"), f.source);
+    xaltest::writeFile(dir.file("out.dat"), "an older record file");
+    const auto r =
+        runChild(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(), {nullptr, size.limit});
+    EXPECT_EQ(0, r.exitStatus);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ("", r.err);
+    const Outcome full = succeeded(f.records, f.parserTail);
+    EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+    EXPECT_EQ(std::vector<std::string>{"source.txt"}, xaltest::listFiles(dir.path()));
+  }
+}
+
+// The limit alone is harmless: a record file that fits is written whole.
+TEST_P(FileHandling, RecordFileWithinTheSizeLimitIsKept) {
+  const Table table = GetParam();
+  const Fixture f = smallFixture(table);
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  const auto r = runChild(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(),
+                          {nullptr, static_cast<rlim_t>(full.records.size())});
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
+  EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("out.dat"))));
+}
+
+TEST_P(FileHandling, RecordFileInAMissingFolderIsNotOpened) {
+  const Table table = GetParam();
+  const Fixture f = smallFixture(table);
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  const auto r =
+      xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", dir.file("missing/out.dat")}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  // The parser's echo and the verdict, then the message; the writer never runs.
+  EXPECT_EQ(parserEchoOf(f.records, f.records.size()) + f.parserTail + kDidntFail + kOutputOpenFailed, r.out);
+  EXPECT_EQ(std::vector<std::string>{"source.txt"}, xaltest::listFiles(dir.path()));
+}
+
+TEST_P(FileHandling, SourceThatIsAFolderCannotBeOpened) {
+  const Table table = GetParam();
+  xaltest::TempDir dir;
+  ASSERT_EQ(0, ::mkdir(dir.file("tables").c_str(), 0755));
+  xaltest::writeFile(dir.file("out.dat"), "an older record file");
+  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"tables", "out.dat"}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(kOpenFailed + kFailed, r.out);
+  bool exists = false;
+  EXPECT_EQ("", xaltest::readFile(dir.file("out.dat"), &exists)) << "the record file is still created, empty";
+  EXPECT_TRUE(exists);
+}
+
+// The source is read and closed before the record file is opened, so the
+// record file may take the source's own name: it then holds the records.
+TEST_P(FileHandling, RecordFileOverItsOwnSource) {
+  const Table table = GetParam();
+  for (const Fixture& f : {smallFixture(table), largeFixture(table, 400000, 30000)}) {
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("source.txt"), f.source);
+    const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "source.txt"}, dir.path());
+    EXPECT_EQ(0, r.exitStatus);
+    EXPECT_EQ("", r.err);
+    const Outcome full = succeeded(f.records, f.parserTail);
+    EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
+    EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("source.txt"))));
+  }
+}
+
+// A source that is no regular file: a pipe gives the same run as the file,
+// and a device with no bytes is an empty source.
+TEST_P(FileHandling, SourceThatIsAPipeOrADevice) {
+  const Table table = GetParam();
+  const Fixture f = smallFixture(table);
+  xaltest::TempDir dir;
+  const auto piped = runChild(xaltest::tool(compilerOf(table)), {"/dev/stdin", "out.dat"}, dir.path(), {&f.source});
+  EXPECT_EQ(0, piped.exitStatus);
+  EXPECT_EQ("", piped.err);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  EXPECT_TRUE(sameBytes(full.console, maskAddresses(piped.out)));
+  EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("out.dat"))));
+
+  const auto empty = xaltest::run(xaltest::tool(compilerOf(table)), {"/dev/null", "out.dat"}, dir.path());
+  EXPECT_EQ(0, empty.exitStatus);
+  EXPECT_EQ("", empty.err);
+  EXPECT_EQ(kEndedEarly + kFailed, empty.out);
+  bool exists = false;
+  EXPECT_EQ("", xaltest::readFile(dir.file("out.dat"), &exists));
+  EXPECT_TRUE(exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, FileHandling, testing::ValuesIn(kAllTables),
+                         [](const testing::TestParamInfo<Table>& p) { return tableName(p.param); });
+
+}  // namespace
+}  // namespace xalhard
