@@ -22,7 +22,7 @@ struct XalOut {
 
 namespace xal::out {
 
-inline constexpr size_t kDefaultBuffer = size_t{1} << 18;
+inline constexpr size_t kDefaultBuffer = size_t{1} << 16;  // stays in cache while the system copies it
 
 // Flushes so that `size` bytes fit in the buffer; false when they cannot.
 bool flushForRoom(XalOut* out, size_t size);

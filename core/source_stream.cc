@@ -17,7 +17,7 @@ namespace xal::source {
 namespace {
 
 constexpr char kEndOfText = 0x1A;
-constexpr size_t kDirectWindow = size_t{1} << 18;  // checked a window at a time, while it is in cache
+constexpr size_t kDirectWindow = size_t{1} << 16;  // checked a window at a time, while it is in cache
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;

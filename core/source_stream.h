@@ -41,7 +41,7 @@ struct XalSource {
 
 namespace xal::source {
 
-inline constexpr size_t kDefaultBlock = size_t{1} << 18;
+inline constexpr size_t kDefaultBlock = size_t{1} << 16;  // stays in cache while it is scanned
 
 enum OpenResult : unsigned char { OPEN_OK, OPEN_FAILED };
 
