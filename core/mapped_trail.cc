@@ -21,7 +21,7 @@ const char* pageDown(const char* p) {
 }  // namespace
 
 void passed(XalTrail* trail, const char* at) {
-  if (at < trail->start || at > trail->end) return;
+  if (trail->start == nullptr || at < trail->start || at > trail->end) return;
   const char* upTo = pageDown(at);
   if (upTo < trail->released + kStep) return;
   ::madvise(const_cast<char*>(trail->released), static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);

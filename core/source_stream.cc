@@ -116,7 +116,11 @@ bool refillDirect(XalSource* source) {
   size_t window = static_cast<size_t>(source->mappedEnd - checked);
   if (window > kDirectWindow) window = kDirectWindow;
   xal::trail::passed(&source->trail, source->pos);
-  xal::trail::prefetch(&source->trail, checked, window);
+  if (checked >= source->prefetched) {
+    const size_t ahead = static_cast<size_t>(source->mappedEnd - checked);
+    source->prefetched = checked + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
+    xal::trail::prefetch(&source->trail, checked, static_cast<size_t>(source->prefetched - checked));
+  }
   const char* special = xal::scan::findTextSpecial(checked, window);
   if (special != checked) {
     source->end = special != nullptr ? special : checked + window;

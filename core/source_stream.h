@@ -28,6 +28,7 @@ struct XalSource {
   uint64_t device = 0;
   uint64_t inode = 0;
   XalTrail trail;  // hands back the pages the reader has passed
+  const char* prefetched = nullptr;  // the pages before it are asked for already
 
   // The block buffer of converted input.
   const char* memory = nullptr;  // unread rest of a source in memory
