@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "field_reader.h"
 
 namespace {
@@ -96,6 +99,30 @@ TEST(FieldReader, CarriageReturnsDroppedBeforeCountingTheLimit) {
   // 79 characters and a CR LF fit: the CR is gone before the field is read.
   const auto reads = readFields(std::string(79, 'a') + "\r\n", "\n", 80, 5);
   EXPECT_EQ(reads[0].result, XAL_FIELD_OK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldReader, ReadErrorIsToldFromTheEndOfInput) {
+  // /dev/null is read through the block buffer; a write-only descriptor in its
+  // place makes the next read fail.
+  XalSource source;
+  ASSERT_EQ(xal::source::openFile(&source, "/dev/null"), xal::source::OPEN_OK);
+  ASSERT_FALSE(source.direct);
+  const int writeOnly = ::open("/dev/null", O_WRONLY);
+  ASSERT_GE(writeOnly, 0);
+  ::dup2(writeOnly, source.fd);
+  ::close(writeOnly);
+  char text[80];
+  XalField field{text, sizeof text, 0};
+  EXPECT_EQ(fnXalEditGetField(&field, &source, '\t'), XAL_FIELD_UNREADABLE);
+  xal::source::close(&source);
+
+  ASSERT_EQ(xal::source::openFile(&source, "/dev/null"), xal::source::OPEN_OK);
+  EXPECT_EQ(fnXalEditGetField(&field, &source, '\t'), XAL_FIELD_ENDED);
+  xal::source::close(&source);
 }
 
 }  // namespace
