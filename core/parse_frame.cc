@@ -55,6 +55,16 @@ XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalT
   return XAL_STEP_GO_ON;
 }
 
+XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message) {
+  *link = xal::arena::record<XalIDUnNode>(parse->arena);
+  if (*link == nullptr) {
+    xal::out::text(parse->console, message);
+    return XAL_STEP_FAIL;
+  }
+  const bool listed = fnXalEditUnNodeLink(link, &parse->source, endCharacter, parse->arena, parse->console);
+  return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
+}
+
 bool begin(XalParse* parse, const char* path, XalEnv* env) {
   parse->arena = env->arena;
   parse->console = env->console;

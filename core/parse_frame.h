@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "field_reader.h"
+#include "list_reader.h"
 #include "messages.h"
 #include "out_stream.h"
 #include "source_stream.h"
@@ -53,6 +54,10 @@ XalStep copyText(XalParse* parse, const XalField* field, std::string_view messag
 // Reads the long field and keeps its text: in place when the source is read
 // in place, else as a copy in the arena. `message` reports a failed allocation.
 XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept);
+
+// Allocates an identifier list's head node into `*link` and reads the list up
+// to `endCharacter`; `message` reports a head node that cannot be allocated.
+XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message);
 
 // Opens the source and sets up the buffers; prints the failure line.
 bool begin(XalParse* parse, const char* path, XalEnv* env);

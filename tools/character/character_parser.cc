@@ -34,22 +34,12 @@ void echoCharacter(XalOut* console, const XalCharacterNode* record) {
   xal::out::text(console, " - (NULL)\n");
 }
 
-XalStep readLocations(XalParse* parse, XalCharacterNode* record) {
-  record->locations = xal::arena::record<XalIDUnNode>(parse->arena);
-  if (record->locations == nullptr) {
-    xal::out::text(parse->console, xal::msg::kFirstLocationAlloc);
-    return XAL_STEP_FAIL;
-  }
-  const bool listed = fnXalEditUnNodeLink(&record->locations, &parse->source, '\n', parse->arena, parse->console);
-  return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
-}
-
 XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   record->identifier = xal::id::fromField(parse->shortField.text);
   XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
   if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
   if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);
-  if (s == XAL_STEP_GO_ON) s = readLocations(parse, record);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc);
   if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record);
   return s;
 }

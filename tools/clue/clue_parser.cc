@@ -4,19 +4,9 @@
 
 namespace {
 
-XalStep readAttachedTo(XalParse* parse, XalClueNode* record) {
-  record->attachedTo = xal::arena::record<XalIDUnNode>(parse->arena);
-  if (record->attachedTo == nullptr) {
-    xal::out::text(parse->console, xal::msg::kFirstAttachedAlloc);
-    return XAL_STEP_FAIL;
-  }
-  const bool listed = fnXalEditUnNodeLink(&record->attachedTo, &parse->source, '\t', parse->arena, parse->console);
-  return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
-}
-
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
   XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
-  if (s == XAL_STEP_GO_ON) s = readAttachedTo(parse, record);
+  if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->attachedTo, '\t', xal::msg::kFirstAttachedAlloc);
   if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\n', xal::msg::kDetailsAlloc, &record->details);
   return s;
 }
