@@ -43,8 +43,8 @@ const char* findSse2(const char* bytes, size_t size) {
   size_t at = 0;
   for (; at + 16 <= size; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, nul)),
-                                      _mm_cmpeq_epi8(chunk, sub));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, nul)), _mm_cmpeq_epi8(chunk, sub));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return bytes + at + __builtin_ctz(mask);
   }

@@ -1,19 +1,20 @@
 // The record file's open and close, and the process set-up of the driver.
 #include "driver.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace xal::driver {
 
 bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console) {
   // Writing over the source itself truncates it: kept texts must not vanish with it.
   struct stat existing {};
-  const bool safe = ::stat(path, &existing) != 0 ||
-                    xal::arena::detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
-                                                 static_cast<uint64_t>(existing.st_ino));
+  const bool safe =
+      ::stat(path, &existing) != 0 || xal::arena::detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
+                                                                   static_cast<uint64_t>(existing.st_ino));
   const int fd = safe ? ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
   if (fd < 0) {
     xal::out::text(console, xal::msg::kOutputOpenFailed);

@@ -78,8 +78,9 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     }
     size_t ready = static_cast<size_t>(source->end - source->pos);
     if (ready > room - stored + 1) ready = room - stored + 1;  // no need to look further
-    const char* hit = room < xal::field::kNearLimit ? xal::scan::findByteNear(source->pos, ready, delimiter)
-                                        : static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
+    const char* hit = room < xal::field::kNearLimit
+                          ? xal::scan::findByteNear(source->pos, ready, delimiter)
+                          : static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
     const size_t take = hit ? static_cast<size_t>(hit - source->pos) : ready;
     if (take > room - stored) {
       std::memcpy(field->text + stored, source->pos, room - stored);

@@ -2,10 +2,10 @@
 // per field instead of a walk over the whole table.
 #include "keyword_table.h"
 
-#include "identifier.h"
-
 #include <array>
 #include <cstring>
+
+#include "identifier.h"
 
 namespace xal::keyword {
 

@@ -14,6 +14,7 @@ struct Keyword {
 
 // Character names, then talk keywords, then command words, then clue keywords.
 // Synonyms sit on adjacent entries with the same value.
+// clang-format off
 inline constexpr Keyword kTable[] = {
     {"ALAQUA", 0x08000001u},   {"AMALIYA", 0x08000002u},  {"ANOKI", 0x08000003u},
     {"COMAN", 0x08000004u},    {"FIALA", 0x08000005u},    {"HANIA", 0x08000006u},
@@ -47,6 +48,7 @@ inline constexpr Keyword kTable[] = {
     {"FROMDEATHONPERP", 0x20050000u}, {"FROMDEATHATLOCA", 0x20060000u},
     {"TYPEDEATHONPERP", 0x20070000u}, {"TYPEDEATHATLOCA", 0x20080000u},
 };
+// clang-format on
 
 inline constexpr size_t kCount = sizeof(kTable) / sizeof(kTable[0]);
 inline constexpr size_t kLongest = 15;  // "GENCOMPLIAMENT" is 14, "PERPVERBALSIGHT" 15

@@ -6,8 +6,7 @@
 #include "identifier.h"
 #include "messages.h"
 
-bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter,
-                         XalArena* arena, XalOut* console) {
+bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console) {
   char itemText[xal::field::kShortCapacity] = {};
   XalField item{itemText, sizeof itemText, 0};
   XalIDUnNode* tail = *link;

@@ -16,5 +16,4 @@ struct XalIDUnNode {
 // Appends one node per item behind the chain's head node, which `link` holds.
 // True when the list ended at its end character or at the sentinel; false after
 // a failure, whose message it has printed.
-bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter,
-                         XalArena* arena, XalOut* console);
+bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console);

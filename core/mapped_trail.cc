@@ -1,9 +1,10 @@
 // Page-granular hand-back and prefetch of a mapped source.
 #include "mapped_trail.h"
 
-#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 namespace xal::trail {
 

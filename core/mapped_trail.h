@@ -7,7 +7,7 @@
 #include <cstddef>
 
 struct XalTrail {
-  const char* start = nullptr;     // the mapping; empty when there is none
+  const char* start = nullptr;  // the mapping; empty when there is none
   const char* end = nullptr;
   const char* released = nullptr;  // pages before it are handed back
 };

@@ -19,7 +19,8 @@ inline constexpr std::string_view kFirstLocationAlloc = "calloc didn't alloc mem
 inline constexpr std::string_view kFirstAttachedAlloc = "calloc didn't alloc mem for the first attachedto.\n";
 inline constexpr std::string_view kListNodeAlloc = "failed to calloc memory for the XalIDUnNode\n";
 inline constexpr std::string_view kBadDeathNumber = "error in file, it wasn't written correctly\n";
-inline constexpr std::string_view kCloseFailed = "damn file wouldn't close";  // no line feed: the verdict starts with one
+inline constexpr std::string_view kCloseFailed =
+    "damn file wouldn't close";  // no line feed: the verdict starts with one
 inline constexpr std::string_view kEndedEarly = "the file ended before END OF FILE followed by a tab\n";
 inline constexpr std::string_view kUnreadable = "the file could not be read\n";
 inline constexpr std::string_view kFailed = "\nFailed\n";

@@ -1,10 +1,11 @@
 // Large-buffer writes with the error remembered.
 #include "out_stream.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace xal::out {
 
@@ -50,8 +51,8 @@ void writeThrough(XalOut* out, const char* bytes, size_t size) {
 }
 
 void word(XalOut* out, uint32_t value) {
-  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                         static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+  const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 24)};
   write(out, bytes, 4);
 }
 

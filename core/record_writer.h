@@ -22,8 +22,8 @@ inline constexpr uint8_t XAL_WRITE_DONE = 255;  // the only result; nobody reads
 // to the console. The kind alone picks what happens: the room kind prints its
 // message once, the layout's kind writes, any other kind ends the walk at once.
 template <class Node>
-uint8_t fnXalEditWriteList(uint32_t kind, const Node* first, XalOut* stream,
-                           const XalLayout<Node>& layout, XalOut* console) {
+uint8_t fnXalEditWriteList(uint32_t kind, const Node* first, XalOut* stream, const XalLayout<Node>& layout,
+                           XalOut* console) {
   if (first == nullptr) return XAL_WRITE_DONE;
   if (stream == nullptr) stream = console;
   if (kind == KIND_ROOM) {

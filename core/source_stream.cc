@@ -1,13 +1,14 @@
 // Mapped and block reading of sources, and the text conventions.
 #include "source_stream.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "byte_scan.h"
 #include "zero_alloc.h"
@@ -173,9 +174,7 @@ OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t b
   return OPEN_OK;
 }
 
-bool refill(XalSource* source) {
-  return source->direct ? refillDirect(source) : refillBlock(source);
-}
+bool refill(XalSource* source) { return source->direct ? refillDirect(source) : refillBlock(source); }
 
 bool close(XalSource* source, XalArena* keeper) {
   bool closed = true;

@@ -22,12 +22,12 @@ struct XalSource {
 
   // A mapped file read in place; everything in [pos, end) stays valid.
   bool direct = false;
-  const char* mapped = nullptr;     // start of the mapping
+  const char* mapped = nullptr;  // start of the mapping
   size_t mappedSize = 0;
   const char* mappedEnd = nullptr;  // end of the input within the mapping
   uint64_t device = 0;
   uint64_t inode = 0;
-  XalTrail trail;  // hands back the pages the reader has passed
+  XalTrail trail;                    // hands back the pages the reader has passed
   const char* prefetched = nullptr;  // the pages before it are asked for already
 
   // The block buffer of converted input.

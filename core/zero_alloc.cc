@@ -1,9 +1,10 @@
 // Bump allocation from large zero-filled chunks of fresh pages.
 #include "zero_alloc.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 
 struct XalArenaChunk {
   XalArenaChunk* previous;

@@ -1,7 +1,7 @@
 // The character record's bytes in the record file.
 #pragma once
 
-#include "record_writer.h"
 #include "character_node.h"
+#include "record_writer.h"
 
 extern const XalLayout<XalCharacterNode> kCharacterLayout;

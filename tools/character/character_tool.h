@@ -1,7 +1,7 @@
 // The character compiler's values for the driver.
 #pragma once
 
-#include "driver.h"
 #include "character_node.h"
+#include "driver.h"
 
 extern const XalTool<XalCharacterNode> kCharacterTool;

@@ -1,7 +1,7 @@
 // The clue compiler's values for the driver.
 #pragma once
 
-#include "driver.h"
 #include "clue_node.h"
+#include "driver.h"
 
 extern const XalTool<XalClueNode> kClueTool;

@@ -1,7 +1,7 @@
 // The command record's bytes in the record file.
 #pragma once
 
-#include "record_writer.h"
 #include "command_node.h"
+#include "record_writer.h"
 
 extern const XalLayout<XalCommandNode> kCommandLayout;

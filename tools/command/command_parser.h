@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "parse_frame.h"
 #include "command_node.h"
+#include "parse_frame.h"
 
 // Reads the command table at `path` into records behind `*head`: 1 when it ended
 // at the sentinel, 255 after a failure.

@@ -1,7 +1,7 @@
 // The command compiler's values for the driver.
 #pragma once
 
-#include "driver.h"
 #include "command_node.h"
+#include "driver.h"
 
 extern const XalTool<XalCommandNode> kCommandTool;
