@@ -27,24 +27,37 @@ inline constexpr size_t kDefaultBuffer = size_t{1} << 16;  // stays in cache whi
 // Flushes so that `size` bytes fit in the buffer; false when they cannot.
 bool flushForRoom(XalOut* out, size_t size);
 
-// Eight upper-case hex digits of `value` at `at` ("%08X" of a 32-bit value).
-inline char* hex8(char* at, uint32_t value) {
-  for (int i = 7; i >= 0; --i) {
-    at[i] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
+// "00" to "FF": two upper-case hex digits for every byte value.
+inline constexpr struct HexPairs {
+  char digits[512];
+  constexpr HexPairs() : digits() {
+    for (int b = 0; b < 256; ++b) {
+      digits[2 * b] = "0123456789ABCDEF"[b >> 4];
+      digits[2 * b + 1] = "0123456789ABCDEF"[b & 0xF];
+    }
   }
-  return at + 8;
+} kHexPairs{};
+
+// The low `bytes` bytes of `value` as upper-case hex, most significant first.
+inline char* hexBytes(char* at, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    std::memcpy(at + 2 * (bytes - 1 - i), kHexPairs.digits + 2 * ((value >> (8 * i)) & 0xFF), 2);
+  }
+  return at + 2 * bytes;
 }
+
+// Eight upper-case hex digits of `value` at `at` ("%08X" of a 32-bit value).
+inline char* hex8(char* at, uint32_t value) { return hexBytes(at, value, 4); }
 
 // Upper-case hex of `value`, at least eight digits ("%08X" of a wider value).
 inline char* hexAtLeast8(char* at, uint64_t value) {
-  int digits = 8;
-  while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
-  for (int i = digits - 1; i >= 0; --i) {
-    at[i] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
+  int digits = (64 - __builtin_clzll(value | 1) + 3) / 4;
+  if (digits < 8) digits = 8;
+  if (digits % 2 == 1) {  // an odd count starts with a single digit
+    *at++ = "0123456789ABCDEF"[(value >> (4 * (digits - 1))) & 0xF];
+    --digits;
   }
-  return at + digits;
+  return hexBytes(at, value, digits / 2);
 }
 
 // False when the buffer cannot be allocated; the stream then writes unbuffered.

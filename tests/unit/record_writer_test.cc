@@ -122,3 +122,27 @@ TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutStream, HexDigitsInPlace) {
+  struct Case {
+    uint64_t value;
+    const char* atLeast8;
+  };
+  const Case cases[] = {
+      {0, "00000000"},           {0xABCDEFu, "00ABCDEF"},         {0xFFFFFFFFu, "FFFFFFFF"},
+      {0x100000000ull, "100000000"}, {0x55D4C3A2B2Cull, "55D4C3A2B2C"}, {0x55D4C3A2B2C0ull, "55D4C3A2B2C0"},
+      {~0ull, "FFFFFFFFFFFFFFFF"},
+  };
+  for (const Case& c : cases) {
+    char text[17] = {};
+    *xal::out::hexAtLeast8(text, c.value) = '\0';
+    EXPECT_STREQ(text, c.atLeast8);
+  }
+  char word[9] = {};
+  xal::out::hex8(word, 0x0800000Au);
+  EXPECT_STREQ(word, "0800000A");
+}
+
+}  // namespace
