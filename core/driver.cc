@@ -32,9 +32,40 @@ void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
   if (regular) ::unlink(path);
 }
 
-void prepareProcess() {
+namespace {
+
+XalOut* gConsoleOfProcess = nullptr;  // the process's one console, for the signal handler only
+
+void writeRaw(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Reading a page of a mapped file that has been cut short raises SIGBUS.
+void endOnVanishedSource(int) {
+  XalOut* console = gConsoleOfProcess;
+  if (console != nullptr && console->fd >= 0) {
+    if (console->used <= console->capacity) writeRaw(console->fd, console->buffer, console->used);
+    writeRaw(console->fd, xal::msg::kUnreadable.data(), xal::msg::kUnreadable.size());
+    writeRaw(console->fd, xal::msg::kFailed.data(), xal::msg::kFailed.size());
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+
+void prepareProcess(XalOut* console) {
   // A console pipe closed early must not end the process with a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  gConsoleOfProcess = console;
+  struct sigaction bus {};
+  bus.sa_handler = endOnVanishedSource;
+  sigemptyset(&bus.sa_mask);
+  ::sigaction(SIGBUS, &bus, nullptr);
 }
 
 }  // namespace xal::driver

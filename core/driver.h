@@ -58,15 +58,17 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   return 0;
 }
 
-// Sets up the process (console on standard output) and runs once.
-void prepareProcess();
+// Sets up the process: a closed console pipe raises no signal, and a mapped
+// source that shrinks under the run (another program rewriting it) ends the
+// run with a message and the verdict on `console`, exit status 0.
+void prepareProcess(XalOut* console);
 
 template <class Node>
 int main(const XalTool<Node>& tool, int argc, char** argv) {
-  prepareProcess();
   XalArena arena;
   XalOut console;
   xal::out::open(&console, 1);
+  prepareProcess(&console);
   XalEnv env{&arena, &console};
   run(tool, argc, argv, &env);
   xal::out::flush(&console);

@@ -68,3 +68,33 @@ TEST(Driver, VerdictTellsFailureFromSuccess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads a mapped source that is cut short under the reader; never returns.
+[[noreturn]] void readSourceCutShort(const std::string& path, XalOut* console) {
+  xal::driver::prepareProcess(console);
+  XalSource source;
+  if (xal::source::openFile(&source, path.c_str()) != xal::source::OPEN_OK || !source.direct) ::_exit(3);
+  if (::truncate(path.c_str(), 0) != 0) ::_exit(4);
+  char text[80];
+  XalField field{text, sizeof text, 0};
+  while (fnXalEditGetField(&field, &source, '\n') == XAL_FIELD_OK) {
+  }
+  ::_exit(5);
+}
+
+// A source cut short while it is read (another program rewriting it) ends the
+// run with a message and the verdict, not with a signal.
+TEST(DriverDeathTest, SourceCutShortUnderTheRunEndsWithAMessage) {
+  xaltest::TempDir dir;
+  const std::string path = dir.file("deaths.txt");
+  std::string bytes;
+  while (bytes.size() < (size_t{3} << 20)) bytes += "7\tsome description of a death\n";
+  xaltest::writeFile(path, bytes + "END OF FILE\t");
+  xaltest::Console console;
+  EXPECT_EXIT(readSourceCutShort(path, console.out()), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(console.text(), "the file could not be read\n\nFailed\n");
+}
+
+}  // namespace
