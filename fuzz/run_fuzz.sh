@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and gives every fuzz target a fixed time on its seed
+# corpus. The corpus is copied to build/fuzz/run/corpus/<target>/ first, so
+# what the fuzzer finds stays out of fuzz/corpus/. Exits non-zero when any
+# target crashes, fails a check, leaks or times out; its input is then in
+# build/fuzz/run/artifacts/<target>/.
+#
+#   fuzz/run_fuzz.sh [seconds per target (default 10)] [target ...]
+#
+# XAL_FUZZ_JOBS=N runs N fuzzing processes per target side by side (default 1).
+# XAL_FUZZ_RUNS=N also stops a target after N executions in all (split over
+# its jobs), whichever of the two limits comes first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+seconds=${1:-10}
+shift || true
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  targets=(field_reader list_reader death character talk clue command)
+fi
+jobs=${XAL_FUZZ_JOBS:-1}
+runs=${XAL_FUZZ_RUNS:-0}
+
+cmake --workflow --preset fuzz
+
+bin=$root/build/fuzz/bin
+run=$root/build/fuzz/run
+# Every execution writes a scratch source and record file: memory is faster than disk.
+scratch=$run/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
+mkdir -p "$scratch"
+failed=()
+for target in "${targets[@]}"; do
+  corpus=$run/corpus/$target
+  artifacts=$run/artifacts/$target
+  logs=$run/logs/$target
+  rm -rf "$logs" "$artifacts"
+  mkdir -p "$corpus" "$artifacts" "$logs"
+  cp "$root/fuzz/corpus/$target/"* "$corpus/"
+  case $target in
+    field_reader) max_len=4200 ;;  # long enough to overflow the 4096-byte buffer
+    list_reader) max_len=1024 ;;
+    *) max_len=4096 ;;
+  esac
+  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
+        -dict="$root/fuzz/xal.dict" -artifact_prefix="$artifacts/" -print_final_stats=1)
+  if [ "$jobs" -gt 1 ]; then
+    args+=(-jobs="$jobs" -workers="$jobs")
+  fi
+  if [ "$runs" -gt 0 ]; then
+    args+=(-runs=$(( (runs + jobs - 1) / jobs )))
+  fi
+  echo "== fuzz_$target: ${seconds}s, $jobs job(s)"
+  status=0
+  # Jobs write fuzz-<n>.log into the working folder; scratch files go to TMPDIR.
+  (cd "$logs" && TMPDIR=$scratch "$bin/fuzz_$target" "${args[@]}" "$corpus" >"$logs/fuzz.log" 2>&1) || status=$?
+  # Each libFuzzer process ends with "Done <n> runs"; a crash has no such line.
+  # With jobs, fuzz.log repeats every job's own fuzz-<n>.log.
+  counted=("$logs/fuzz.log")
+  if [ "$jobs" -gt 1 ]; then counted=("$logs"/fuzz-*.log); fi
+  executions=$(cat "${counted[@]}" | sed -n 's/^Done \([0-9]*\) runs.*/\1/p' | awk '{s += $1} END {print s + 0}')
+  found=$(find "$artifacts" -type f | wc -l)
+  if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+    echo "!! fuzz_$target failed (exit status $status, $found input(s) in $artifacts)"
+    grep -h -m 5 -E "fuzz check failed|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|Test unit written" \
+      "$logs"/*.log || true
+    tail -n 30 "$logs/fuzz.log"
+    failed+=("$target")
+  else
+    echo "   $executions executions, no failure"
+  fi
+done
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzzing failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing passed: ${targets[*]}"

@@ -1,0 +1,44 @@
+// One whole run of a compiler on a fuzz input, as its program runs it: the
+// source in a scratch file, the record file at a scratch path, a fresh arena
+// and a console that is read back; then the run's checks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "driver.h"
+#include "harness.h"
+#include "table_check.h"
+
+namespace xal::fuzz {
+
+template <class Node>
+int runTable(const XalTool<Node>& tool, Table table, const uint8_t* data, size_t size) {
+  const TableInput input = splitTableInput(data, size);
+  writeSource(input.source);
+  removeRecordFile();
+  const char* records = input.recordOverSource ? sourcePath() : recordPath();
+
+  XalArena arena;
+  arena.failAt = input.failAt;
+  XalOut console;
+  openConsole(&console);
+  XalEnv env{&arena, &console};
+  const std::string program(programName(table));
+  const char* const argv[] = {program.c_str(), sourcePath(), records, nullptr};
+
+  watchStandardError();
+  const int status = xal::driver::run(tool, 3, argv, &env);
+  TableOutcome outcome;
+  outcome.console = closeConsole(&console);
+  checkStandardErrorQuiet(program + " run");
+  xal::arena::release(&arena);  // so that memory does not grow from run to run
+
+  if (status != 0) fail("the run's exit status is not 0", program + " returned " + std::to_string(status));
+  outcome.recordFileExists = readFile(records, &outcome.records);
+  checkTableRun(table, input, outcome);
+  return 0;
+}
+
+}  // namespace xal::fuzz

@@ -1,0 +1,7 @@
+// Fuzz target: a whole run of XalEditTalk on the fuzz input as its source.
+#include "talk_tool.h"
+#include "table_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return xal::fuzz::runTable(kTalkTool, xal::fuzz::Table::kTalk, data, size);
+}
