@@ -64,15 +64,9 @@ void textWithNul(XalOut* out, const XalText& text) {
   byte(out, '\0');
 }
 
-void hex(XalOut* out, uint64_t value, int minDigits) {
+void hex(XalOut* out, uint64_t value) {
   char digits[16];
-  int n = 0;
-  do {
-    digits[15 - n++] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  while (n < minDigits && n < 16) digits[15 - n++] = '0';
-  write(out, digits + 16 - n, static_cast<size_t>(n));
+  write(out, digits, static_cast<size_t>(hexAtLeast8(digits, value) - digits));
 }
 
 void decimal(XalOut* out, uint64_t value) {

@@ -102,7 +102,7 @@ void textWithNul(XalOut* out, const char* s);
 void textWithNul(XalOut* out, const XalText& text);
 
 // Upper-case hex, zero-padded to at least `minDigits` digits ("%08X").
-void hex(XalOut* out, uint64_t value, int minDigits = 8);
+void hex(XalOut* out, uint64_t value);
 
 // Unsigned decimal ("%zu").
 void decimal(XalOut* out, uint64_t value);
