@@ -101,7 +101,7 @@ void word(XalOut* out, uint32_t value);
 void textWithNul(XalOut* out, const char* s);
 void textWithNul(XalOut* out, const XalText& text);
 
-// Upper-case hex, zero-padded to at least `minDigits` digits ("%08X").
+// Upper-case hex, at least eight digits ("%08X").
 void hex(XalOut* out, uint64_t value);
 
 // Unsigned decimal ("%zu").
