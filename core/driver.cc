@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace xal::driver {
@@ -24,6 +25,28 @@ bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* con
   return true;
 }
 
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath, const XalOut* console) {
+  struct stat record {};
+  if (::stat(path, &record) == 0) {
+    struct stat other {};
+    if (!S_ISREG(record.st_mode)) return false;
+    if (::stat(sourcePath, &other) == 0 && sameFile(record, other)) return false;
+    if (console->fd >= 0 && ::fstat(console->fd, &other) == 0 && sameFile(record, other)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  xal::out::open(file, fd);
+  return true;
+}
+
 void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
   struct stat info {};
   const bool regular = ::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -35,6 +58,7 @@ void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
 namespace {
 
 XalOut* gConsoleOfProcess = nullptr;  // the process's one console, for the signal handler only
+const char* gOpenRecordFile = nullptr;  // the record file being written, for the signal handler only
 
 void writeRaw(int fd, const char* bytes, size_t size) {
   while (size > 0) {
@@ -53,10 +77,14 @@ void endOnVanishedSource(int) {
     writeRaw(console->fd, xal::msg::kUnreadable.data(), xal::msg::kUnreadable.size());
     writeRaw(console->fd, xal::msg::kFailed.data(), xal::msg::kFailed.size());
   }
+  // A record file cut off in the middle of the run is not left behind torn.
+  if (gOpenRecordFile != nullptr) ::unlink(gOpenRecordFile);
   ::_exit(0);
 }
 
 }  // namespace
+
+void watchRecordFile(const char* path) { gOpenRecordFile = path; }
 
 void prepareProcess(XalOut* console) {
   // A console pipe closed early must not end the process with a signal.

@@ -25,9 +25,18 @@ namespace xal::driver {
 // Opens the record file for writing, created or truncated; prints the failure line.
 bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console);
 
+// Opens the record file before the parse, when records can be written to it
+// as they complete: it is a regular file (or none yet) that is neither the
+// source nor the console. False, and nothing printed, in every other case.
+bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath, const XalOut* console);
+
 // Flushes and closes the record file; after a write error prints its line and
 // removes an incomplete regular file.
 void closeRecordFile(XalOut* file, const char* path, XalOut* console);
+
+// Names the record file, opened before the parse, that a run ending on a
+// vanished source removes (null: none).
+void watchRecordFile(const char* path);
 
 inline std::string_view verdict(uint8_t parseResult) {
   return parseResult == XAL_PARSE_FAILED || parseResult == 0 ? xal::msg::kFailed : xal::msg::kDidntFail;
@@ -46,15 +55,30 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     xal::out::text(env->console, xal::msg::kFailed);
     return 0;
   }
-  const uint8_t result = tool.readFile(&head, argv[1], env);
-  xal::out::text(env->console, verdict(result));
   const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
   XalOut file;
-  if (!openRecordFile(&file, recordPath, env->arena, env->console)) return 0;
+  const bool early =
+      xal::writer::writesRecords(tool.kind, *tool.layout) && openRecordFileEarly(&file, recordPath, argv[1], env->console);
+  if (early) {
+    env->sink = XalRecordSink{&file, tool.layout, xal::writer::writeBytesOnly<Node>};
+    watchRecordFile(recordPath);
+  }
+  const uint8_t result = tool.readFile(&head, argv[1], env);
+  env->sink = XalRecordSink{};
+  xal::out::text(env->console, verdict(result));
+  if (!early && !openRecordFile(&file, recordPath, env->arena, env->console)) return 0;
   XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
-  file.trail = &trail;
-  fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
+  if (early) {
+    // The records are in the file already: only their echo lines are left.
+    env->console->trail = &trail;
+    xal::writer::walk(tool.kind, head->next, nullptr, *tool.layout, env->console);
+    env->console->trail = nullptr;
+  } else {
+    file.trail = &trail;
+    fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
+  }
   closeRecordFile(&file, recordPath, env->console);
+  watchRecordFile(nullptr);
   return 0;
 }
 

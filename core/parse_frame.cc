@@ -68,6 +68,7 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
 bool begin(XalParse* parse, const char* path, XalEnv* env) {
   parse->arena = env->arena;
   parse->console = env->console;
+  parse->sink = &env->sink;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
   std::memset(parse->longText, 0, sizeof parse->longText);
   parse->shortField = XalField{parse->shortText, sizeof parse->shortText, 0};

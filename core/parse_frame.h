@@ -13,10 +13,19 @@
 #include "text.h"
 #include "zero_alloc.h"
 
+// Where a parser writes each record once it is complete, when the record
+// file could be opened before the parse; `file` is null otherwise.
+struct XalRecordSink {
+  XalOut* file = nullptr;
+  const void* layout = nullptr;
+  void (*write)(const void* layout, const void* record, XalOut* file) = nullptr;
+};
+
 // What a run hands its parser: where records come from and where lines go.
 struct XalEnv {
   XalArena* arena;
   XalOut* console;
+  XalRecordSink sink{};
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -24,6 +33,7 @@ struct XalParse {
   XalSource source;
   XalArena* arena;
   XalOut* console;
+  const XalRecordSink* sink;
   XalField shortField;
   XalField longField;
   char shortText[xal::field::kShortCapacity];
@@ -85,6 +95,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     if (step == XAL_STEP_FAIL) return end(&parse, XAL_PARSE_FAILED);
     tail->next = record;
     tail = record;
+    if (parse.sink->file != nullptr) parse.sink->write(parse.sink->layout, record, parse.sink->file);
   }
 }
 

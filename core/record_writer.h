@@ -9,14 +9,48 @@
 #include "out_stream.h"
 
 // A table's record layout: the kind it serves and how one record is written
-// (to `file`) and echoed (to `console`).
+// (its bytes to `file`, its echo lines to `console`). A null `file` or
+// `console` leaves that half out, so that a record written to its file while
+// the source was read can be echoed on its own after the verdict.
 template <class Node>
 struct XalLayout {
   uint32_t kind;
   void (*writeRecord)(const Node* record, XalOut* file, XalOut* console);
+  bool echoes = false;  // the layout prints echo lines
 };
 
 inline constexpr uint8_t XAL_WRITE_DONE = 255;  // the only result; nobody reads it
+
+namespace xal::writer {
+
+// Whether `kind` writes the records of `layout` at all (the room kind and
+// kinds without a layout write nothing).
+template <class Node>
+bool writesRecords(uint32_t kind, const XalLayout<Node>& layout) {
+  return kind != KIND_ROOM && kind == layout.kind && layout.writeRecord != nullptr;
+}
+
+// The walk over `first` and every record behind it; a null `file` echoes only.
+template <class Node>
+void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>& layout, XalOut* console) {
+  if (first == nullptr) return;
+  if (kind == KIND_ROOM) {
+    xal::out::text(console, xal::msg::kRoom);
+    return;
+  }
+  if (!writesRecords(kind, layout) || (file == nullptr && !layout.echoes)) return;
+  for (const Node* record = first; record != nullptr; record = record->next) {
+    layout.writeRecord(record, file, console);
+  }
+}
+
+// One record's bytes to `file`, for a parser that knows only the layout's address.
+template <class Node>
+void writeBytesOnly(const void* layout, const void* record, XalOut* file) {
+  static_cast<const XalLayout<Node>*>(layout)->writeRecord(static_cast<const Node*>(record), file, nullptr);
+}
+
+}  // namespace xal::writer
 
 // Writes `first` and every record behind it. With no `stream` the records go
 // to the console. The kind alone picks what happens: the room kind prints its
@@ -25,14 +59,6 @@ template <class Node>
 uint8_t fnXalEditWriteList(uint32_t kind, const Node* first, XalOut* stream, const XalLayout<Node>& layout,
                            XalOut* console) {
   if (first == nullptr) return XAL_WRITE_DONE;
-  if (stream == nullptr) stream = console;
-  if (kind == KIND_ROOM) {
-    xal::out::text(console, xal::msg::kRoom);
-    return XAL_WRITE_DONE;
-  }
-  if (kind != layout.kind || layout.writeRecord == nullptr) return XAL_WRITE_DONE;
-  for (const Node* record = first; record != nullptr; record = record->next) {
-    layout.writeRecord(record, stream, console);
-  }
+  xal::writer::walk(kind, first, stream != nullptr ? stream : console, layout, console);
   return XAL_WRITE_DONE;
 }

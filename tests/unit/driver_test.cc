@@ -43,6 +43,71 @@ TEST(Driver, WritingOverTheSourceThroughALinkKeepsEveryText) {
   EXPECT_EQ(xaltest::readFile(path), std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16));
 }
 
+// Whatever the record file is, the records and the console come out the same;
+// only where they can be written while the source is read differs.
+struct RecordTarget {
+  const char* name;
+  void (*prepare)(const std::string& source, const std::string& record);
+};
+
+const RecordTarget kRecordTargets[] = {
+    {"a new file", [](const std::string&, const std::string&) {}},
+    {"a longer old file", [](const std::string&, const std::string& record) {
+       xaltest::writeFile(record, std::string(5000, 'x'));
+     }},
+    {"a symbolic link to the source", [](const std::string& source, const std::string& record) {
+       ASSERT_EQ(::symlink(source.c_str(), record.c_str()), 0);
+     }},
+    {"a hard link to the source", [](const std::string& source, const std::string& record) {
+       ASSERT_EQ(::link(source.c_str(), record.c_str()), 0);
+     }},
+};
+
+TEST(Driver, EveryKindOfRecordFileReceivesTheSameRecords) {
+  const std::string records("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26);
+  for (const RecordTarget& target : kRecordTargets) {
+    SCOPED_TRACE(target.name);
+    xaltest::TempDir dir;
+    const std::string source = dir.file("deaths.txt");
+    const std::string record = dir.file("deaths.dat");
+    xaltest::writeFile(source, "3\tabc\n12\tdefgh\nEND OF FILE\t");
+    target.prepare(source, record);
+    EXPECT_EQ(runTool(kDeathTool, {source, record}), "break\n\nDidn't fail\n");
+    EXPECT_EQ(xaltest::readFile(record), records);
+  }
+}
+
+// Records are written while the source is read only to a regular file (or a
+// new one) that is neither the source nor the console.
+TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
+  xaltest::TempDir dir;
+  const std::string source = dir.file("src.txt");
+  const std::string other = dir.file("other.dat");
+  const std::string sourceLink = dir.file("link.dat");
+  xaltest::writeFile(source, "END OF FILE\t");
+  xaltest::writeFile(other, "old");
+  ASSERT_EQ(::symlink(source.c_str(), sourceLink.c_str()), 0);
+  xaltest::Console console;
+  const std::string consoleFile = "/proc/self/fd/" + std::to_string(console.out()->fd);
+  const struct {
+    std::string record;
+    bool early;
+  } cases[] = {
+      {dir.file("new.dat"), true}, {other, true},         {source, false},       {sourceLink, false},
+      {dir.path(), false},         {"/dev/null", false}, {consoleFile, false}, {dir.file("no/such.dat"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    XalOut file;
+    EXPECT_EQ(xal::driver::openRecordFileEarly(&file, c.record.c_str(), source.c_str(), console.out()), c.early);
+    if (c.early) {
+      EXPECT_TRUE(xal::out::close(&file));
+    }
+  }
+  EXPECT_EQ(xaltest::readFile(other), "");
+  EXPECT_EQ(xaltest::readFile(source), "END OF FILE\t");
+}
+
 TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
   xaltest::TempDir dir;
   const std::string source = dir.file("d.txt");
@@ -72,8 +137,9 @@ TEST(Driver, VerdictTellsFailureFromSuccess) {
 namespace {
 
 // Reads a mapped source that is cut short under the reader; never returns.
-[[noreturn]] void readSourceCutShort(const std::string& path, XalOut* console) {
+[[noreturn]] void readSourceCutShort(const std::string& path, XalOut* console, const char* recordFile = nullptr) {
   xal::driver::prepareProcess(console);
+  xal::driver::watchRecordFile(recordFile);
   XalSource source;
   if (xal::source::openFile(&source, path.c_str()) != xal::source::OPEN_OK || !source.direct) ::_exit(3);
   if (::truncate(path.c_str(), 0) != 0) ::_exit(4);
@@ -95,6 +161,23 @@ TEST(DriverDeathTest, SourceCutShortUnderTheRunEndsWithAMessage) {
   xaltest::Console console;
   EXPECT_EXIT(readSourceCutShort(path, console.out()), testing::ExitedWithCode(0), "");
   EXPECT_EQ(console.text(), "the file could not be read\n\nFailed\n");
+}
+
+// A record file that was being written while the source was read would be
+// left torn: it is removed.
+TEST(DriverDeathTest, SourceCutShortRemovesTheRecordFileBeingWritten) {
+  xaltest::TempDir dir;
+  const std::string path = dir.file("deaths.txt");
+  const std::string record = dir.file("deaths.dat");
+  std::string bytes;
+  while (bytes.size() < (size_t{3} << 20)) bytes += "7\tsome description of a death\n";
+  xaltest::writeFile(path, bytes + "END OF FILE\t");
+  xaltest::writeFile(record, "partial");
+  xaltest::Console console;
+  EXPECT_EXIT(readSourceCutShort(path, console.out(), record.c_str()), testing::ExitedWithCode(0), "");
+  bool exists = true;
+  xaltest::readFile(record, &exists);
+  EXPECT_FALSE(exists);
 }
 
 }  // namespace

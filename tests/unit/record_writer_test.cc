@@ -1,6 +1,7 @@
 // The writer's frame: the walk, the missing stream and the dispatch on the kind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,12 @@ struct FakeNode {
 };
 
 void writeFake(const FakeNode* record, XalOut* file, XalOut* console) {
-  xal::out::word(file, record->value);
-  xal::out::text(console, "echo\n");
+  if (file != nullptr) xal::out::word(file, record->value);
+  if (console != nullptr) xal::out::text(console, "echo\n");
 }
 
 constexpr uint32_t kFakeKind = KIND_DEATH;
-const XalLayout<FakeNode> kFakeLayout{kFakeKind, writeFake};
+const XalLayout<FakeNode> kFakeLayout{kFakeKind, writeFake, true};
 
 struct Written {
   std::string file;
@@ -70,6 +71,33 @@ TEST(RecordWriter, NoStreamMeansTheConsole) {
   const Written w = writeList(kFakeKind, &third, false);
   EXPECT_EQ(w.file, "");
   EXPECT_EQ(w.console, std::string("\x03\0\0\0echo\n", 9));
+}
+
+// Records written to their file as they complete are echoed after the verdict
+// by a walk without a file: the same bytes and lines as one walk with both.
+TEST(RecordWriter, RecordsWrittenEarlyAreEchoedByAWalkWithoutAFile) {
+  xaltest::Console file;
+  xaltest::Console console;
+  for (const FakeNode* r = &first; r != nullptr; r = r->next) {
+    xal::writer::writeBytesOnly<FakeNode>(&kFakeLayout, r, file.out());
+  }
+  EXPECT_EQ(console.text(), "");
+  xal::writer::walk(kFakeKind, &first, nullptr, kFakeLayout, console.out());
+  const Written together = writeList(kFakeKind, &first);
+  EXPECT_EQ(file.text(), together.file);
+  EXPECT_EQ(console.text(), together.console);
+
+  const XalLayout<FakeNode> silent{kFakeKind, writeFake, false};
+  xaltest::Console quiet;
+  xal::writer::walk(kFakeKind, &first, nullptr, silent, quiet.out());
+  EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(RecordWriter, OnlyTheLayoutsOwnKindWritesRecords) {
+  EXPECT_TRUE(xal::writer::writesRecords(kFakeKind, kFakeLayout));
+  for (uint32_t kind : {KIND_ROOM, KIND_COMMAND, KIND_TALK, 0u}) {
+    EXPECT_FALSE(xal::writer::writesRecords(kind, kFakeLayout)) << kind;
+  }
 }
 
 TEST(OutStream, FormatsWordsAndHex) {
@@ -143,6 +171,31 @@ TEST(OutStream, HexDigitsInPlace) {
   char word[9] = {};
   xal::out::hex8(word, 0x0800000Au);
   EXPECT_STREQ(word, "0800000A");
+}
+
+// Every nibble value in every position, and values of every width, against printf.
+TEST(OutStream, HexDigitsMatchPrintf) {
+  std::vector<uint64_t> values;
+  for (int position = 0; position < 16; ++position) {
+    for (uint64_t nibble = 0; nibble < 16; ++nibble) values.push_back(nibble << (4 * position));
+  }
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    values.push_back(x >> (i % 64));
+  }
+  for (uint64_t value : values) {
+    char expected[40];
+    char text[17] = {};
+    std::snprintf(expected, sizeof expected, "%08llX", static_cast<unsigned long long>(value));
+    *xal::out::hexAtLeast8(text, value) = '\0';
+    ASSERT_STREQ(text, expected);
+    std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
+    *xal::out::hex8(text, static_cast<uint32_t>(value)) = '\0';
+    ASSERT_STREQ(text, expected);
+  }
 }
 
 }  // namespace

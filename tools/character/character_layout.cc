@@ -13,15 +13,16 @@
 namespace {
 
 void writeTextAndEcho(XalOut* file, XalOut* console, const XalText& text) {
-  xal::out::textWithNul(file, text);
+  if (file != nullptr) xal::out::textWithNul(file, text);
+  if (console == nullptr) return;
   xal::out::textWithNul(console, text);  // the NUL reaches the console too
   xal::out::byte(console, '\n');
 }
 
 // "%08X={%08X,%08X}\n": the node's address, its identifier, the next node's address.
 void writeLocation(XalOut* file, XalOut* console, const XalIDUnNode* node) {
-  xal::out::word(file, node->identifier);
-  char* at = xal::out::reserve(console, 48);
+  if (file != nullptr) xal::out::word(file, node->identifier);
+  char* at = console != nullptr ? xal::out::reserve(console, 48) : nullptr;
   if (at == nullptr) return;
   at = xal::out::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node));
   *at++ = '=';
@@ -47,17 +48,17 @@ void echoIdentifier(XalOut* console, uint32_t identifier) {
 }
 
 void writeCharacter(const XalCharacterNode* record, XalOut* file, XalOut* console) {
-  xal::out::word(file, record->identifier);
-  echoIdentifier(console, record->identifier);
+  if (file != nullptr) xal::out::word(file, record->identifier);
+  if (console != nullptr) echoIdentifier(console, record->identifier);
   writeTextAndEcho(file, console, XalText{record->name, std::strlen(record->name)});
   writeTextAndEcho(file, console, record->description);
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier != 0) writeLocation(file, console, node);
   }
-  xal::out::word(file, 0);
-  xal::out::text(console, "00000000//\n");
+  if (file != nullptr) xal::out::word(file, 0);
+  if (console != nullptr) xal::out::text(console, "00000000//\n");
 }
 
 }  // namespace
 
-const XalLayout<XalCharacterNode> kCharacterLayout{KIND_CHARACTER, writeCharacter};
+const XalLayout<XalCharacterNode> kCharacterLayout{KIND_CHARACTER, writeCharacter, true};
