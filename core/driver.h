@@ -57,8 +57,9 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   }
   const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
   XalOut file;
-  const bool early =
-      xal::writer::writesRecords(tool.kind, *tool.layout) && openRecordFileEarly(&file, recordPath, argv[1], env->console);
+  // A layout that echoes walks its records after the verdict anyway: it writes them then.
+  const bool early = xal::writer::writesRecords(tool.kind, *tool.layout) && !tool.layout->echoes &&
+                     openRecordFileEarly(&file, recordPath, argv[1], env->console);
   if (early) {
     env->sink = XalRecordSink{&file, tool.layout, xal::writer::writeBytesOnly<Node>};
     watchRecordFile(recordPath);

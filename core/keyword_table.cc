@@ -48,11 +48,33 @@ uint32_t find(const char* text, size_t length) {
 
 }  // namespace xal::keyword
 
+namespace {
+
+// ASCII letters a-z of eight bytes at once turned upper case; every other
+// byte, 0x80 and above included, stays as it is.
+uint64_t upperCaseWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = w & (0x7F * kOnes);
+  const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // high bit: byte >= 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+  const uint64_t lower = (fromA ^ pastZ) & ~w & (0x80 * kOnes);
+  return w ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+
+}  // namespace
+
 uint32_t fnXalEditGetID(char* text) {
-  size_t length = 0;
-  for (char* p = text; *p != '\0'; ++p, ++length) {
-    const auto c = static_cast<unsigned char>(*p);
-    *p = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 0x20 : 0));  // ASCII only, no locale
+  const size_t length = std::strlen(text);
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + at, 8);
+    w = upperCaseWord(w);
+    std::memcpy(text + at, &w, 8);
+  }
+  for (; at < length; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    text[at] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 0x20 : 0));  // ASCII only, no locale
   }
   return xal::keyword::find(text, length);
 }

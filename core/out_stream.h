@@ -3,7 +3,6 @@
 // checks once at the end.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,36 +27,37 @@ inline constexpr size_t kDefaultBuffer = size_t{1} << 16;  // stays in cache whi
 // Flushes so that `size` bytes fit in the buffer; false when they cannot.
 bool flushForRoom(XalOut* out, size_t size);
 
-// The eight upper-case hex digits of `value`, most significant first, as the
-// bytes of a word in memory order: each nibble is spread into its own byte,
-// then turned into '0'..'9' or 'A'..'F' without a branch or a table.
-inline uint64_t hexWord(uint32_t value) {
-  uint64_t x = value;
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;  // nibble i in byte i
-  if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
-  const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;  // nibbles 10..15
-  return x + 0x3030303030303030ull + letters * 7;  // 'A' - '0' - 10 == 7
+// "00" to "FF": two upper-case hex digits for every byte value.
+inline constexpr struct HexPairs {
+  char digits[512];
+  constexpr HexPairs() : digits() {
+    for (int b = 0; b < 256; ++b) {
+      digits[2 * b] = "0123456789ABCDEF"[b >> 4];
+      digits[2 * b + 1] = "0123456789ABCDEF"[b & 0xF];
+    }
+  }
+} kHexPairs{};
+
+// The low `bytes` bytes of `value` as upper-case hex, most significant first.
+inline char* hexBytes(char* at, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    std::memcpy(at + 2 * (bytes - 1 - i), kHexPairs.digits + 2 * ((value >> (8 * i)) & 0xFF), 2);
+  }
+  return at + 2 * bytes;
 }
 
 // Eight upper-case hex digits of `value` at `at` ("%08X" of a 32-bit value).
-inline char* hex8(char* at, uint32_t value) {
-  const uint64_t digits = hexWord(value);
-  std::memcpy(at, &digits, 8);
-  return at + 8;
-}
+inline char* hex8(char* at, uint32_t value) { return hexBytes(at, value, 4); }
 
 // Upper-case hex of `value`, at least eight digits ("%08X" of a wider value).
 inline char* hexAtLeast8(char* at, uint64_t value) {
-  const auto high = static_cast<uint32_t>(value >> 32);
-  if (high != 0) {
-    const int digits = (32 - __builtin_clz(high) + 3) / 4;
-    const uint64_t word = hexWord(high);
-    std::memcpy(at, reinterpret_cast<const char*>(&word) + 8 - digits, static_cast<size_t>(digits));
-    at += digits;
+  int digits = (64 - __builtin_clzll(value | 1) + 3) / 4;
+  if (digits < 8) digits = 8;
+  if (digits % 2 == 1) {  // an odd count starts with a single digit
+    *at++ = "0123456789ABCDEF"[(value >> (4 * (digits - 1))) & 0xF];
+    --digits;
   }
-  return hex8(at, static_cast<uint32_t>(value));
+  return hexBytes(at, value, digits / 2);
 }
 
 // False when the buffer cannot be allocated; the stream then writes unbuffered.

@@ -51,19 +51,11 @@ char* alignUp(char* p, size_t align) {
   return reinterpret_cast<char*>((address + align - 1) & ~(uintptr_t{align} - 1));
 }
 
-bool fits(const XalArena* arena, const char* start, size_t size) {
-  return start != nullptr && start <= arena->end && static_cast<size_t>(arena->end - start) >= size;
-}
-
 }  // namespace
 
-void* zeroed(XalArena* arena, size_t size, size_t align) {
-  if (++arena->allocations == arena->failAt) return nullptr;
-  char* start = arena->next ? alignUp(arena->next, align) : nullptr;
-  if (!fits(arena, start, size)) {
-    if (!addChunk(arena, size)) return nullptr;
-    start = alignUp(arena->next, align);
-  }
+void* zeroedFromNewChunk(XalArena* arena, size_t size, size_t align) {
+  if (!addChunk(arena, size)) return nullptr;
+  char* start = alignUp(arena->next, align);
   arena->next = start + size;
   return start;
 }

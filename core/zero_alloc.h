@@ -23,9 +23,20 @@ struct XalArena {
 
 namespace xal::arena {
 
-// Zero-filled block of `size` bytes aligned for `align`, or nullptr. Every
-// allocation of a run passes here, so a test can fail any one of them.
-void* zeroed(XalArena* arena, size_t size, size_t align);
+// The slow path of zeroed: the block comes from a new chunk.
+void* zeroedFromNewChunk(XalArena* arena, size_t size, size_t align);
+
+// Zero-filled block of `size` bytes aligned for `align` (a power of two), or
+// nullptr. Every allocation of a run passes here, so a test can fail any one.
+inline void* zeroed(XalArena* arena, size_t size, size_t align) {
+  if (++arena->allocations == arena->failAt) return nullptr;
+  const auto next = reinterpret_cast<uintptr_t>(arena->next);
+  const auto end = reinterpret_cast<uintptr_t>(arena->end);
+  const uintptr_t start = (next + align - 1) & ~(uintptr_t{align} - 1);
+  if (next == 0 || start > end || size > end - start) return zeroedFromNewChunk(arena, size, align);
+  arena->next = reinterpret_cast<char*>(start + size);
+  return reinterpret_cast<void*>(start);
+}
 
 // Zero-filled record of type T, or nullptr.
 template <class T>

@@ -66,6 +66,23 @@ TEST(KeywordTable, UpperCasingTouchesAsciiLettersOnly) {
   EXPECT_EQ(text, "ABZ{`@\xE1\xFF" "1");
 }
 
+// Every byte value at every position of texts up to 79 bytes: texts are
+// upper-cased eight bytes at a time and the rest one by one.
+TEST(KeywordTable, UpperCasingOfEveryByteAtEveryPosition) {
+  for (size_t length = 1; length < 80; ++length) {
+    for (int b = 1; b < 256; ++b) {
+      std::string text(length, 'q');
+      for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>((b + 37 * i) % 255 + 1);
+      std::string expected = text;
+      for (char& c : expected) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+      }
+      fnXalEditGetID(text.data());
+      ASSERT_EQ(text, expected) << "length " << length << ", first byte " << b;
+    }
+  }
+}
+
 TEST(KeywordTable, NoKeywordYieldsTheGaps) {
   std::set<uint32_t> values;
   for (const auto& k : xal::keyword::kTable) values.insert(k.value);
