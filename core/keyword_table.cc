@@ -21,6 +21,23 @@ constexpr size_t hashOf(const char* text, size_t length) {
   return (h ^ (h >> 7)) & (kSlots - 1);
 }
 
+template <class Word>
+bool sameWord(const char* a, const char* b) {
+  Word x;
+  Word y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y;
+}
+
+// Equal texts of 1 to 16 bytes, compared as two words that may overlap.
+bool sameBytes(const char* a, const char* b, size_t length) {
+  if (length >= 8) return sameWord<uint64_t>(a, b) && sameWord<uint64_t>(a + length - 8, b + length - 8);
+  if (length >= 4) return sameWord<uint32_t>(a, b) && sameWord<uint32_t>(a + length - 4, b + length - 4);
+  if (length >= 2) return sameWord<uint16_t>(a, b) && sameWord<uint16_t>(a + length - 2, b + length - 2);
+  return a[0] == b[0];
+}
+
 // Slot holds the table index plus one; 0 marks an empty slot.
 constexpr std::array<uint8_t, kSlots> buildSlots() {
   std::array<uint8_t, kSlots> slots{};
@@ -42,7 +59,7 @@ uint32_t find(const char* text, size_t length) {
     const uint8_t entry = kSlotsTable[s];
     if (entry == 0) return 0;
     const Keyword& k = kTable[entry - 1];
-    if (k.word.size() == length && std::memcmp(k.word.data(), text, length) == 0) return k.value;
+    if (k.word.size() == length && sameBytes(k.word.data(), text, length)) return k.value;
   }
 }
 
@@ -61,20 +78,37 @@ uint64_t upperCaseWord(uint64_t w) {
   return w ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
 }
 
+template <class Word>
+void upperCaseAt(char* at) {
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  w = static_cast<Word>(upperCaseWord(w));
+  std::memcpy(at, &w, sizeof w);
+}
+
 }  // namespace
 
 uint32_t fnXalEditGetID(char* text) {
   const size_t length = std::strlen(text);
-  size_t at = 0;
-  for (; at + 8 <= length; at += 8) {
-    uint64_t w;
-    std::memcpy(&w, text + at, 8);
-    w = upperCaseWord(w);
-    std::memcpy(text + at, &w, 8);
-  }
-  for (; at < length; ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    text[at] = static_cast<char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 0x20 : 0));  // ASCII only, no locale
+  if (length >= 8) {
+    // Words of eight; the last one overlaps the one before, as upper-casing twice changes nothing.
+    for (size_t at = 0;; at += 8) {
+      if (at + 8 > length) at = length - 8;
+      upperCaseAt<uint64_t>(text + at);
+      if (at + 8 == length) break;
+    }
+  } else {
+    // Four, two and one bytes, as the length's bits say.
+    char* at = text;
+    if (length & 4) {
+      upperCaseAt<uint32_t>(at);
+      at += 4;
+    }
+    if (length & 2) {
+      upperCaseAt<uint16_t>(at);
+      at += 2;
+    }
+    if (length & 1) upperCaseAt<uint8_t>(at);
   }
   return xal::keyword::find(text, length);
 }

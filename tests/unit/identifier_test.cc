@@ -60,6 +60,17 @@ TEST(KeywordTable, OnlyWholeExactTextsMatch) {
   }
 }
 
+// A keyword with any one byte changed is no keyword: the whole text is compared.
+TEST(KeywordTable, OneByteOffAnywhereIsNoKeyword) {
+  for (const auto& keyword : xal::keyword::kTable) {
+    for (size_t at = 0; at < keyword.word.size(); ++at) {
+      std::string text(keyword.word);
+      text[at] = '#';
+      EXPECT_EQ(fnXalEditGetID(text.data()), 0u) << text;
+    }
+  }
+}
+
 TEST(KeywordTable, UpperCasingTouchesAsciiLettersOnly) {
   std::string text = "abz{`@\xE1\xFF" "1";
   fnXalEditGetID(text.data());
