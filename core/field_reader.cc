@@ -10,13 +10,7 @@ namespace xal::field {
 
 namespace {
 
-constexpr char kSentinel[] = "END OF FILE";
-constexpr size_t kSentinelLength = sizeof(kSentinel) - 1;
 constexpr size_t kNearLimit = 256;  // fields this short are searched inline
-
-bool isSentinelText(const char* text, size_t length) {
-  return length == kSentinelLength && std::memcmp(text, kSentinel, kSentinelLength) == 0;
-}
 
 // Bytes read in place hold no NUL; converted ones may.
 XalFieldResult finish(XalField* field, size_t stored, bool mayHoldNul) {

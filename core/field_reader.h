@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "source_stream.h"
 #include "text.h"
@@ -33,6 +37,33 @@ inline constexpr size_t kShortCapacity = 80;
 inline constexpr size_t kLongCapacity = 99999;
 
 bool isSentinel(const XalField* field);
+
+inline constexpr char kSentinel[] = "END OF FILE";  // the first field that ends a table
+
+inline bool isSentinelText(const char* text, size_t length) {
+  return length == sizeof kSentinel - 1 && std::memcmp(text, kSentinel, sizeof kSentinel - 1) == 0;
+}
+
+// fnXalEditGetField, with the common case inline: a field of fewer than 16
+// bytes read in place, found and copied with one 16-byte load and store (the
+// bytes after its NUL in the buffer are left undefined).
+inline XalFieldResult getField(XalField* field, XalSource* source, char delimiter) {
+#if defined(__SSE2__)
+  if (source->direct && source->end - source->pos >= 16 && field->capacity > 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source->pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(delimiter))));
+    if (hits != 0) {
+      const auto length = static_cast<size_t>(__builtin_ctz(hits));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(field->text), chunk);
+      field->text[length] = '\0';
+      field->length = length;
+      source->pos += length + 1;
+      return isSentinelText(field->text, length) ? XAL_FIELD_SENTINEL : XAL_FIELD_OK;
+    }
+  }
+#endif
+  return fnXalEditGetField(field, source, delimiter);
+}
 
 // Reads a field like fnXalEditGetField, leaving it in place when the source is
 // read in place (`*inPlace` true: `text` points into the source and stays

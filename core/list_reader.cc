@@ -16,7 +16,7 @@ bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacte
       xal::out::text(console, xal::msg::kListNodeAlloc);
       return false;
     }
-    const XalFieldResult read = fnXalEditGetField(&item, source, ',');
+    const XalFieldResult read = xal::field::getField(&item, source, ',');
     if (read == XAL_FIELD_SENTINEL) {
       xal::out::text(console, xal::msg::kBreak);
       return true;

@@ -8,7 +8,7 @@
 namespace xal::parse {
 
 XalStep readField(XalParse* parse, XalField* field, char delimiter) {
-  const XalFieldResult read = fnXalEditGetField(field, &parse->source, delimiter);
+  const XalFieldResult read = xal::field::getField(field, &parse->source, delimiter);
   if (read == XAL_FIELD_OK) return XAL_STEP_GO_ON;
   if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
   xal::msg::fieldFailure(parse->console, read, field);

@@ -25,7 +25,7 @@ std::vector<Step> readSteps(XalSource* source) {
   XalField longField{longText.data(), longText.size(), 0};
   std::vector<Step> steps;
   for (;;) {
-    XalFieldResult r = fnXalEditGetField(&shortField, source, '\t');
+    XalFieldResult r = xal::field::getField(&shortField, source, '\t');
     steps.push_back({r, std::string(shortField.text, shortField.length)});
     if (r != XAL_FIELD_OK && r != XAL_FIELD_SENTINEL) return steps;
     XalText text{};
@@ -87,6 +87,20 @@ TEST(MappedSource, ReadsLikeTheBlockReader) {
       bytes += "END OF FILE\t";
       expectSameReads(bytes, "byte " + std::to_string(static_cast<unsigned char>(special[0])) + " at " + std::to_string(at));
     }
+  }
+}
+
+// Short fields of every length up to past the inline reader's 16 bytes, with
+// the file's end at every distance from the last field.
+TEST(MappedSource, ShortFieldsOfEveryLengthReadLikeTheBlockReader) {
+  std::string body;
+  for (size_t length = 0; length < 40; ++length) {
+    body += std::string(length, static_cast<char>('A' + length % 26)) + "\t" + std::to_string(length) + "\n";
+  }
+  for (size_t tail = 0; tail < 20; ++tail) {
+    expectSameReads(body + "END OF FILE\t" + std::string(tail, 'z'), "sentinel, then " + std::to_string(tail));
+    expectSameReads(body + std::string(tail, 'q'), "no sentinel, " + std::to_string(tail) + " bytes after");
+    expectSameReads(body + std::string(tail, 'q') + "\t", "last field of " + std::to_string(tail));
   }
 }
 
