@@ -21,16 +21,30 @@ const char* findTail(const char* bytes, size_t at, size_t size) {
 }
 
 #if XAL_SCAN_X86
+// One shuffle and one compare per 32 bytes: the table, looked up by a byte's
+// low four bits, holds the special byte with those bits (NUL, 0x1A, CR) and
+// 0x80 elsewhere; a byte equals its entry only when it is special, and bytes
+// from 0x80 up look up 0.
+__attribute__((target("avx2"))) __m256i specialHits(__m256i chunk) {
+  const __m256i table = _mm256_setr_epi8(0, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x1A, -128, -128,
+                                         '\r', -128, -128, 0, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                                         0x1A, -128, -128, '\r', -128, -128);
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, chunk), chunk);
+}
+
 __attribute__((target("avx2"))) const char* findAvx2(const char* bytes, size_t size) {
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i nul = _mm256_setzero_si256();
-  const __m256i sub = _mm256_set1_epi8(0x1A);
   size_t at = 0;
+  for (; at + 64 <= size; at += 64) {
+    const __m256i first = specialHits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at)));
+    const __m256i second = specialHits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 32)));
+    if (_mm256_testz_si256(_mm256_or_si256(first, second), _mm256_or_si256(first, second))) continue;
+    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(first));
+    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(second));
+    return bytes + at + __builtin_ctzll((uint64_t{high} << 32) | low);
+  }
   for (; at + 32 <= size; at += 32) {
-    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-    const __m256i hits = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, cr), _mm256_cmpeq_epi8(chunk, nul)),
-                                         _mm256_cmpeq_epi8(chunk, sub));
-    const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+    const auto mask = static_cast<uint32_t>(
+        _mm256_movemask_epi8(specialHits(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at)))));
     if (mask != 0) return bytes + at + __builtin_ctz(mask);
   }
   return findTail(bytes, at, size);
