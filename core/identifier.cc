@@ -7,7 +7,7 @@ namespace {
 
 bool isAtoiSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+uint32_t sign(uint32_t value, bool negative) { return negative ? 0u - value : value; }
 
 }  // namespace
 
@@ -17,8 +17,15 @@ uint32_t numberValue(const char* text) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
   uint32_t value = 0;  // unsigned arithmetic wraps without undefined behaviour
-  for (; isDigit(*p); ++p) value = value * 10u + static_cast<uint32_t>(*p - '0');
-  return negative ? 0u - value : value;
+  // Two digits a step: a digit is always followed by another byte, at worst the NUL.
+  for (;; p += 2) {
+    const unsigned first = static_cast<unsigned>(p[0] - '0');
+    if (first > 9) break;
+    const unsigned second = static_cast<unsigned>(p[1] - '0');
+    if (second > 9) return sign(value * 10u + first, negative);
+    value = value * 100u + first * 10u + second;
+  }
+  return sign(value, negative);
 }
 
 uint32_t fromField(char* text) {
