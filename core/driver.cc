@@ -32,11 +32,13 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 }  // namespace
 
 bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath, const XalOut* console) {
+  // A missing source may be the record file's own name: creating it first would give the parser a file.
+  struct stat source {};
+  if (::stat(sourcePath, &source) != 0) return false;
   struct stat record {};
   if (::stat(path, &record) == 0) {
     struct stat other {};
-    if (!S_ISREG(record.st_mode)) return false;
-    if (::stat(sourcePath, &other) == 0 && sameFile(record, other)) return false;
+    if (!S_ISREG(record.st_mode) || sameFile(record, source)) return false;
     if (console->fd >= 0 && ::fstat(console->fd, &other) == 0 && sameFile(record, other)) return false;
   } else if (errno != ENOENT) {
     return false;

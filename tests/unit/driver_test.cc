@@ -98,6 +98,9 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
+    XalOut missingSource;
+    EXPECT_FALSE(xal::driver::openRecordFileEarly(&missingSource, c.record.c_str(), dir.file("gone.txt").c_str(),
+                                                  console.out()));
     XalOut file;
     EXPECT_EQ(xal::driver::openRecordFileEarly(&file, c.record.c_str(), source.c_str(), console.out()), c.early);
     if (c.early) {
