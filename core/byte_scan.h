@@ -9,8 +9,26 @@
 
 namespace xal::scan {
 
-// The first carriage return, NUL or 0x1A in [bytes, bytes + size), or nullptr.
-const char* findTextSpecial(const char* bytes, size_t size);
+// The bytes that a source cannot be read in place past: a carriage return
+// (dropped before a line feed), a NUL (it ends a field's text) and 0x1A (it
+// ends the input).
+inline bool isTextSpecial(char c) { return c == '\r' || c == '\0' || c == 0x1A; }
+
+// The first `c` or special byte in [bytes, bytes + size), or nullptr; `c`
+// itself is never special. One pass for a field read in place.
+const char* findByteOrTextSpecial(const char* bytes, size_t size, char c);
+
+#if defined(__SSE2__)
+// The same, 16 bytes at a time, for machines without AVX2.
+const char* findByteOrTextSpecialSse2(const char* bytes, size_t size, char c);
+
+// Bit i set where byte i of `chunk` is special.
+inline unsigned textSpecialMask(__m128i chunk) {
+  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
+                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x1A)));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
 
 // The first `c` in a short run of bytes, or nullptr: inline, for the short
 // fields where a call to memchr costs more than the search.

@@ -36,12 +36,16 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
     const size_t ready = static_cast<size_t>(source->end - source->pos);
     // A field that fits leaves room for its delimiter within `capacity` bytes.
     const size_t limit = ready < field->capacity ? ready : field->capacity;
-    const void* hit = std::memchr(source->pos + scanned, delimiter, limit - scanned);
-    if (hit != nullptr) {
-      *text = XalText{source->pos, static_cast<size_t>(static_cast<const char*>(hit) - source->pos)};
+    const char* hit = xal::scan::findByteOrTextSpecial(source->pos + scanned, limit - scanned, delimiter);
+    if (hit != nullptr && *hit == delimiter) {
+      *text = XalText{source->pos, static_cast<size_t>(hit - source->pos)};
       *inPlace = true;
-      source->pos = static_cast<const char*>(hit) + 1;
+      source->pos = hit + 1;
       return isSentinelText(text->bytes, text->length) ? XAL_FIELD_SENTINEL : XAL_FIELD_OK;
+    }
+    if (hit != nullptr) {
+      xal::source::convertFromHere(source);  // the whole field is read again, converted
+      break;
     }
     if (ready >= field->capacity) {
       field->text[0] = '\0';
@@ -49,7 +53,7 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
       return XAL_FIELD_TOO_LONG;
     }
     scanned = limit;
-    if (!xal::source::refill(source) && source->direct) {
+    if (!xal::source::refill(source)) {
       field->text[0] = '\0';
       field->length = 0;
       return source->failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED;
@@ -72,9 +76,14 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     }
     size_t ready = static_cast<size_t>(source->end - source->pos);
     if (ready > room - stored + 1) ready = room - stored + 1;  // no need to look further
-    const char* hit = room < xal::field::kNearLimit
-                          ? xal::scan::findByteNear(source->pos, ready, delimiter)
-                          : static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
+    const char* hit = nullptr;
+    if (source->direct) {
+      hit = xal::scan::findByteOrTextSpecial(source->pos, ready, delimiter);  // in place: conversion may start here
+    } else if (room < xal::field::kNearLimit) {
+      hit = xal::scan::findByteNear(source->pos, ready, delimiter);
+    } else {
+      hit = static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
+    }
     const size_t take = hit ? static_cast<size_t>(hit - source->pos) : ready;
     if (take > room - stored) {
       std::memcpy(field->text + stored, source->pos, room - stored);
@@ -85,9 +94,14 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     }
     std::memcpy(field->text + stored, source->pos, take);
     stored += take;
-    if (hit != nullptr) {
+    if (hit != nullptr && *hit == delimiter) {
       source->pos = hit + 1;
       return xal::field::finish(field, stored, !source->direct);
+    }
+    if (hit != nullptr) {
+      source->pos = hit;  // the bytes before it stand as they are
+      xal::source::convertFromHere(source);
+      continue;
     }
     source->pos = source->end;
   }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "byte_scan.h"
 #include "source_stream.h"
 #include "text.h"
 
@@ -45,14 +46,17 @@ inline bool isSentinelText(const char* text, size_t length) {
 }
 
 // fnXalEditGetField, with the common case inline: a field of fewer than 16
-// bytes read in place, found and copied with one 16-byte load and store (the
-// bytes after its NUL in the buffer are left undefined).
+// bytes read in place and needing no conversion, found and copied with one
+// 16-byte load and store (the bytes after its NUL in the buffer are left
+// undefined).
 inline XalFieldResult getField(XalField* field, XalSource* source, char delimiter) {
 #if defined(__SSE2__)
   if (source->direct && source->end - source->pos >= 16 && field->capacity > 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source->pos));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(delimiter))));
-    if (hits != 0) {
+    const unsigned special = xal::scan::textSpecialMask(chunk);
+    // The delimiter comes first: no byte before it needs conversion.
+    if (hits != 0 && (special & (hits ^ (hits - 1))) == 0) {
       const auto length = static_cast<size_t>(__builtin_ctz(hits));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(field->text), chunk);
       field->text[length] = '\0';

@@ -18,7 +18,7 @@ namespace xal::source {
 namespace {
 
 constexpr char kEndOfText = 0x1A;
-constexpr size_t kDirectWindow = size_t{1} << 16;  // checked a window at a time, while it is in cache
+constexpr size_t kDirectWindow = size_t{1} << 16;  // made ready a window at a time
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;
@@ -97,41 +97,23 @@ bool refillBlock(XalSource* source) {
   return true;
 }
 
-// From `pos` on, the mapping is read through the block buffer.
-bool leaveDirect(XalSource* source) {
-  source->direct = false;
-  source->memory = source->pos;
-  source->memoryLeft = static_cast<size_t>(source->mapped + source->mappedSize - source->pos);
-  if (!allocateBlock(source, source->blockSize)) {
-    source->failed = true;
-    return false;
-  }
-  return refillBlock(source);
-}
-
-// Extends the in-place input by one window of bytes that need no conversion.
-// Called when the bytes in [pos, end) do not suffice; false when none follow.
+// Extends the in-place input by one window of the mapping, handing back the
+// pages behind the reader and asking for those ahead. The readers look for
+// bytes that need conversion themselves, in the same pass as for their
+// delimiter; false when no byte follows.
 bool refillDirect(XalSource* source) {
-  const char* checked = source->end;
-  if (checked == source->mappedEnd) return false;
-  size_t window = static_cast<size_t>(source->mappedEnd - checked);
+  const char* from = source->end;
+  if (from == source->mappedEnd) return false;
+  size_t window = static_cast<size_t>(source->mappedEnd - from);
   if (window > kDirectWindow) window = kDirectWindow;
   xal::trail::passed(&source->trail, source->pos);
-  if (checked >= source->prefetched) {
-    const size_t ahead = static_cast<size_t>(source->mappedEnd - checked);
-    source->prefetched = checked + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
-    xal::trail::prefetch(&source->trail, checked, static_cast<size_t>(source->prefetched - checked));
+  if (from >= source->prefetched) {
+    const size_t ahead = static_cast<size_t>(source->mappedEnd - from);
+    source->prefetched = from + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
+    xal::trail::prefetch(&source->trail, from, static_cast<size_t>(source->prefetched - from));
   }
-  const char* special = xal::scan::findTextSpecial(checked, window);
-  if (special != checked) {
-    source->end = special != nullptr ? special : checked + window;
-    return true;
-  }
-  if (*special == kEndOfText) {
-    source->mappedEnd = special;
-    return false;
-  }
-  return leaveDirect(source);  // a carriage return or NUL comes next: convert from pos on
+  source->end = from + window;
+  return true;
 }
 
 bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
@@ -175,6 +157,23 @@ OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t b
 }
 
 bool refill(XalSource* source) { return source->direct ? refillDirect(source) : refillBlock(source); }
+
+bool convertFromHere(XalSource* source) {
+  source->direct = false;
+  source->memory = source->pos;
+  source->memoryLeft = static_cast<size_t>(source->mappedEnd - source->pos);
+  if (!allocateBlock(source, source->blockSize)) {
+    source->failed = true;
+    return false;
+  }
+  return refillBlock(source);
+}
+
+int peekConverting(XalSource* source) {
+  convertFromHere(source);
+  if (source->pos == source->end && !refill(source)) return -1;
+  return static_cast<unsigned char>(*source->pos);
+}
 
 bool close(XalSource* source, XalArena* keeper) {
   bool closed = true;

@@ -4,13 +4,15 @@
 //
 // A regular file is mapped into memory and read in place while its bytes need
 // no conversion (no carriage return, NUL or 0x1A), so that kept texts can point
-// into it. From the first byte that does, and for every other source (pipes,
-// devices, memory), it is read through a block buffer that applies the rules.
+// into it. A reader that meets such a byte converts from there on; from then,
+// and for every other source (pipes, devices, memory), the input is read
+// through a block buffer that applies the rules.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_scan.h"
 #include "mapped_trail.h"
 
 struct XalArena;
@@ -20,7 +22,8 @@ struct XalSource {
   const char* pos = nullptr;  // next unread character
   const char* end = nullptr;  // one past the last ready character
 
-  // A mapped file read in place; everything in [pos, end) stays valid.
+  // A mapped file read in place; everything in [pos, end) stays valid but may
+  // still need conversion: readers check the bytes they take.
   bool direct = false;
   const char* mapped = nullptr;  // start of the mapping
   size_t mappedSize = 0;
@@ -55,9 +58,18 @@ OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t b
 // Makes characters ready when none is; false at the end of input or on error.
 bool refill(XalSource* source);
 
+// From `pos` on, a mapped source is read through the block buffer, which
+// applies the text rules; false when the buffer cannot be had or no
+// character follows.
+bool convertFromHere(XalSource* source);
+
+// The slow path of peek: a byte read in place that needs conversion.
+int peekConverting(XalSource* source);
+
 // The next character without consuming it, or -1 when there is none.
 inline int peek(XalSource* source) {
   if (source->pos == source->end && !refill(source)) return -1;
+  if (source->direct && xal::scan::isTextSpecial(*source->pos)) return peekConverting(source);
   return static_cast<unsigned char>(*source->pos);
 }
 

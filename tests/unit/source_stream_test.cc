@@ -78,24 +78,31 @@ TEST(SourceStream, PeekDoesNotConsume) {
 
 namespace {
 
-// The special-byte scan against a plain loop: every byte value at every
-// position of runs up to 200 bytes, and the first of two specials.
-TEST(ByteScan, FindsTheFirstCarriageReturnNulOrSubstitute) {
-  const auto plain = [](const std::string& s) -> long {
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '\r' || s[i] == '\0' || s[i] == 0x1A) return static_cast<long>(i);
-    }
-    return -1;
-  };
-  for (size_t size : {size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{63}, size_t{64}, size_t{65}, size_t{200}}) {
-    for (int b = 0; b < 256; ++b) {
-      for (size_t at = 0; at < size; ++at) {
-        std::string run(size, 'a');
-        run[at] = static_cast<char>(b);
-        if (at + 7 < size) run[at + 7] = '\r';
-        const char* hit = xal::scan::findTextSpecial(run.data(), run.size());
-        const long expected = plain(run);
-        ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "size " << size << ", byte " << b << " at " << at;
+// The scan for a delimiter or a special byte against a plain loop: every byte
+// value at every position of runs up to 200 bytes, before a second hit.
+TEST(ByteScan, FindsTheFirstDelimiterCarriageReturnNulOrSubstitute) {
+  for (const char delimiter : {'\t', '\n', ','}) {
+    const auto plain = [delimiter](const std::string& s) -> long {
+      for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == delimiter || s[i] == '\r' || s[i] == '\0' || s[i] == 0x1A) return static_cast<long>(i);
+      }
+      return -1;
+    };
+    for (size_t size : {size_t{1}, size_t{15}, size_t{16}, size_t{31}, size_t{32}, size_t{33}, size_t{63}, size_t{64},
+                        size_t{65}, size_t{200}}) {
+      for (int b = 0; b < 256; ++b) {
+        for (size_t at = 0; at < size; ++at) {
+          std::string run(size, 'a');
+          run[at] = static_cast<char>(b);
+          if (at + 7 < size) run[at + 7] = at % 2 ? delimiter : '\r';
+          const long expected = plain(run);
+          const char* hit = xal::scan::findByteOrTextSpecial(run.data(), run.size(), delimiter);
+          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "size " << size << ", byte " << b << " at " << at;
+#if defined(__SSE2__)
+          hit = xal::scan::findByteOrTextSpecialSse2(run.data(), run.size(), delimiter);
+          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "16 at a time, size " << size << ", byte " << b;
+#endif
+        }
       }
     }
   }
