@@ -1,6 +1,9 @@
 // Number values and the identifier-field rule.
 #include "identifier.h"
 
+#include "field_reader.h"
+#include "keyword_table.h"
+
 namespace xal::id {
 
 namespace {
@@ -31,6 +34,11 @@ uint32_t numberValue(const char* text) {
 uint32_t fromField(char* text) {
   const uint32_t number = numberValue(text);
   return number != 0 ? number : fnXalEditGetID(text);
+}
+
+uint32_t fromField(XalField* field) {
+  const uint32_t number = numberValue(field->text);
+  return number != 0 ? number : xal::keyword::upperCaseAndFind(field->text, field->length);
 }
 
 }  // namespace xal::id

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct XalField;
+
 inline constexpr uint32_t KIND_ROOM = 0x04000000u;
 inline constexpr uint32_t KIND_CHARACTER = 0x08000000u;
 inline constexpr uint32_t KIND_DEATH = 0x10000000u;
@@ -23,5 +25,8 @@ uint32_t numberValue(const char* text);
 
 // Identifier-field rule: the number value, or the keyword lookup when it is 0.
 uint32_t fromField(char* text);
+
+// The same rule for a field just read, whose length is known.
+uint32_t fromField(XalField* field);
 
 }  // namespace xal::id

@@ -88,8 +88,7 @@ void upperCaseAt(char* at) {
 
 }  // namespace
 
-uint32_t fnXalEditGetID(char* text) {
-  const size_t length = std::strlen(text);
+uint32_t xal::keyword::upperCaseAndFind(char* text, size_t length) {
   if (length >= 8) {
     // Words of eight; the last one overlaps the one before, as upper-casing twice changes nothing.
     for (size_t at = 0;; at += 8) {
@@ -110,5 +109,7 @@ uint32_t fnXalEditGetID(char* text) {
     }
     if (length & 1) upperCaseAt<uint8_t>(at);
   }
-  return xal::keyword::find(text, length);
+  return find(text, length);
 }
+
+uint32_t fnXalEditGetID(char* text) { return xal::keyword::upperCaseAndFind(text, std::strlen(text)); }

@@ -59,4 +59,8 @@ static_assert(kTable[0].word == "ALAQUA" && kTable[kCount - 1].word == "TYPEDEAT
 // Value of an upper-case text of `length` bytes, 0 when it is no keyword.
 uint32_t find(const char* text, size_t length);
 
+// fnXalEditGetID for a text whose length is known: upper-cases its `length`
+// bytes in place and looks them up.
+uint32_t upperCaseAndFind(char* text, size_t length);
+
 }  // namespace xal::keyword

@@ -25,7 +25,7 @@ bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacte
       xal::msg::fieldFailure(console, read, &item);
       return false;
     }
-    node->identifier = xal::id::fromField(item.text);
+    node->identifier = xal::id::fromField(&item);
     tail->next = node;
     tail = node;
     const int after = xal::source::peek(source);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "identifier.h"
+#include "keyword_table.h"
 
 namespace xal::parse {
 
@@ -19,7 +20,7 @@ XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
   XalField* field = &parse->shortField;
   *identifier = xal::id::numberValue(field->text);
   if (*identifier != 0) return XAL_STEP_GO_ON;
-  *identifier = fnXalEditGetID(field->text);
+  *identifier = xal::keyword::upperCaseAndFind(field->text, field->length);
   // The sequence number counts even when it reads "END OF FILE": it is 0 then.
   const XalStep step = readField(parse, field, '\t');
   if (step == XAL_STEP_FAIL) return step;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "field_reader.h"
 #include "identifier.h"
 #include "keyword_table.h"
 #include "parse_frame.h"
@@ -123,8 +124,15 @@ TEST(IdentifierRule, NumberFirstThenKeyword) {
       {"nobody", 0, "NOBODY"}, {"7look", 7, "7look"}, {"\nlook", 0, "\nLOOK"},
   };
   for (Case c : cases) {
+    std::string buffered = c.text;
     EXPECT_EQ(xal::id::fromField(c.text.data()), c.value) << '"' << c.text << '"';
     EXPECT_EQ(c.text, c.after);
+    // The same rule on a field just read, with its length known.
+    buffered.resize(80, 'z');
+    XalField field{buffered.data(), buffered.size(), c.text.size()};
+    buffered[c.text.size()] = '\0';
+    EXPECT_EQ(xal::id::fromField(&field), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(std::string(buffered.c_str()), c.after);
   }
 }
 

@@ -35,7 +35,7 @@ void echoCharacter(XalOut* console, const XalCharacterNode* record) {
 }
 
 XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
-  record->identifier = xal::id::fromField(parse->shortField.text);
+  record->identifier = xal::id::fromField(&parse->shortField);
   XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
   if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
   if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);

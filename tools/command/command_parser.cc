@@ -6,7 +6,7 @@
 namespace {
 
 XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
-  record->identifier = xal::id::fromField(parse->shortField.text);
+  record->identifier = xal::id::fromField(&parse->shortField);
   return xal::parse::keepText(parse, '\n', xal::msg::kDataAlloc, &record->data);
 }
 

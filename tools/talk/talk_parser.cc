@@ -8,7 +8,7 @@ namespace {
 
 XalStep readReference(XalParse* parse, uint32_t* reference) {
   const XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
-  if (s == XAL_STEP_GO_ON) *reference = xal::id::fromField(parse->shortField.text);
+  if (s == XAL_STEP_GO_ON) *reference = xal::id::fromField(&parse->shortField);
   return s;
 }
 
