@@ -20,8 +20,27 @@ uint32_t fnXalEditGetID(char* text);
 namespace xal::id {
 
 // Decimal value of a text as atoi reads it: leading blanks and 0x09..0x0D
-// skipped, one optional sign, digits accumulated modulo 2^32.
-uint32_t numberValue(const char* text);
+// skipped, one optional sign, digits accumulated modulo 2^32. Inline: every
+// field of every table passes here.
+inline uint32_t numberValue(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p == ' ' || (*p >= 0x09 && *p <= 0x0D)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  uint32_t value = 0;  // unsigned arithmetic wraps without undefined behaviour
+  // Two digits a step: a digit is always followed by another byte, at worst the NUL.
+  for (;; p += 2) {
+    const unsigned first = static_cast<unsigned>(p[0] - '0');
+    if (first > 9) break;
+    const unsigned second = static_cast<unsigned>(p[1] - '0');
+    if (second > 9) {
+      value = value * 10u + first;
+      break;
+    }
+    value = value * 100u + first * 10u + second;
+  }
+  return negative ? 0u - value : value;
+}
 
 // Identifier-field rule: the number value, or the keyword lookup when it is 0.
 uint32_t fromField(char* text);
