@@ -24,9 +24,11 @@ namespace xal::id {
 // field of every table passes here.
 inline uint32_t numberValue(const char* text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p == ' ' || (*p >= 0x09 && *p <= 0x0D)) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (static_cast<unsigned>(*p - '0') > 9) {  // most fields start with their first digit
+    while (*p == ' ' || (*p >= 0x09 && *p <= 0x0D)) ++p;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  }
   uint32_t value = 0;  // unsigned arithmetic wraps without undefined behaviour
   // Two digits a step: a digit is always followed by another byte, at worst the NUL.
   for (;; p += 2) {
