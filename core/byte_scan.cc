@@ -24,9 +24,11 @@ const char* findTail(const char* bytes, size_t at, size_t size, char c) {
 // 0x80 elsewhere; a byte equals its entry only when it is special, and bytes
 // from 0x80 up look up 0.
 __attribute__((target("avx2"))) __m256i hitsOf(__m256i chunk, __m256i needle) {
-  const __m256i table = _mm256_setr_epi8(0, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x1A, -128, -128,
-                                         '\r', -128, -128, 0, -128, -128, -128, -128, -128, -128, -128, -128, -128,
-                                         0x1A, -128, -128, '\r', -128, -128);
+  // clang-format off
+  const __m256i table = _mm256_setr_epi8(
+      0, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x1A, -128, -128, '\r', -128, -128,   // each lane
+      0, -128, -128, -128, -128, -128, -128, -128, -128, -128, 0x1A, -128, -128, '\r', -128, -128);  // alike
+  // clang-format on
   const __m256i special = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, chunk), chunk);
   return _mm256_or_si256(special, _mm256_cmpeq_epi8(chunk, needle));
 }
@@ -60,7 +62,8 @@ const char* findByteOrTextSpecialSse2(const char* bytes, size_t size, char c) {
   size_t at = 0;
   for (; at + 16 <= size; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const unsigned mask = textSpecialMask(chunk) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, needle)));
+    const unsigned mask =
+        textSpecialMask(chunk) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, needle)));
     if (mask != 0) return bytes + at + __builtin_ctz(mask);
   }
   return findTail(bytes, at, size, c);

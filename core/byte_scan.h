@@ -24,8 +24,9 @@ const char* findByteOrTextSpecialSse2(const char* bytes, size_t size, char c);
 
 // Bit i set where byte i of `chunk` is special.
 inline unsigned textSpecialMask(__m128i chunk) {
-  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
-                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x1A)));
+  const __m128i hits =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(chunk, _mm_setzero_si128())),
+                   _mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x1A)));
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif

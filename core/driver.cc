@@ -59,7 +59,7 @@ void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
 
 namespace {
 
-XalOut* gConsoleOfProcess = nullptr;  // the process's one console, for the signal handler only
+XalOut* gConsoleOfProcess = nullptr;    // the process's one console, for the signal handler only
 const char* gOpenRecordFile = nullptr;  // the record file being written, for the signal handler only
 
 void writeRaw(int fd, const char* bytes, size_t size) {

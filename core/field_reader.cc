@@ -1,5 +1,6 @@
-// Reads a field a block at a time: the delimiter is found with memchr and the
-// run before it is copied in one piece.
+// Reads a field a run at a time: the delimiter (and, in place, any byte that
+// needs conversion) is found with one vector scan and the run before it is
+// copied in one piece.
 #include "field_reader.h"
 
 #include <cstring>
