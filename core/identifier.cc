@@ -13,7 +13,7 @@ uint32_t fromField(char* text) {
 
 uint32_t fromField(XalField* field) {
   const uint32_t number = numberValue(field->text);
-  return number != 0 ? number : xal::keyword::upperCaseAndFind(field->text, field->length);
+  return number != 0 ? number : xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
 }
 
 }  // namespace xal::id

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "identifier.h"
 
@@ -51,7 +54,59 @@ constexpr std::array<uint8_t, kSlots> buildSlots() {
 
 constexpr std::array<uint8_t, kSlots> kSlotsTable = buildSlots();
 
+#if defined(__SSE2__)
+// Every keyword padded with zeros to 16 bytes, for compares of whole vectors.
+struct PaddedWord {
+  alignas(16) char bytes[16];
+};
+
+constexpr std::array<PaddedWord, kCount> buildPadded() {
+  std::array<PaddedWord, kCount> padded{};
+  for (size_t i = 0; i < kCount; ++i) {
+    for (size_t j = 0; j < kTable[i].word.size(); ++j) padded[i].bytes[j] = kTable[i].word[j];
+  }
+  return padded;
+}
+
+constexpr std::array<PaddedWord, kCount> kPadded = buildPadded();
+
+// ASCII letters a-z of 16 bytes turned upper case in place.
+void upperCase16(char* at) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  v = _mm_xor_si128(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+// find for a text of 1 to 16 bytes with 16 readable: the first `length`
+// bytes are compared as one vector.
+uint32_t findInVector(const char* text, size_t length) {
+  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const unsigned wanted = (1u << length) - 1;
+  for (size_t s = hashOf(text, length);; s = (s + 1) & (kSlots - 1)) {
+    const uint8_t entry = kSlotsTable[s];
+    if (entry == 0) return 0;
+    const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kPadded[entry - 1].bytes));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t, k)));
+    if (kTable[entry - 1].word.size() == length && (same & wanted) == wanted) return kTable[entry - 1].value;
+  }
+}
+#endif
+
 }  // namespace
+
+uint32_t upperCaseAndFind(char* text, size_t length, size_t capacity) {
+#if defined(__SSE2__)
+  if (capacity >= ((length + 15) & ~size_t{15})) {
+    // The buffer holds whole vectors: bytes past the text change too, but they
+    // are no part of it.
+    for (size_t at = 0; at < length; at += 16) upperCase16(text + at);
+    return length == 0 || length > kLongest ? 0 : findInVector(text, length);
+  }
+#endif
+  (void)capacity;
+  return upperCaseAndFind(text, length);
+}
 
 uint32_t find(const char* text, size_t length) {
   if (length == 0 || length > kLongest) return 0;

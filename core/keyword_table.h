@@ -63,4 +63,8 @@ uint32_t find(const char* text, size_t length);
 // bytes in place and looks them up.
 uint32_t upperCaseAndFind(char* text, size_t length);
 
+// The same for a text in a buffer of `capacity` bytes, which may all be read
+// and written: whole 16-byte vectors are upper-cased and compared.
+uint32_t upperCaseAndFind(char* text, size_t length, size_t capacity);
+
 }  // namespace xal::keyword

@@ -20,7 +20,7 @@ XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
   XalField* field = &parse->shortField;
   *identifier = xal::id::numberValue(field->text);
   if (*identifier != 0) return XAL_STEP_GO_ON;
-  *identifier = xal::keyword::upperCaseAndFind(field->text, field->length);
+  *identifier = xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
   // The sequence number counts even when it reads "END OF FILE": it is 0 then.
   const XalStep step = readField(parse, field, '\t');
   if (step == XAL_STEP_FAIL) return step;

@@ -1,6 +1,7 @@
 // Number values, the keyword table and the two identifier rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -91,6 +92,39 @@ TEST(KeywordTable, UpperCasingOfEveryByteAtEveryPosition) {
       }
       fnXalEditGetID(text.data());
       ASSERT_EQ(text, expected) << "length " << length << ", first byte " << b;
+    }
+  }
+}
+
+// The lookup in a field buffer works on whole 16-byte vectors: the text is
+// upper-cased and found the same, whatever stands after it in the buffer.
+TEST(KeywordTable, LookupInAFieldBufferMatchesTheTextLookup) {
+  for (size_t length = 0; length < 80; ++length) {
+    for (int b = 1; b < 256; b += 3) {
+      char buffer[80];
+      std::memset(buffer, 'q', sizeof buffer);
+      for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<char>((b + 37 * i) % 255 + 1);
+      buffer[length] = '\0';
+      std::string text(buffer);
+      const uint32_t expected = fnXalEditGetID(text.data());
+      ASSERT_EQ(xal::keyword::upperCaseAndFind(buffer, std::strlen(buffer), sizeof buffer), expected);
+      ASSERT_EQ(std::string(buffer), text) << "length " << length << ", first byte " << b;
+    }
+  }
+  for (const auto& k : xal::keyword::kTable) {
+    for (const char junk : {'\0', 'Q', 'z'}) {
+      char buffer[80];
+      std::memset(buffer, junk, sizeof buffer);
+      std::string lower(k.word);
+      for (char& c : lower) c = static_cast<char>(c | 0x20);
+      std::memcpy(buffer, lower.c_str(), lower.size() + 1);
+      EXPECT_EQ(xal::keyword::upperCaseAndFind(buffer, lower.size(), sizeof buffer), k.value) << k.word;
+      EXPECT_EQ(std::string(buffer), k.word);
+      for (size_t at = 0; at < k.word.size(); ++at) {
+        std::memcpy(buffer, k.word.data(), k.word.size());
+        buffer[at] = '#';
+        EXPECT_EQ(xal::keyword::upperCaseAndFind(buffer, k.word.size(), sizeof buffer), 0u) << k.word << " at " << at;
+      }
     }
   }
 }
