@@ -83,6 +83,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
   Node* tail = *head;
   if (!begin(&parse, path, env)) return XAL_PARSE_FAILED;
   for (;;) {
+    const xal::arena::Mark before = xal::arena::mark(parse.arena);
     Node* record = xal::arena::record<Node>(parse.arena);
     if (record == nullptr) {
       xal::out::text(parse.console, xal::msg::kRecordAlloc);
@@ -93,9 +94,14 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     if (step == XAL_STEP_GO_ON) step = parseEntry(&parse, record);
     if (step == XAL_STEP_END) return end(&parse, XAL_PARSE_OK);
     if (step == XAL_STEP_FAIL) return end(&parse, XAL_PARSE_FAILED);
+    if (parse.sink->file != nullptr) {
+      // Written already, the record is not needed again: its memory serves the next one.
+      parse.sink->write(parse.sink->layout, record, parse.sink->file);
+      xal::arena::rewind(parse.arena, before);
+      continue;
+    }
     tail->next = record;
     tail = record;
-    if (parse.sink->file != nullptr) parse.sink->write(parse.sink->layout, record, parse.sink->file);
   }
 }
 

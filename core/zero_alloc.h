@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "mapped_trail.h"
 
@@ -36,6 +37,23 @@ inline void* zeroed(XalArena* arena, size_t size, size_t align) {
   if (next == 0 || start > end || size > end - start) return zeroedFromNewChunk(arena, size, align);
   arena->next = reinterpret_cast<char*>(start + size);
   return reinterpret_cast<void*>(start);
+}
+
+// Where the arena stands: what `rewind` goes back to.
+struct Mark {
+  XalArenaChunk* chunk;
+  char* next;
+};
+
+inline Mark mark(const XalArena* arena) { return Mark{arena->chunks, arena->next}; }
+
+// Takes back every block handed out since `at`, filled with zeros again, so
+// that the next allocations reuse memory that is in cache already. Blocks
+// from a newer chunk stay taken.
+inline void rewind(XalArena* arena, Mark at) {
+  if (at.chunk != arena->chunks || at.next == nullptr) return;
+  std::memset(at.next, 0, static_cast<size_t>(arena->next - at.next));
+  arena->next = at.next;
 }
 
 // Zero-filled record of type T, or nullptr.

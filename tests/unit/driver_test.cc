@@ -5,6 +5,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "clue_tool.h"
 #include "death_tool.h"
 #include "support/console.h"
 #include "support/process.h"
@@ -13,7 +14,7 @@
 namespace {
 
 template <class Node>
-std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& args) {
+std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& args, size_t* arenaGrowth = nullptr) {
   std::vector<const char*> argv{"tool"};
   for (const auto& a : args) argv.push_back(a.c_str());
   XalArena arena;
@@ -21,6 +22,7 @@ std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& a
   XalEnv env{&arena, console.out()};
   EXPECT_EQ(xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env), 0);
   std::string text = console.text();
+  if (arenaGrowth != nullptr) *arenaGrowth = arena.nextChunkSize;
   xal::arena::release(&arena);
   return text;
 }
@@ -75,6 +77,38 @@ TEST(Driver, EveryKindOfRecordFileReceivesTheSameRecords) {
     EXPECT_EQ(runTool(kDeathTool, {source, record}), "break\n\nDidn't fail\n");
     EXPECT_EQ(xaltest::readFile(record), records);
   }
+}
+
+// Records written as they are read give their memory to the next record: the
+// file holds the same bytes as one written from the whole list after the parse
+// (writing over the source forces that), list lengths changing from record to
+// record included, and the arena never grows past its first chunk.
+TEST(Driver, RecordsWrittenAsTheyAreReadReuseTheirMemory) {
+  std::string table;
+  for (int i = 0; i < 20000; ++i) {
+    table += std::to_string(i + 1) + "\t";
+    // Zeros are passed over to the first non-zero item: a stale link behind
+    // a list that holds only zeros would find an old one.
+    for (int item = 0; item <= (i * 7) % 5; ++item) table += "0,";
+    if (i % 3 == 0) table += std::to_string(i + 1) + ",";
+    table += "\tdetails of clue " + std::to_string(i) + "\n";
+  }
+  table += "END OF FILE\t";
+  xaltest::TempDir dir;
+  const std::string source = dir.file("clues.txt");
+  const std::string overwritten = dir.file("overwritten.txt");
+  const std::string record = dir.file("clues.dat");
+  xaltest::writeFile(source, table);
+  xaltest::writeFile(overwritten, table);
+  size_t earlyGrowth = 0;
+  size_t lateGrowth = 0;
+  EXPECT_EQ(runTool(kClueTool, {source, record}, &earlyGrowth), "break\n\nDidn't fail\n");
+  EXPECT_EQ(runTool(kClueTool, {overwritten, overwritten}, &lateGrowth), "break\n\nDidn't fail\n");
+  const std::string written = xaltest::readFile(record);
+  EXPECT_GT(written.size(), size_t{20000} * 16);
+  EXPECT_TRUE(written == xaltest::readFile(overwritten));
+  EXPECT_LT(earlyGrowth, lateGrowth);
+  EXPECT_LE(earlyGrowth, size_t{2} << 16);
 }
 
 // Records are written while the source is read only to a regular file (or a

@@ -41,4 +41,45 @@ TEST(Arena, CopyTextAddsTheNul) {
   xal::arena::release(&arena);
 }
 
+TEST(Arena, RewindHandsBackZeroFilledBlocksForReuse) {
+  XalArena arena;
+  ASSERT_NE(xal::arena::zeroed(&arena, 8, 8), nullptr);  // the first chunk
+  const xal::arena::Mark before = xal::arena::mark(&arena);
+  auto* first = static_cast<char*>(xal::arena::zeroed(&arena, 100, 8));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0xAB, 100);
+  xal::arena::rewind(&arena, before);
+  auto* again = static_cast<char*>(xal::arena::zeroed(&arena, 120, 8));
+  EXPECT_EQ(again, first);
+  for (int i = 0; i < 120; ++i) ASSERT_EQ(again[i], 0) << i;
+  xal::arena::release(&arena);
+}
+
+TEST(Arena, RewindKeepsBlocksOfANewerChunk) {
+  XalArena arena;
+  ASSERT_NE(xal::arena::zeroed(&arena, 8, 8), nullptr);
+  const xal::arena::Mark before = xal::arena::mark(&arena);
+  auto* big = static_cast<char*>(xal::arena::zeroed(&arena, size_t{1} << 20, 8));  // needs a chunk of its own
+  ASSERT_NE(big, nullptr);
+  std::memset(big, 0xAB, size_t{1} << 20);
+  xal::arena::rewind(&arena, before);
+  auto* next = static_cast<char*>(xal::arena::zeroed(&arena, 64, 8));
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next < big || next >= big + (size_t{1} << 20));
+  EXPECT_EQ(static_cast<unsigned char>(big[0]), 0xABu);
+  xal::arena::release(&arena);
+}
+
+TEST(Arena, RewindBeforeTheFirstChunkDoesNothing) {
+  XalArena arena;
+  const xal::arena::Mark before = xal::arena::mark(&arena);
+  auto* p = static_cast<char*>(xal::arena::zeroed(&arena, 16, 8));
+  ASSERT_NE(p, nullptr);
+  p[0] = 1;
+  xal::arena::rewind(&arena, before);
+  EXPECT_EQ(p[0], 1);
+  EXPECT_NE(xal::arena::zeroed(&arena, 16, 8), p);
+  xal::arena::release(&arena);
+}
+
 }  // namespace
