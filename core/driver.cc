@@ -1,6 +1,8 @@
 // The record file's open and close, and the process set-up of the driver.
 #include "driver.h"
 
+#include "out_background.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,19 @@
 #include <csignal>
 
 namespace xal::driver {
+
+namespace {
+
+// Record files are written in large pieces on a second thread, while the
+// parse or the walk goes on.
+constexpr size_t kRecordBuffer = size_t{1} << 20;
+
+void openRecordStream(XalOut* file, int fd) {
+  xal::out::open(file, fd, kRecordBuffer);
+  xal::out::writeInBackground(file);
+}
+
+}  // namespace
 
 bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console) {
   // Writing over the source itself truncates it: kept texts must not vanish with it.
@@ -21,7 +36,7 @@ bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* con
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
   }
-  xal::out::open(file, fd);
+  openRecordStream(file, fd);
   return true;
 }
 
@@ -45,7 +60,7 @@ bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath,
   }
   const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  xal::out::open(file, fd);
+  openRecordStream(file, fd);
   return true;
 }
 

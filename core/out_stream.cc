@@ -1,6 +1,8 @@
 // Large-buffer writes with the error remembered.
 #include "out_stream.h"
 
+#include "out_background.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,16 @@ void writeAll(XalOut* out, const char* bytes, size_t size) {
   }
 }
 
+// Empties the full buffer: written here, or handed to the background writer.
+void spill(XalOut* out) {
+  if (out->background != nullptr) {
+    handOff(out);
+  } else {
+    if (out->used > 0) writeAll(out, out->buffer, out->used);
+    out->used = 0;
+  }
+}
+
 }  // namespace
 
 bool open(XalOut* out, int fd, size_t capacity) {
@@ -35,17 +47,17 @@ bool open(XalOut* out, int fd, size_t capacity) {
 }
 
 bool flushForRoom(XalOut* out, size_t size) {
-  flush(out);
+  spill(out);
   return !out->failed && size <= out->capacity;
 }
 
 void writeThrough(XalOut* out, const char* bytes, size_t size) {
   if (out->failed) return;
-  flush(out);
+  spill(out);
   if (size < out->capacity) {
     std::memcpy(out->buffer, bytes, size);
     out->used = size;
-  } else {
+  } else if (flush(out)) {  // in order after everything handed off
     writeAll(out, bytes, size);
   }
 }
@@ -80,13 +92,13 @@ void decimal(XalOut* out, uint64_t value) {
 }
 
 bool flush(XalOut* out) {
-  if (out->used > 0) writeAll(out, out->buffer, out->used);
-  out->used = 0;
+  if (out->background != nullptr) return drain(out);
+  spill(out);
   return !out->failed;
 }
 
 bool close(XalOut* out) {
-  bool ok = flush(out);
+  bool ok = out->background != nullptr ? endBackground(out) : flush(out);
   std::free(out->buffer);
   out->buffer = nullptr;
   out->capacity = 0;

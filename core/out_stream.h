@@ -11,6 +11,8 @@
 #include "mapped_trail.h"
 #include "text.h"
 
+struct XalOutBackground;
+
 struct XalOut {
   int fd = -1;
   char* buffer = nullptr;  // owned
@@ -18,6 +20,7 @@ struct XalOut {
   size_t used = 0;
   bool failed = false;
   XalTrail* trail = nullptr;  // when set, kept texts written from a mapped source hand back its pages
+  XalOutBackground* background = nullptr;  // when set, full buffers are written on a second thread
 };
 
 namespace xal::out {

@@ -1,0 +1,27 @@
+// Writing a stream's full buffers on a second thread: the system copies one
+// buffer into the file while the caller fills the other. Only the stream's own
+// functions call these; the stream's callers see no difference, write errors
+// included, which the stream learns at its next hand-off, flush or close.
+#pragma once
+
+#include "out_stream.h"
+
+namespace xal::out {
+
+// Gives an open, buffered stream a second buffer of the same size and writes
+// its full buffers in the background from the first one on (a stream that
+// never fills a buffer never starts the thread); false, the stream unchanged,
+// when the second buffer cannot be had.
+bool writeInBackground(XalOut* out);
+
+// Hands the filled buffer to the writer and carries on in the other one,
+// after the writer is done with it.
+void handOff(XalOut* out);
+
+// Waits until everything handed off is written; false once a write failed.
+bool drain(XalOut* out);
+
+// Drains, stops the writer and frees the second buffer; false once a write failed.
+bool endBackground(XalOut* out);
+
+}  // namespace xal::out
