@@ -18,10 +18,18 @@ namespace {
 // parse or the walk goes on.
 constexpr size_t kRecordBuffer = size_t{1} << 20;
 
+// Opened without truncating: a regular file's old bytes go when the writer
+// first runs, off the parse's thread (cutting a large file costs about as
+// much as writing it); any other file has none to lose.
 void openRecordStream(XalOut* file, int fd) {
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   xal::out::open(file, fd, kRecordBuffer);
-  xal::out::writeInBackground(file);
+  if (xal::out::writeInBackground(file, regular) || !regular) return;
+  if (::ftruncate(fd, 0) != 0) file->failed = true;
 }
+
+int openForRecords(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
 
 }  // namespace
 
@@ -31,7 +39,7 @@ bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* con
   const bool safe =
       ::stat(path, &existing) != 0 || xal::arena::detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
                                                                    static_cast<uint64_t>(existing.st_ino));
-  const int fd = safe ? ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+  const int fd = safe ? openForRecords(path) : -1;
   if (fd < 0) {
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
@@ -58,7 +66,7 @@ bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath,
   } else if (errno != ENOENT) {
     return false;
   }
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = openForRecords(path);
   if (fd < 0) return false;
   openRecordStream(file, fd);
   return true;

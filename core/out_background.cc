@@ -20,7 +20,8 @@ struct XalOutBackground {
   const char* job = nullptr;
   size_t jobSize = 0;
   std::atomic<uint32_t> state{WRITER_IDLE};
-  bool failed = false;  // set by the writer, read once it is idle
+  bool truncateFirst = false;  // the file still holds its old bytes
+  bool failed = false;         // set by the writer, read once it is idle
   bool started = false;
   pthread_t thread{};
 };
@@ -40,12 +41,19 @@ bool writeEverything(int fd, const char* bytes, size_t size) {
   return true;
 }
 
+// Cuts the file to nothing before its first bytes; false when it cannot be.
+bool truncateOnce(XalOutBackground* bg) {
+  if (!bg->truncateFirst) return true;
+  bg->truncateFirst = false;
+  return ::ftruncate(bg->fd, 0) == 0;
+}
+
 void* writerLoop(void* argument) {
   auto* bg = static_cast<XalOutBackground*>(argument);
   for (;;) {
     bg->state.wait(WRITER_IDLE, std::memory_order_acquire);
     if (bg->state.load(std::memory_order_acquire) == WRITER_STOP) return nullptr;
-    if (!bg->failed && !writeEverything(bg->fd, bg->job, bg->jobSize)) bg->failed = true;
+    if (!bg->failed && !(truncateOnce(bg) && writeEverything(bg->fd, bg->job, bg->jobSize))) bg->failed = true;
     bg->state.store(WRITER_IDLE, std::memory_order_release);
     bg->state.notify_one();
   }
@@ -57,15 +65,16 @@ void waitIdle(XalOutBackground* bg) {
   }
 }
 
-// Writes the buffer on this thread: the writer could not be started.
+// Writes the buffer on this thread: the writer was never started.
 void writeHere(XalOut* out) {
+  if (!truncateOnce(out->background)) out->failed = true;
   if (!out->failed && !writeEverything(out->fd, out->buffer, out->used)) out->failed = true;
   out->used = 0;
 }
 
 }  // namespace
 
-bool writeInBackground(XalOut* out) {
+bool writeInBackground(XalOut* out, bool truncateFirst) {
   if (out->buffer == nullptr || out->background != nullptr) return false;
   auto* bg = new (std::nothrow) XalOutBackground;
   if (bg == nullptr) return false;
@@ -75,6 +84,7 @@ bool writeInBackground(XalOut* out) {
     return false;
   }
   bg->fd = out->fd;
+  bg->truncateFirst = truncateFirst;
   out->background = bg;
   return true;
 }
@@ -111,7 +121,8 @@ bool drain(XalOut* out) {
   }
   handOff(out);
   waitIdle(bg);
-  if (bg->failed) out->failed = true;
+  // What follows a drain may be written here, past the writer: the old bytes go first.
+  if (bg->failed || !truncateOnce(bg)) out->failed = true;
   return !out->failed;
 }
 

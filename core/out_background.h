@@ -11,8 +11,10 @@ namespace xal::out {
 // Gives an open, buffered stream a second buffer of the same size and writes
 // its full buffers in the background from the first one on (a stream that
 // never fills a buffer never starts the thread); false, the stream unchanged,
-// when the second buffer cannot be had.
-bool writeInBackground(XalOut* out);
+// when the second buffer cannot be had. With `truncateFirst` the file is cut
+// to nothing before the first write, by the writer when it runs: the caller
+// opened a regular file without truncating it.
+bool writeInBackground(XalOut* out, bool truncateFirst = false);
 
 // Hands the filled buffer to the writer and carries on in the other one,
 // after the writer is done with it.

@@ -107,6 +107,28 @@ TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
   EXPECT_EQ(threadsOfProcess(), before);
 }
 
+// A file opened without truncating loses its old bytes before the first new
+// ones, whether the writer thread runs or the stream never fills a buffer.
+TEST(BackgroundStreamTruncation, OldBytesGoBeforeTheFirstWrite) {
+  for (const size_t size : {size_t{0}, size_t{10}, kSmallBuffer * 50}) {
+    SCOPED_TRACE(size);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = ::dup(fileno(file));
+    std::fclose(file);
+    const std::string old(kSmallBuffer * 80, 'o');
+    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), 0), static_cast<ssize_t>(old.size()));
+    XalOut out;
+    ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
+    ASSERT_TRUE(xal::out::writeInBackground(&out, true));
+    const std::string fresh(size, 'n');
+    xal::out::text(&out, fresh);
+    EXPECT_TRUE(xal::out::close(&out));
+    EXPECT_TRUE(contentsOf(fd) == fresh);
+    ::close(fd);
+  }
+}
+
 // A full device fails every write: the failure comes back from flush and
 // close whether or not the writer ever ran.
 TEST(BackgroundStreamFailure, WriteErrorComesBackFromFlushAndClose) {
