@@ -25,7 +25,7 @@ void passed(XalTrail* trail, const char* at) {
   if (trail->start == nullptr || at < trail->start || at > trail->end) return;
   const char* upTo = pageDown(at);
   if (upTo < trail->released + kStep) return;
-  ::madvise(const_cast<char*>(trail->released), static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);
+  xal::pages::advise(trail->worker, trail->released, static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);
   trail->released = upTo;
 }
 
@@ -33,9 +33,9 @@ void prefetch(const XalTrail* trail, const char* from, size_t size) {
   if (trail->start == nullptr) return;
   const char* first = pageDown(from);
 #ifdef MADV_POPULATE_READ
-  ::madvise(const_cast<char*>(first), static_cast<size_t>(from + size - first), MADV_POPULATE_READ);
+  xal::pages::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_POPULATE_READ);
 #else
-  ::madvise(const_cast<char*>(first), static_cast<size_t>(from + size - first), MADV_WILLNEED);
+  xal::pages::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_WILLNEED);
 #endif
 }
 

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 
+#include "page_worker.h"
+
 struct XalTrail {
   const char* start = nullptr;  // the mapping; empty when there is none
   const char* end = nullptr;
-  const char* released = nullptr;  // pages before it are handed back
+  const char* released = nullptr;   // pages before it are handed back
+  XalPageWorker* worker = nullptr;  // carries out the advice when set
 };
 
 namespace xal::trail {
@@ -20,7 +23,8 @@ inline constexpr size_t kStep = size_t{1} << 20;  // hand back a megabyte at a t
 // make up a step. `at` outside the mapping is ignored.
 void passed(XalTrail* trail, const char* at);
 
-// Asks for the pages of [from, from + size) to be mapped in one go.
+// Asks for the pages of [from, from + size) to be mapped in one go (ahead of
+// the reader, when a worker does it).
 void prefetch(const XalTrail* trail, const char* from, size_t size);
 
 }  // namespace xal::trail

@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 constexpr size_t kDirectWindow = size_t{1} << 16;  // made ready a window at a time
+constexpr size_t kWorkerFrom = size_t{8} << 20;    // a source this large gets a page worker
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;
@@ -107,10 +108,12 @@ bool refillDirect(XalSource* source) {
   size_t window = static_cast<size_t>(source->mappedEnd - from);
   if (window > kDirectWindow) window = kDirectWindow;
   xal::trail::passed(&source->trail, source->pos);
-  if (from >= source->prefetched) {
-    const size_t ahead = static_cast<size_t>(source->mappedEnd - from);
-    source->prefetched = from + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
-    xal::trail::prefetch(&source->trail, from, static_cast<size_t>(source->prefetched - from));
+  // The pages asked for stay a step or two ahead of the reader.
+  if (source->prefetched < source->mappedEnd && from + xal::trail::kStep >= source->prefetched) {
+    const char* next = source->prefetched > from ? source->prefetched : from;
+    const size_t ahead = static_cast<size_t>(source->mappedEnd - next);
+    source->prefetched = next + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
+    xal::trail::prefetch(&source->trail, next, static_cast<size_t>(source->prefetched - next));
   }
   source->end = from + window;
   return true;
@@ -128,6 +131,7 @@ bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
   source->pos = source->end = source->mapped;
   source->blockSize = blockSize;
   source->trail = XalTrail{source->mapped, source->mappedEnd, source->mapped};
+  if (size >= kWorkerFrom) source->trail.worker = xal::pages::start();
   source->device = static_cast<uint64_t>(info.st_dev);
   source->inode = static_cast<uint64_t>(info.st_ino);
   return true;
@@ -179,6 +183,7 @@ bool close(XalSource* source, XalArena* keeper) {
   bool closed = true;
   if (source->fd >= 0) closed = ::close(source->fd) == 0;
   std::free(source->block);
+  xal::pages::stop(source->trail.worker);  // nothing may advise the pages once they are unmapped
   if (source->mapped != nullptr) {
     void* map = const_cast<char*>(source->mapped);
     if (keeper != nullptr) {

@@ -104,6 +104,44 @@ TEST(MappedSource, ShortFieldsOfEveryLengthReadLikeTheBlockReader) {
   }
 }
 
+// A source large enough to get a page worker: pages ahead are asked for and
+// pages behind handed back on its thread, and neither changes a field.
+TEST(MappedSource, LargeSourceReadsLikeTheBlockReader) {
+  const std::string base = lines(size_t{12} << 20, 3);
+  expectSameReads(base + "END OF FILE\t", "large clean file");
+  std::string bytes = base;
+  bytes.insert(size_t{9} << 20, "\r");
+  expectSameReads(bytes + "END OF FILE\t", "large file with a carriage return past 9 MB");
+}
+
+// Texts kept in place point into pages that the reader has handed back long
+// before: they read the same at the end of the run.
+TEST(MappedSource, TextsKeptInPlaceSurviveTheTrail) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("s"), lines(size_t{12} << 20, 4) + "END OF FILE\t");
+  XalSource source;
+  ASSERT_EQ(xal::source::openFile(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
+  std::vector<char> shortText(xal::field::kShortCapacity);
+  std::vector<char> longText(xal::field::kLongCapacity);
+  XalField shortField{shortText.data(), shortText.size(), 0};
+  XalField longField{longText.data(), longText.size(), 0};
+  std::vector<XalText> kept;
+  std::vector<std::string> copies;
+  while (xal::field::getField(&shortField, &source, '\t') == XAL_FIELD_OK) {
+    XalText text{};
+    bool inPlace = false;
+    ASSERT_EQ(xal::field::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
+    ASSERT_TRUE(inPlace);
+    kept.push_back(text);
+    copies.emplace_back(text.bytes, text.length);
+  }
+  ASSERT_GT(kept.size(), 10000u);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_TRUE(std::string(kept[i].bytes, kept[i].length) == copies[i]) << "text " << i;
+  }
+  xal::source::close(&source);
+}
+
 TEST(MappedSource, CrLfThroughoutReadsLikeTheBlockReader) {
   std::string bytes;
   for (char c : lines(100000, 2)) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
