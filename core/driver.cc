@@ -72,6 +72,13 @@ bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath,
   return true;
 }
 
+bool separateFromConsole(const XalOut* file, const XalOut* console) {
+  struct stat record {};
+  struct stat other {};
+  if (::fstat(file->fd, &record) != 0 || !S_ISREG(record.st_mode)) return false;
+  return console->fd < 0 || ::fstat(console->fd, &other) != 0 || !sameFile(record, other);
+}
+
 void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
   struct stat info {};
   const bool regular = ::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode);

@@ -34,6 +34,10 @@ bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath,
 // removes an incomplete regular file.
 void closeRecordFile(XalOut* file, const char* path, XalOut* console);
 
+// Whether the record file is a regular file that is not the console's: its
+// bytes and the console's lines can then be written in any order.
+bool separateFromConsole(const XalOut* file, const XalOut* console);
+
 // Names the record file, opened before the parse, that a run ending on a
 // vanished source removes (null: none).
 void watchRecordFile(const char* path);
@@ -73,6 +77,11 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     // The records are in the file already: only their echo lines are left.
     env->console->trail = &trail;
     xal::writer::walk(tool.kind, head->next, nullptr, *tool.layout, env->console);
+    env->console->trail = nullptr;
+  } else if (tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
+             separateFromConsole(&file, env->console)) {
+    env->console->trail = &trail;  // the echo, the slower half, hands back the pages
+    xal::writer::walkBothHalvesAtOnce(tool.kind, head->next, &file, *tool.layout, env->console);
     env->console->trail = nullptr;
   } else {
     file.trail = &trail;

@@ -7,6 +7,7 @@
 #include "identifier.h"
 #include "messages.h"
 #include "out_stream.h"
+#include "side_task.h"
 
 // A table's record layout: the kind it serves and how one record is written
 // (its bytes to `file`, its echo lines to `console`). A null `file` or
@@ -42,6 +43,30 @@ void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>&
   for (const Node* record = first; record != nullptr; record = record->next) {
     layout.writeRecord(record, file, console);
   }
+}
+
+// The file half and the echo half of a walk at once, the file half on a
+// second thread: for an echoing layout whose record file shares nothing with
+// the console. Both halves only read the records.
+template <class Node>
+void walkBothHalvesAtOnce(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>& layout,
+                          XalOut* console) {
+  struct FileHalf {
+    uint32_t kind;
+    const Node* first;
+    XalOut* file;
+    const XalLayout<Node>* layout;
+  } half{kind, first, file, &layout};
+  XalSideTask task;
+  xal::task::start(
+      &task,
+      [](void* argument) {
+        const auto* h = static_cast<const FileHalf*>(argument);
+        walk(h->kind, h->first, h->file, *h->layout, nullptr);
+      },
+      &half);
+  walk(kind, first, nullptr, layout, console);
+  xal::task::finish(&task);
 }
 
 // One record's bytes to `file`, for a parser that knows only the layout's address.

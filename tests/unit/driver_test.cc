@@ -5,6 +5,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "character_tool.h"
 #include "clue_tool.h"
 #include "death_tool.h"
 #include "support/console.h"
@@ -109,6 +110,36 @@ TEST(Driver, RecordsWrittenAsTheyAreReadReuseTheirMemory) {
   EXPECT_TRUE(written == xaltest::readFile(overwritten));
   EXPECT_LT(earlyGrowth, lateGrowth);
   EXPECT_LE(earlyGrowth, size_t{2} << 16);
+}
+
+// An echoing layout's two halves, walked at once on two threads, write what
+// one walk writes: the same record bytes and the same echo lines, node
+// addresses included, for a list large enough to fill many buffers.
+TEST(Driver, BothHalvesAtOnceWriteWhatOneWalkWrites) {
+  std::string table;
+  for (int i = 0; i < 20000; ++i) {
+    table += std::to_string(i + 1) + "\tname" + std::to_string(i) + "\tdescription of " + std::to_string(i) +
+             "\nover two lines\t" + std::to_string(i) + ",0," + std::to_string(i * 3) + ",\n";
+  }
+  table += "END OF FILE\t";
+  xaltest::TempDir dir;
+  const std::string source = dir.file("characters.txt");
+  xaltest::writeFile(source, table);
+  XalArena arena;
+  xaltest::Console parseConsole;
+  XalEnv env{&arena, parseConsole.out()};
+  XalCharacterNode head{};
+  XalCharacterNode* list = &head;
+  ASSERT_EQ(kCharacterTool.readFile(&list, source.c_str(), &env), XAL_PARSE_OK);
+  xaltest::Console oneFile, oneConsole, twoFile, twoConsole;
+  xal::writer::walk(kCharacterTool.kind, head.next, oneFile.out(), *kCharacterTool.layout, oneConsole.out());
+  xal::writer::walkBothHalvesAtOnce(kCharacterTool.kind, head.next, twoFile.out(), *kCharacterTool.layout,
+                                    twoConsole.out());
+  const std::string records = oneFile.text();
+  EXPECT_GT(records.size(), size_t{20000} * 30);
+  EXPECT_TRUE(twoFile.text() == records);
+  EXPECT_TRUE(twoConsole.text() == oneConsole.text());
+  xal::arena::release(&arena);
 }
 
 // Records are written while the source is read only to a regular file (or a
