@@ -10,7 +10,7 @@
 namespace {
 
 // "0x%08X\n", "%s\n" twice, " - %08X\n" per location, " - (NULL)\n".
-void echoCharacter(XalOut* console, const XalCharacterNode* record) {
+void echoCharacter(XalOut* console, const XalCharacterNode* record, size_t nameLength) {
   if (char* at = xal::out::reserve(console, 11)) {
     at[0] = '0';
     at[1] = 'x';
@@ -18,7 +18,7 @@ void echoCharacter(XalOut* console, const XalCharacterNode* record) {
     *at++ = '\n';
     xal::out::commit(console, at);
   }
-  xal::out::text(console, record->name);
+  xal::out::write(console, record->name, nameLength);
   xal::out::byte(console, '\n');
   xal::out::write(console, record->description.bytes, record->description.length);
   xal::out::byte(console, '\n');
@@ -38,9 +38,10 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   record->identifier = xal::id::fromField(&parse->shortField);
   XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
   if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
+  const size_t nameLength = parse->shortField.length;  // the copy ends at the field's first NUL too
   if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);
   if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc);
-  if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record);
+  if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record, nameLength);
   return s;
 }
 
