@@ -80,7 +80,10 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     env->console->trail = nullptr;
   } else if (tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
              separateFromConsole(&file, env->console)) {
-    env->console->trail = &trail;  // the echo, the slower half, hands back the pages
+    // Each half hands back the pages it has passed; the slower one brings back what it still needs.
+    XalTrail fileTrail = trail;
+    file.trail = &fileTrail;
+    env->console->trail = &trail;
     xal::writer::walkBothHalvesAtOnce(tool.kind, head->next, &file, *tool.layout, env->console);
     env->console->trail = nullptr;
   } else {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,8 +75,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   int status = 0;
   // A compiler that hangs is killed and shows as ended by SIGKILL.
   for (int waited = 0;; ++waited) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
+    struct rusage usage {};
+    const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      result.peakKilobytes = usage.ru_maxrss;
+      break;
+    }
     if (waited == kTimeoutMilliseconds) ::kill(child, SIGKILL);
     ::usleep(1000);
   }

@@ -12,6 +12,7 @@ struct RunResult {
   int signal = 0;
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the child's peak resident memory; the test process's at the fork counts too
 };
 
 // A fresh, empty folder under the system's temporary folder; removed on destruction.
