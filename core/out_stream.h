@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mapped_trail.h"
 #include "text.h"
@@ -41,6 +44,18 @@ inline constexpr struct HexPairs {
   }
 } kHexPairs{};
 
+#if defined(__SSE2__)
+// The sixteen upper-case hex digits of `value`, most significant first, as
+// one vector: each nibble becomes '0' + n, plus 7 from 10 up.
+inline __m128i hexDigits16(uint64_t value) {
+  const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(value)));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi64(bytes, 4), low), _mm_and_si128(bytes, low));
+  const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+  return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+}
+#endif
+
 // The low `bytes` bytes of `value` as upper-case hex, most significant first.
 inline char* hexBytes(char* at, uint64_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) {
@@ -50,17 +65,33 @@ inline char* hexBytes(char* at, uint64_t value, int bytes) {
 }
 
 // Eight upper-case hex digits of `value` at `at` ("%08X" of a 32-bit value).
-inline char* hex8(char* at, uint32_t value) { return hexBytes(at, value, 4); }
+inline char* hex8(char* at, uint32_t value) {
+#if defined(__SSE2__)
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_srli_si128(hexDigits16(value), 8));  // the low eight
+  return at + 8;
+#else
+  return hexBytes(at, value, 4);
+#endif
+}
 
 // Upper-case hex of `value`, at least eight digits ("%08X" of a wider value).
 inline char* hexAtLeast8(char* at, uint64_t value) {
   int digits = (64 - __builtin_clzll(value | 1) + 3) / 4;
   if (digits < 8) digits = 8;
+#if defined(__SSE2__)
+  // The digits are the last `digits` of sixteen: two stores of eight that may overlap.
+  alignas(16) char all[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(all), hexDigits16(value));
+  std::memcpy(at, all + 16 - digits, 8);
+  std::memcpy(at + digits - 8, all + 8, 8);
+  return at + digits;
+#else
   if (digits % 2 == 1) {  // an odd count starts with a single digit
     *at++ = "0123456789ABCDEF"[(value >> (4 * (digits - 1))) & 0xF];
     --digits;
   }
   return hexBytes(at, value, digits / 2);
+#endif
 }
 
 // False when the buffer cannot be allocated; the stream then writes unbuffered.

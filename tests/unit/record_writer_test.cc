@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -188,13 +189,17 @@ TEST(OutStream, HexDigitsMatchPrintf) {
   }
   for (uint64_t value : values) {
     char expected[40];
-    char text[17] = {};
+    char text[24];
+    std::memset(text, '#', sizeof text);  // no byte past the digits may change
     std::snprintf(expected, sizeof expected, "%08llX", static_cast<unsigned long long>(value));
-    *xal::out::hexAtLeast8(text, value) = '\0';
-    ASSERT_STREQ(text, expected);
+    char* end = xal::out::hexAtLeast8(text, value);
+    ASSERT_EQ(std::string(text, end), expected);
+    ASSERT_EQ(std::string(end, text + sizeof text), std::string(static_cast<size_t>(text + sizeof text - end), '#'));
+    std::memset(text, '#', sizeof text);
     std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
-    *xal::out::hex8(text, static_cast<uint32_t>(value)) = '\0';
-    ASSERT_STREQ(text, expected);
+    end = xal::out::hex8(text, static_cast<uint32_t>(value));
+    ASSERT_EQ(std::string(text, end), expected);
+    ASSERT_EQ(std::string(end, text + sizeof text), std::string(16, '#'));
   }
 }
 
