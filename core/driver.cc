@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -101,8 +102,14 @@ void writeRaw(int fd, const char* bytes, size_t size) {
   }
 }
 
-// Reading a page of a mapped file that has been cut short raises SIGBUS.
+// Reading a page of a mapped file that has been cut short raises SIGBUS, in
+// whichever thread read it: the first one to get here ends the run, any other
+// waits for the end.
 void endOnVanishedSource(int) {
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true)) {
+    for (;;) ::pause();
+  }
   XalOut* console = gConsoleOfProcess;
   if (console != nullptr && console->fd >= 0) {
     if (console->used <= console->capacity) writeRaw(console->fd, console->buffer, console->used);

@@ -97,6 +97,9 @@ TEST_F(BackgroundStream, FlushPutsEverythingInTheFileAndWritingGoesOn) {
 }
 
 TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer starts threads of its own";
+#endif
   const int before = threadsOfProcess();
   xal::out::text(&out_, "small");
   EXPECT_TRUE(xal::out::flush(&out_));
