@@ -15,37 +15,49 @@ namespace xal::driver {
 
 namespace {
 
-// Record files are written in large pieces on a second thread, while the
-// parse or the walk goes on.
-constexpr size_t kRecordBuffer = size_t{1} << 20;
+// The records of a large source are written in large pieces on a second
+// thread, while the parse or the walk goes on.
+constexpr size_t kLargeRecordBuffer = size_t{1} << 20;
 
-// Opened without truncating: a regular file's old bytes go when the writer
-// first runs, off the parse's thread (cutting a large file costs about as
-// much as writing it); any other file has none to lose.
-void openRecordStream(XalOut* file, int fd) {
+// A large source's record file is opened without truncating: a regular
+// file's old bytes go when the writer first runs, off the parse's thread
+// (cutting a large file costs about as much as writing it); any other file
+// has none to lose.
+int openForRecords(const char* path, bool large) {
+  return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (large ? 0 : O_TRUNC), 0666);
+}
+
+void openRecordStream(XalOut* file, int fd, bool large) {
+  if (!large) {
+    xal::out::open(file, fd);
+    return;
+  }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  xal::out::open(file, fd, kRecordBuffer);
+  xal::out::open(file, fd, kLargeRecordBuffer);
   if (xal::out::writeInBackground(file, regular) || !regular) return;
   if (::ftruncate(fd, 0) != 0) file->failed = true;
 }
 
-int openForRecords(const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666); }
-
 }  // namespace
 
-bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console) {
+bool isLargeSource(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) >= xal::source::kLargeSource;
+}
+
+bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console) {
   // Writing over the source itself truncates it: kept texts must not vanish with it.
   struct stat existing {};
   const bool safe =
       ::stat(path, &existing) != 0 || xal::arena::detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
                                                                    static_cast<uint64_t>(existing.st_ino));
-  const int fd = safe ? openForRecords(path) : -1;
+  const int fd = safe ? openForRecords(path, large) : -1;
   if (fd < 0) {
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
   }
-  openRecordStream(file, fd);
+  openRecordStream(file, fd, large);
   return true;
 }
 
@@ -55,7 +67,7 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
-bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath, const XalOut* console) {
+bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char* sourcePath, const XalOut* console) {
   // A missing source may be the record file's own name: creating it first would give the parser a file.
   struct stat source {};
   if (::stat(sourcePath, &source) != 0) return false;
@@ -67,9 +79,9 @@ bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath,
   } else if (errno != ENOENT) {
     return false;
   }
-  const int fd = openForRecords(path);
+  const int fd = openForRecords(path, large);
   if (fd < 0) return false;
-  openRecordStream(file, fd);
+  openRecordStream(file, fd, large);
   return true;
 }
 

@@ -22,13 +22,17 @@ struct XalTool {
 
 namespace xal::driver {
 
-// Opens the record file for writing, created or truncated; prints the failure line.
-bool openRecordFile(XalOut* file, const char* path, XalArena* arena, XalOut* console);
+// Whether `path` is a regular file large enough for helper threads.
+bool isLargeSource(const char* path);
+
+// Opens the record file for writing, created or truncated; prints the failure
+// line. The records of a `large` source are written on a second thread.
+bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console);
 
 // Opens the record file before the parse, when records can be written to it
 // as they complete: it is a regular file (or none yet) that is neither the
 // source nor the console. False, and nothing printed, in every other case.
-bool openRecordFileEarly(XalOut* file, const char* path, const char* sourcePath, const XalOut* console);
+bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char* sourcePath, const XalOut* console);
 
 // Flushes and closes the record file; after a write error prints its line and
 // removes an incomplete regular file.
@@ -62,8 +66,9 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   const char* recordPath = argc >= 3 ? argv[2] : tool.defaultRecordFile;
   XalOut file;
   // A layout that echoes walks its records after the verdict anyway: it writes them then.
+  const bool large = isLargeSource(argv[1]);
   const bool early = xal::writer::writesRecords(tool.kind, *tool.layout) && !tool.layout->echoes &&
-                     openRecordFileEarly(&file, recordPath, argv[1], env->console);
+                     openRecordFileEarly(&file, recordPath, large, argv[1], env->console);
   if (early) {
     env->sink = XalRecordSink{&file, tool.layout, xal::writer::writeBytesOnly<Node>};
     watchRecordFile(recordPath);
@@ -71,7 +76,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   const uint8_t result = tool.readFile(&head, argv[1], env);
   env->sink = XalRecordSink{};
   xal::out::text(env->console, verdict(result));
-  if (!early && !openRecordFile(&file, recordPath, env->arena, env->console)) return 0;
+  if (!early && !openRecordFile(&file, recordPath, large, env->arena, env->console)) return 0;
   XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
   if (early) {
     // The records are in the file already: only their echo lines are left.

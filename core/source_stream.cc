@@ -19,7 +19,6 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;
 constexpr size_t kDirectWindow = size_t{1} << 16;  // made ready a window at a time
-constexpr size_t kWorkerFrom = size_t{8} << 20;    // a source this large gets a page worker
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;
@@ -131,7 +130,7 @@ bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
   source->pos = source->end = source->mapped;
   source->blockSize = blockSize;
   source->trail = XalTrail{source->mapped, source->mappedEnd, source->mapped};
-  if (size >= kWorkerFrom) source->trail.worker = xal::pages::start();
+  if (size >= kLargeSource) source->trail.worker = xal::pages::start();
   source->device = static_cast<uint64_t>(info.st_dev);
   source->inode = static_cast<uint64_t>(info.st_ino);
   return true;

@@ -47,6 +47,10 @@ namespace xal::source {
 
 inline constexpr size_t kDefaultBlock = size_t{1} << 16;  // stays in cache while it is scanned
 
+// A source this large is worth helper threads (page advice, record writing);
+// a smaller one is read and written on the caller's thread alone.
+inline constexpr size_t kLargeSource = size_t{8} << 20;
+
 enum OpenResult : unsigned char { OPEN_OK, OPEN_FAILED };
 
 // Opens a file by name for reading; a directory is refused.

@@ -161,19 +161,23 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
       {dir.file("new.dat"), true}, {other, true},         {source, false},       {sourceLink, false},
       {dir.path(), false},         {"/dev/null", false}, {consoleFile, false}, {dir.file("no/such.dat"), false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.record);
-    XalOut missingSource;
-    EXPECT_FALSE(xal::driver::openRecordFileEarly(&missingSource, c.record.c_str(), dir.file("gone.txt").c_str(),
-                                                  console.out()));
-    XalOut file;
-    EXPECT_EQ(xal::driver::openRecordFileEarly(&file, c.record.c_str(), source.c_str(), console.out()), c.early);
-    if (c.early) {
-      EXPECT_TRUE(xal::out::close(&file));
+  for (const bool large : {false, true}) {  // written on this thread, or on a second one
+    xaltest::writeFile(other, "old");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.record + (large ? ", large" : ""));
+      XalOut missingSource;
+      EXPECT_FALSE(xal::driver::openRecordFileEarly(&missingSource, c.record.c_str(), large,
+                                                    dir.file("gone.txt").c_str(), console.out()));
+      XalOut file;
+      EXPECT_EQ(xal::driver::openRecordFileEarly(&file, c.record.c_str(), large, source.c_str(), console.out()),
+                c.early);
+      if (c.early) {
+        EXPECT_TRUE(xal::out::close(&file));
+      }
     }
+    EXPECT_EQ(xaltest::readFile(other), "");
+    EXPECT_EQ(xaltest::readFile(source), "END OF FILE\t");
   }
-  EXPECT_EQ(xaltest::readFile(other), "");
-  EXPECT_EQ(xaltest::readFile(source), "END OF FILE\t");
 }
 
 TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
