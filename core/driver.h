@@ -83,7 +83,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     env->console->trail = &trail;
     xal::writer::walk(tool.kind, head->next, nullptr, *tool.layout, env->console);
     env->console->trail = nullptr;
-  } else if (tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
+  } else if (large && tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
              separateFromConsole(&file, env->console)) {
     // Each half hands back the pages it has passed; the slower one brings back what it still needs.
     XalTrail fileTrail = trail;

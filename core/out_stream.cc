@@ -36,7 +36,27 @@ void spill(XalOut* out) {
   }
 }
 
+// Room for `size` more bytes in a stream in memory; false once memory runs out.
+bool grow(XalOut* out, size_t size) {
+  if (out->failed) return false;
+  size_t capacity = out->capacity < kDefaultBuffer ? kDefaultBuffer : out->capacity;
+  while (capacity - out->used < size) capacity *= 2;
+  auto* bigger = static_cast<char*>(std::realloc(out->buffer, capacity));
+  if (bigger == nullptr) {
+    out->failed = true;
+    return false;
+  }
+  out->buffer = bigger;
+  out->capacity = capacity;
+  return true;
+}
+
 }  // namespace
+
+void openMemory(XalOut* out) {
+  *out = XalOut{};
+  out->grows = true;
+}
 
 bool open(XalOut* out, int fd, size_t capacity) {
   *out = XalOut{};
@@ -47,12 +67,19 @@ bool open(XalOut* out, int fd, size_t capacity) {
 }
 
 bool flushForRoom(XalOut* out, size_t size) {
+  if (out->grows) return size <= out->capacity - out->used || grow(out, size);
   spill(out);
   return !out->failed && size <= out->capacity;
 }
 
 void writeThrough(XalOut* out, const char* bytes, size_t size) {
   if (out->failed) return;
+  if (out->grows) {
+    if (!grow(out, size)) return;
+    std::memcpy(out->buffer + out->used, bytes, size);
+    out->used += size;
+    return;
+  }
   spill(out);
   if (size < out->capacity) {
     std::memcpy(out->buffer, bytes, size);
@@ -92,6 +119,7 @@ void decimal(XalOut* out, uint64_t value) {
 }
 
 bool flush(XalOut* out) {
+  if (out->grows) return !out->failed;
   if (out->background != nullptr) return drain(out);
   spill(out);
   return !out->failed;

@@ -24,6 +24,7 @@ struct XalOut {
   bool failed = false;
   XalTrail* trail = nullptr;  // when set, kept texts written from a mapped source hand back its pages
   XalOutBackground* background = nullptr;  // when set, full buffers are written on a second thread
+  bool grows = false;                      // a stream in memory: its buffer grows instead of being written
 };
 
 namespace xal::out {
@@ -96,6 +97,10 @@ inline char* hexAtLeast8(char* at, uint64_t value) {
 
 // False when the buffer cannot be allocated; the stream then writes unbuffered.
 bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);
+
+// A stream into memory whose buffer grows as it fills; `failed` once memory
+// runs out. Close frees it.
+void openMemory(XalOut* out);
 
 // The slow path of write: the buffer is full or the piece is large.
 void writeThrough(XalOut* out, const char* bytes, size_t size);

@@ -7,6 +7,7 @@
 #include "identifier.h"
 #include "messages.h"
 #include "out_stream.h"
+#include "parallel_echo.h"
 #include "side_task.h"
 
 // A table's record layout: the kind it serves and how one record is written
@@ -45,6 +46,18 @@ void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>&
   }
 }
 
+// `count` records from `first` echoed into `out`, or passed over when it is
+// null; the record after them.
+template <class Node>
+const void* echoBatch(const void* layout, const void* first, size_t count, XalOut* out) {
+  const auto& of = *static_cast<const XalLayout<Node>*>(layout);
+  const auto* record = static_cast<const Node*>(first);
+  for (size_t i = 0; i < count && record != nullptr; ++i, record = record->next) {
+    if (out != nullptr) of.writeRecord(record, nullptr, out);
+  }
+  return record;
+}
+
 // The file half and the echo half of a walk at once, the file half on a
 // second thread: for an echoing layout whose record file shares nothing with
 // the console. Both halves only read the records.
@@ -65,7 +78,9 @@ void walkBothHalvesAtOnce(uint32_t kind, const Node* first, XalOut* file, const 
         walk(h->kind, h->first, h->file, *h->layout, nullptr);
       },
       &half);
-  walk(kind, first, nullptr, layout, console);
+  if (!xal::echo::walkInParallel(&layout, first, echoBatch<Node>, console, console->trail)) {
+    walk(kind, first, nullptr, layout, console);
+  }
   xal::task::finish(&task);
 }
 

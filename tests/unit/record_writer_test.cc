@@ -94,6 +94,59 @@ TEST(RecordWriter, RecordsWrittenEarlyAreEchoedByAWalkWithoutAFile) {
   EXPECT_EQ(quiet.text(), "");
 }
 
+// An echo that tells records apart, and a long one now and then, so that a
+// batch lost, repeated or swapped shows.
+void writeNumbered(const FakeNode* record, XalOut* file, XalOut* console) {
+  if (file != nullptr) xal::out::word(file, record->value);
+  if (console == nullptr) return;
+  xal::out::decimal(console, record->value);
+  if (record->value % 97 == 0) xal::out::text(console, std::string(100000, 'L'));
+  xal::out::byte(console, '\n');
+}
+
+const XalLayout<FakeNode> kNumberedLayout{kFakeKind, writeNumbered, true};
+
+// The echo formatted a batch at a time on helper threads and the record bytes
+// on a side thread give what one walk gives, for lists that end anywhere
+// around a batch's edge.
+TEST(RecordWriter, BothHalvesAtOnceWriteWhatOneWalkWrites) {
+  const size_t batch = xal::echo::kBatchRecords;
+  for (const size_t count : {size_t{0}, size_t{1}, batch - 1, batch, batch + 1, 2 * batch, 2 * batch + 1,
+                             3 * batch, 5 * batch + 7}) {
+    SCOPED_TRACE(count);
+    std::vector<FakeNode> nodes(count + 1);
+    for (size_t i = 0; i < count; ++i) nodes[i] = FakeNode{static_cast<uint32_t>(i + 1), &nodes[i + 1]};
+    const FakeNode* list = count > 0 ? &nodes[0] : nullptr;
+    if (count > 0) nodes[count - 1].next = nullptr;
+    xaltest::Console oneFile, oneConsole, twoFile, twoConsole;
+    xal::writer::walk(kFakeKind, list, oneFile.out(), kNumberedLayout, oneConsole.out());
+    xal::writer::walkBothHalvesAtOnce(kFakeKind, list, twoFile.out(), kNumberedLayout, twoConsole.out());
+    EXPECT_TRUE(twoFile.text() == oneFile.text());
+    EXPECT_TRUE(twoConsole.text() == oneConsole.text());
+    EXPECT_EQ(oneFile.text().size(), 4 * count);
+  }
+}
+
+TEST(OutStream, MemoryStreamGrowsToHoldEverything) {
+  XalOut out;
+  xal::out::openMemory(&out);
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string piece(static_cast<size_t>(i % 13 == 0 ? 70000 : i % 50), static_cast<char>('a' + i % 26));
+    xal::out::text(&out, piece);
+    xal::out::byte(&out, '|');
+    if (char* at = xal::out::reserve(&out, 3)) {
+      at[0] = at[1] = at[2] = '#';
+      xal::out::commit(&out, at + 3);
+    }
+    expected += piece + "|###";
+  }
+  EXPECT_TRUE(xal::out::flush(&out));
+  EXPECT_FALSE(out.failed);
+  EXPECT_TRUE(std::string(out.buffer, out.used) == expected);
+  EXPECT_TRUE(xal::out::close(&out));
+}
+
 TEST(RecordWriter, OnlyTheLayoutsOwnKindWritesRecords) {
   EXPECT_TRUE(xal::writer::writesRecords(kFakeKind, kFakeLayout));
   for (uint32_t kind : {KIND_ROOM, KIND_COMMAND, KIND_TALK, 0u}) {
