@@ -57,6 +57,21 @@ TEST_P(FileHandling, FullDeviceReportsTheWriteErrorAfterTheWriterEcho) {
   EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
 }
 
+// The same for a source large enough for helper threads: the record file's
+// writer thread meets the error.
+TEST_P(FileHandling, FullDeviceReportsTheWriteErrorOfALargeSource) {
+  const Table table = GetParam();
+  const Fixture f = largeFixture(table, size_t{9} << 20, 90000);
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  const std::string device = fullDevice(dir);
+  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+}
+
 TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) {
   const Table table = GetParam();
   xaltest::TempDir dir;
@@ -69,8 +84,9 @@ TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) 
 }
 
 // The record file's writes fail part-way (small records: when it is closed;
-// large ones: while the writer is still writing): the incomplete file is
-// removed, also when it existed before the run.
+// large ones: while the writer is still writing; a source large enough for
+// helper threads: on the record file's own writer thread): the incomplete
+// file is removed, also when it existed before the run.
 TEST_P(FileHandling, IncompleteRegularRecordFileIsRemoved) {
   const Table table = GetParam();
   struct Size {
@@ -79,7 +95,8 @@ TEST_P(FileHandling, IncompleteRegularRecordFileIsRemoved) {
     size_t perRecord;
     rlim_t limit;
   };
-  for (const Size& size : {Size{"small", 3000, 700, 1024}, Size{"large", 700000, 90000, 300000}}) {
+  for (const Size& size : {Size{"small", 3000, 700, 1024}, Size{"large", 700000, 90000, 300000},
+                           Size{"large source", size_t{9} << 20, 90000, 2u << 20}}) {
     SCOPED_TRACE(size.what);
     const Fixture f = largeFixture(table, size.bytes, size.perRecord);
     ASSERT_GT(bytesOf(f.records, f.records.size()).size(), size.limit);
