@@ -1,8 +1,6 @@
 // The record file's open and close, and the process set-up of the driver.
 #include "driver.h"
 
-#include "out_background.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+
+#include "out_background.h"
 
 namespace xal::driver {
 
@@ -43,7 +43,8 @@ void openRecordStream(XalOut* file, int fd, bool large) {
 
 bool isLargeSource(const char* path) {
   struct stat info {};
-  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) >= xal::source::kLargeSource;
+  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
+         static_cast<size_t>(info.st_size) >= xal::source::kLargeSource;
 }
 
 bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console) {
@@ -65,6 +66,11 @@ namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+bool isTheConsole(const struct stat& file, const XalOut* console) {
+  struct stat other {};
+  return console->fd >= 0 && ::fstat(console->fd, &other) == 0 && sameFile(file, other);
+}
+
 }  // namespace
 
 bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char* sourcePath, const XalOut* console) {
@@ -73,9 +79,7 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char*
   if (::stat(sourcePath, &source) != 0) return false;
   struct stat record {};
   if (::stat(path, &record) == 0) {
-    struct stat other {};
-    if (!S_ISREG(record.st_mode) || sameFile(record, source)) return false;
-    if (console->fd >= 0 && ::fstat(console->fd, &other) == 0 && sameFile(record, other)) return false;
+    if (!S_ISREG(record.st_mode) || sameFile(record, source) || isTheConsole(record, console)) return false;
   } else if (errno != ENOENT) {
     return false;
   }
@@ -87,9 +91,7 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char*
 
 bool separateFromConsole(const XalOut* file, const XalOut* console) {
   struct stat record {};
-  struct stat other {};
-  if (::fstat(file->fd, &record) != 0 || !S_ISREG(record.st_mode)) return false;
-  return console->fd < 0 || ::fstat(console->fd, &other) != 0 || !sameFile(record, other);
+  return ::fstat(file->fd, &record) == 0 && S_ISREG(record.st_mode) && !isTheConsole(record, console);
 }
 
 void closeRecordFile(XalOut* file, const char* path, XalOut* console) {

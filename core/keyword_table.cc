@@ -73,7 +73,8 @@ constexpr std::array<PaddedWord, kCount> kPadded = buildPadded();
 // ASCII letters a-z of 16 bytes turned upper case in place.
 void upperCase16(char* at) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  const __m128i lower =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
   v = _mm_xor_si128(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
 }

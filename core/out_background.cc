@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "state_word.h"
 
 enum XalWriterState : uint32_t { WRITER_IDLE, WRITER_BUSY, WRITER_STOP };
 
@@ -30,17 +31,6 @@ namespace xal::out {
 
 namespace {
 
-bool writeEverything(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Cuts the file to nothing before its first bytes; false when it cannot be.
 bool truncateOnce(XalOutBackground* bg) {
   if (!bg->truncateFirst) return true;
@@ -51,24 +41,20 @@ bool truncateOnce(XalOutBackground* bg) {
 void* writerLoop(void* argument) {
   auto* bg = static_cast<XalOutBackground*>(argument);
   for (;;) {
-    bg->state.wait(WRITER_IDLE, std::memory_order_acquire);
+    xal::state::waitWhile(&bg->state, WRITER_IDLE);
     if (bg->state.load(std::memory_order_acquire) == WRITER_STOP) return nullptr;
-    if (!bg->failed && !(truncateOnce(bg) && writeEverything(bg->fd, bg->job, bg->jobSize))) bg->failed = true;
-    bg->state.store(WRITER_IDLE, std::memory_order_release);
-    bg->state.notify_one();
+    if (!bg->failed && !(truncateOnce(bg) && writeFully(bg->fd, bg->job, bg->jobSize))) bg->failed = true;
+    xal::state::set(&bg->state, WRITER_IDLE);
   }
 }
 
-void waitIdle(XalOutBackground* bg) {
-  for (uint32_t s; (s = bg->state.load(std::memory_order_acquire)) != WRITER_IDLE;) {
-    bg->state.wait(s, std::memory_order_acquire);
-  }
-}
+// The filler waits only for a busy writer: it sets the stop itself.
+void waitIdle(XalOutBackground* bg) { xal::state::waitWhile(&bg->state, WRITER_BUSY); }
 
 // Writes the buffer on this thread: the writer was never started.
 void writeHere(XalOut* out) {
   if (!truncateOnce(out->background)) out->failed = true;
-  if (!out->failed && !writeEverything(out->fd, out->buffer, out->used)) out->failed = true;
+  if (!out->failed && !writeFully(out->fd, out->buffer, out->used)) out->failed = true;
   out->used = 0;
 }
 
@@ -106,8 +92,7 @@ void handOff(XalOut* out) {
   }
   bg->job = out->buffer;
   bg->jobSize = out->used;
-  bg->state.store(WRITER_BUSY, std::memory_order_release);
-  bg->state.notify_one();
+  xal::state::set(&bg->state, WRITER_BUSY);
   out->buffer = bg->spare;
   bg->spare = const_cast<char*>(bg->job);
   out->used = 0;
@@ -130,8 +115,7 @@ bool endBackground(XalOut* out) {
   XalOutBackground* bg = out->background;
   const bool ok = drain(out);
   if (bg->started) {
-    bg->state.store(WRITER_STOP, std::memory_order_release);
-    bg->state.notify_one();
+    xal::state::set(&bg->state, WRITER_STOP);
     ::pthread_join(bg->thread, nullptr);
   }
   std::free(bg->spare);

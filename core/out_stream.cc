@@ -1,29 +1,20 @@
 // Large-buffer writes with the error remembered.
 #include "out_stream.h"
 
-#include "out_background.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "out_background.h"
+
 namespace xal::out {
 
 namespace {
 
 void writeAll(XalOut* out, const char* bytes, size_t size) {
-  while (size > 0 && !out->failed) {
-    const ssize_t n = ::write(out->fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      out->failed = true;
-      return;
-    }
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
+  if (!out->failed && !writeFully(out->fd, bytes, size)) out->failed = true;
 }
 
 // Empties the full buffer: written here, or handed to the background writer.
@@ -52,6 +43,17 @@ bool grow(XalOut* out, size_t size) {
 }
 
 }  // namespace
+
+bool writeFully(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 void openMemory(XalOut* out) {
   *out = XalOut{};

@@ -22,7 +22,7 @@ struct XalOut {
   size_t capacity = 0;
   size_t used = 0;
   bool failed = false;
-  XalTrail* trail = nullptr;  // when set, kept texts written from a mapped source hand back its pages
+  XalTrail* trail = nullptr;               // when set, kept texts written from a mapped source hand back its pages
   XalOutBackground* background = nullptr;  // when set, full buffers are written on a second thread
   bool grows = false;                      // a stream in memory: its buffer grows instead of being written
 };
@@ -94,6 +94,9 @@ inline char* hexAtLeast8(char* at, uint64_t value) {
   return hexBytes(at, value, digits / 2);
 #endif
 }
+
+// Writes every byte to `fd`, again after an interrupted write; false on an error.
+bool writeFully(int fd, const char* bytes, size_t size);
 
 // False when the buffer cannot be allocated; the stream then writes unbuffered.
 bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);

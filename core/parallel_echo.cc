@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <new>
 
+#include "state_word.h"
+
 namespace {
 
 constexpr unsigned kHelpers = 2;
@@ -41,19 +43,10 @@ struct EchoWalk {
   Helper helper[kHelpers];
 };
 
-void waitWhile(std::atomic<uint32_t>* state, uint32_t value) {
-  while (state->load(std::memory_order_acquire) == value) state->wait(value, std::memory_order_acquire);
-}
-
-void setState(std::atomic<uint32_t>* state, uint32_t value) {
-  state->store(value, std::memory_order_release);
-  state->notify_all();
-}
-
 void* formatBatches(void* argument) {
   auto* h = static_cast<Helper*>(argument);
   EchoWalk* walk = h->walk;
-  waitWhile(&walk->helpers, 0);
+  xal::state::waitWhile(&walk->helpers, 0);
   const unsigned n = walk->helpers.load(std::memory_order_acquire);
   unsigned turn = 0;
   const void* record = walk->first;
@@ -63,16 +56,16 @@ void* formatBatches(void* argument) {
       continue;
     }
     Slot* slot = &h->slots[turn];
-    waitWhile(&slot->state, SLOT_FULL);
+    xal::state::waitWhile(&slot->state, SLOT_FULL);
     slot->first = record;
     slot->out.used = 0;
     record = walk->batch(walk->layout, record, xal::echo::kBatchRecords, &slot->out);
-    setState(&slot->state, SLOT_FULL);
+    xal::state::set(&slot->state, SLOT_FULL);
     turn = (turn + 1) % kSlots;
   }
   Slot* next = &h->slots[turn];
-  waitWhile(&next->state, SLOT_FULL);
-  setState(&next->state, SLOT_END);
+  xal::state::waitWhile(&next->state, SLOT_FULL);
+  xal::state::set(&next->state, SLOT_END);
   return nullptr;
 }
 
@@ -80,14 +73,14 @@ void* formatBatches(void* argument) {
 void writeBatches(EchoWalk* walk, unsigned n, XalOut* console) {
   for (unsigned b = 0;; ++b) {
     Slot* slot = &walk->helper[b % n].slots[(b / n) % kSlots];
-    waitWhile(&slot->state, SLOT_EMPTY);
+    xal::state::waitWhile(&slot->state, SLOT_EMPTY);
     if (slot->state.load(std::memory_order_acquire) == SLOT_END) return;
     if (slot->out.failed) {
       walk->batch(walk->layout, slot->first, xal::echo::kBatchRecords, console);
     } else {
       xal::out::write(console, slot->out.buffer, slot->out.used);
     }
-    setState(&slot->state, SLOT_EMPTY);
+    xal::state::set(&slot->state, SLOT_EMPTY);
   }
 }
 
@@ -95,8 +88,7 @@ void writeBatches(EchoWalk* walk, unsigned n, XalOut* console) {
 
 namespace xal::echo {
 
-bool walkInParallel(const void* layout, const void* first, XalEchoBatch batch, XalOut* console,
-                    const XalTrail* trail) {
+bool walkInParallel(const void* layout, const void* first, XalEchoBatch batch, XalOut* console, const XalTrail* trail) {
   auto* walk = new (std::nothrow) EchoWalk;
   if (walk == nullptr) return false;
   walk->layout = layout;
@@ -115,10 +107,10 @@ bool walkInParallel(const void* layout, const void* first, XalEchoBatch batch, X
     if (pthread_create(&h->thread, nullptr, formatBatches, h) != 0) break;
   }
   if (started > 0) {
-    setState(&walk->helpers, started);
+    xal::state::set(&walk->helpers, started);
     writeBatches(walk, started, console);
   } else {
-    setState(&walk->helpers, 0);
+    xal::state::set(&walk->helpers, 0);
   }
   for (unsigned i = 0; i < started; ++i) pthread_join(walk->helper[i].thread, nullptr);
   for (Helper& h : walk->helper) {

@@ -19,7 +19,6 @@ inline constexpr size_t kBatchRecords = 512;
 // The echo of `first` and every record behind it on `console`. Each helper
 // hands back the pages of `trail`'s mapping that it has passed. False, with
 // nothing written, when no helper thread can be had.
-bool walkInParallel(const void* layout, const void* first, XalEchoBatch batch, XalOut* console,
-                    const XalTrail* trail);
+bool walkInParallel(const void* layout, const void* first, XalEchoBatch batch, XalOut* console, const XalTrail* trail);
 
 }  // namespace xal::echo
