@@ -89,6 +89,41 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char*
   return true;
 }
 
+namespace {
+
+void cutToNothing(void* argument) {
+  const int fd = static_cast<XalRecordFileCut*>(argument)->fd;
+  // A failed cut is the writer's to repeat and report.
+  [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+}
+
+}  // namespace
+
+bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const char* sourcePath, const XalOut* console) {
+  struct stat source {};
+  if (::stat(sourcePath, &source) != 0) return false;
+  // Opened, not named, for the cut: what is checked is what is cut. A pipe
+  // with no reader must not hold the run up.
+  const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat record {};
+  if (::fstat(fd, &record) != 0 || !S_ISREG(record.st_mode) || record.st_size == 0 || sameFile(record, source) ||
+      isTheConsole(record, console)) {
+    ::close(fd);
+    return false;
+  }
+  cut->fd = fd;
+  xal::task::start(&cut->task, cutToNothing, cut);
+  return true;
+}
+
+void finishCuttingOldRecordFile(XalRecordFileCut* cut) {
+  if (cut->fd < 0) return;
+  xal::task::finish(&cut->task);
+  ::close(cut->fd);
+  cut->fd = -1;
+}
+
 bool separateFromConsole(const XalOut* file, const XalOut* console) {
   struct stat record {};
   return ::fstat(file->fd, &record) == 0 && S_ISREG(record.st_mode) && !isTheConsole(record, console);

@@ -9,6 +9,7 @@
 #include "out_stream.h"
 #include "parse_frame.h"
 #include "record_writer.h"
+#include "side_task.h"
 #include "zero_alloc.h"
 
 template <class Node>
@@ -33,6 +34,22 @@ bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena,
 // as they complete: it is a regular file (or none yet) that is neither the
 // source nor the console. False, and nothing printed, in every other case.
 bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char* sourcePath, const XalOut* console);
+
+// An old record file being emptied on a second thread while the parse goes on.
+struct XalRecordFileCut {
+  XalSideTask task;
+  int fd = -1;  // the old file, open until the cut is over
+};
+
+// Starts emptying the old record file of a layout that writes only after the
+// verdict, when it is a regular file that is neither the source nor the
+// console and holds bytes: cutting a large file costs about as much as
+// writing it. False, and nothing started, in every other case.
+bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const char* sourcePath, const XalOut* console);
+
+// Returns once the old record file is empty (or the cut has failed: the open
+// after the verdict truncates it again anyway).
+void finishCuttingOldRecordFile(XalRecordFileCut* cut);
 
 // Flushes and closes the record file; after a write error prints its line and
 // removes an incomplete regular file.
@@ -73,7 +90,12 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     env->sink = XalRecordSink{&file, tool.layout, xal::writer::writeBytesOnly<Node>};
     watchRecordFile(recordPath);
   }
+  XalRecordFileCut cut;
+  if (!early && large && xal::writer::writesRecords(tool.kind, *tool.layout)) {
+    startCuttingOldRecordFile(&cut, recordPath, argv[1], env->console);
+  }
   const uint8_t result = tool.readFile(&head, argv[1], env);
+  finishCuttingOldRecordFile(&cut);
   env->sink = XalRecordSink{};
   xal::out::text(env->console, verdict(result));
   if (!early && !openRecordFile(&file, recordPath, large, env->arena, env->console)) return 0;

@@ -158,10 +158,13 @@ TEST_P(FileHandling, SourceThatIsAFolderCannotBeOpened) {
 }
 
 // The source is read and closed before the record file is opened, so the
-// record file may take the source's own name: it then holds the records.
+// record file may take the source's own name: it then holds the records. A
+// source large enough for helper threads too, however early the old bytes of
+// another record file would go.
 TEST_P(FileHandling, RecordFileOverItsOwnSource) {
   const Table table = GetParam();
-  for (const Fixture& f : {smallFixture(table), largeFixture(table, 400000, 30000)}) {
+  for (const Fixture& f :
+       {smallFixture(table), largeFixture(table, 400000, 30000), largeFixture(table, size_t{9} << 20, 90000)}) {
     xaltest::TempDir dir;
     xaltest::writeFile(dir.file("source.txt"), f.source);
     const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "source.txt"}, dir.path());
@@ -171,6 +174,34 @@ TEST_P(FileHandling, RecordFileOverItsOwnSource) {
     EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
     EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("source.txt"))));
   }
+}
+
+// An old record file much longer than the new records, of a large source:
+// nothing of it is left, whether it is emptied before, during or after the
+// parse; the same when the parse fails.
+TEST_P(FileHandling, LongerOldRecordFileOfALargeSourceIsCut) {
+  const Table table = GetParam();
+  const Fixture f = largeFixture(table, size_t{9} << 20, 90000);
+  const std::string old(size_t{24} << 20, 'x');
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  xaltest::writeFile(dir.file("out.dat"), old);
+  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path());
+  EXPECT_EQ(0, r.exitStatus);
+  EXPECT_EQ("", r.err);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
+  EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("out.dat"))));
+
+  // Without its closing line the parse fails at the very end.
+  const std::string unclosed = f.source.substr(0, f.source.rfind("END OF FILE"));
+  xaltest::writeFile(dir.file("unclosed.txt"), unclosed);
+  xaltest::writeFile(dir.file("out.dat"), old);
+  const auto failed = xaltest::run(xaltest::tool(compilerOf(table)), {"unclosed.txt", "out.dat"}, dir.path());
+  EXPECT_EQ(0, failed.exitStatus);
+  const Outcome cut = failedWith(f.records, kEndedEarly);
+  EXPECT_TRUE(sameBytes(cut.console, maskAddresses(failed.out)));
+  EXPECT_TRUE(sameBytes(cut.records, xaltest::readFile(dir.file("out.dat"))));
 }
 
 // A source that is no regular file: a pipe gives the same run as the file,
