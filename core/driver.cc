@@ -174,6 +174,13 @@ void endOnVanishedSource(int) {
 
 void watchRecordFile(const char* path) { gOpenRecordFile = path; }
 
+unsigned parseHelpersOfThisMachine() {
+  // Beside them the parse mostly waits; the record file's writer and the page worker work too.
+  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (processors >= 6) return 3;
+  return processors >= 4 ? 2 : 0;
+}
+
 void prepareProcess(XalOut* console) {
   // A console pipe closed early must not end the process with a signal.
   std::signal(SIGPIPE, SIG_IGN);

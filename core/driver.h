@@ -19,6 +19,7 @@ struct XalTool {
   uint32_t kind;
   uint8_t (*readFile)(Node** head, const char* path, XalEnv* env);
   const XalLayout<Node>* layout;
+  bool readsAhead = false;  // helpers may read a large table: an entry costs more to read than to write
 };
 
 namespace xal::driver {
@@ -127,6 +128,10 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
 // run with a message and the verdict on `console`, exit status 0.
 void prepareProcess(XalOut* console);
 
+// Helper threads that read a large table's records ahead of the parse, as
+// many as the machine has processors to spare for (perhaps none).
+unsigned parseHelpersOfThisMachine();
+
 template <class Node>
 int main(const XalTool<Node>& tool, int argc, char** argv) {
   XalArena arena;
@@ -134,6 +139,7 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   xal::out::open(&console, 1);
   prepareProcess(&console);
   XalEnv env{&arena, &console};
+  env.parseHelpers = tool.readsAhead ? parseHelpersOfThisMachine() : 0;
   run(tool, argc, argv, &env);
   xal::out::flush(&console);
   return 0;

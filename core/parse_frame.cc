@@ -66,14 +66,19 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
   return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
 }
 
-bool begin(XalParse* parse, const char* path, XalEnv* env) {
-  parse->arena = env->arena;
-  parse->console = env->console;
-  parse->sink = &env->sink;
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, const XalRecordSink* sink) {
+  parse->source = XalSource{};
+  parse->arena = arena;
+  parse->console = console;
+  parse->sink = sink;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
   std::memset(parse->longText, 0, sizeof parse->longText);
   parse->shortField = XalField{parse->shortText, sizeof parse->shortText, 0};
   parse->longField = XalField{parse->longText, sizeof parse->longText, 0};
+}
+
+bool begin(XalParse* parse, const char* path, XalEnv* env) {
+  beginHelper(parse, env->arena, env->console, &env->sink);
   if (xal::source::openFile(&parse->source, path) == xal::source::OPEN_OK) return true;
   xal::out::text(parse->console, xal::msg::kOpenFailed);
   return false;

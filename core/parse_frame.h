@@ -9,6 +9,7 @@
 #include "list_reader.h"
 #include "messages.h"
 #include "out_stream.h"
+#include "parallel_parse.h"
 #include "source_stream.h"
 #include "text.h"
 #include "zero_alloc.h"
@@ -26,6 +27,7 @@ struct XalEnv {
   XalArena* arena;
   XalOut* console;
   XalRecordSink sink{};
+  unsigned parseHelpers = 0;  // threads that may read a large table's records ahead of the parse
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -75,25 +77,84 @@ bool begin(XalParse* parse, const char* path, XalEnv* env);
 // Closes the source; after a success, a failed close prints its line.
 uint8_t end(XalParse* parse, uint8_t result);
 
+// Sets up the buffers of a parse on a helper thread, with the helper's own
+// arena, console and sink; its source is opened for each piece it reads.
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, const XalRecordSink* sink);
+
+// A table's own step, for a helper that knows only its address.
+template <class Node>
+struct XalEntryStep {
+  XalStep (*parseEntry)(XalParse*, Node*);
+};
+
+// One entry from where the source stands: a record allocated, its first
+// field read (the sentinel ends the table), the rest read by the table's step.
+template <class Node>
+XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node** record) {
+  *record = xal::arena::record<Node>(parse->arena);
+  if (*record == nullptr) {
+    xal::out::text(parse->console, xal::msg::kRecordAlloc);
+    return XAL_STEP_FAIL;
+  }
+  XalStep step = readField(parse, &parse->shortField, '\t');
+  if (step == XAL_STEP_END) xal::out::text(parse->console, xal::msg::kBreak);
+  if (step == XAL_STEP_GO_ON) step = parseEntry(parse, *record);
+  return step;
+}
+
+// An XalChunkReader: the plain records before `upTo`, each written to the
+// sink as it completes. An entry that is not plain (it prints anything, ends
+// the table or the parse, or needs its bytes converted) stops the reading at
+// its first byte.
+template <class Node>
+const char* readPlainRecords(const void* table, XalParse* parse, const char* upTo, bool* stopped) {
+  const auto* step = static_cast<const XalEntryStep<Node>*>(table);
+  *stopped = false;
+  while (parse->source.pos < upTo) {
+    const char* start = parse->source.pos;
+    const xal::arena::Mark before = xal::arena::mark(parse->arena);
+    Node* record = nullptr;
+    const bool plain = readEntry(parse, step->parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
+                       parse->console->used == 0 && !parse->console->failed;
+    if (plain) parse->sink->write(parse->sink->layout, record, parse->sink->file);
+    xal::arena::rewind(parse->arena, before);
+    if (!plain) {
+      *stopped = true;
+      return start;
+    }
+  }
+  return parse->source.pos;
+}
+
 // Reads the table behind `*head`; `parseEntry` reads one entry's fields after
-// the first, which stands in the short field.
+// the first, which stands in the short field. Records written as they
+// complete (a sink is set) of a large source may be read ahead by helpers.
 template <class Node>
 uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*)) {
   XalParse parse;
   Node* tail = *head;
   if (!begin(&parse, path, env)) return XAL_PARSE_FAILED;
+  const XalEntryStep<Node> step{parseEntry};
+  // Helpers count no allocations: a run that makes one fail reads alone.
+  XalChunkRead* ahead = parse.sink->file != nullptr && env->arena->failAt == 0
+                            ? xal::chunks::start(&parse, readPlainRecords<Node>, &step, env->parseHelpers)
+                            : nullptr;
+  const char* nextChunk = ahead != nullptr ? xal::chunks::nextStart(ahead) : nullptr;
   for (;;) {
-    const xal::arena::Mark before = xal::arena::mark(parse.arena);
-    Node* record = xal::arena::record<Node>(parse.arena);
-    if (record == nullptr) {
-      xal::out::text(parse.console, xal::msg::kRecordAlloc);
-      return end(&parse, XAL_PARSE_FAILED);
+    if (nextChunk != nullptr && (!parse.source.direct || parse.source.pos >= nextChunk)) {
+      nextChunk = xal::chunks::takeReady(ahead, &parse);
+      if (nextChunk == nullptr) {
+        xal::chunks::stop(ahead);
+        ahead = nullptr;
+      }
     }
-    XalStep step = readField(&parse, &parse.shortField, '\t');
-    if (step == XAL_STEP_END) xal::out::text(parse.console, xal::msg::kBreak);
-    if (step == XAL_STEP_GO_ON) step = parseEntry(&parse, record);
-    if (step == XAL_STEP_END) return end(&parse, XAL_PARSE_OK);
-    if (step == XAL_STEP_FAIL) return end(&parse, XAL_PARSE_FAILED);
+    const xal::arena::Mark before = xal::arena::mark(parse.arena);
+    Node* record = nullptr;
+    const XalStep read = readEntry(&parse, parseEntry, &record);
+    if (read != XAL_STEP_GO_ON) {
+      xal::chunks::stop(ahead);
+      return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
+    }
     if (parse.sink->file != nullptr) {
       // Written already, the record is not needed again: its memory serves the next one.
       parse.sink->write(parse.sink->layout, record, parse.sink->file);

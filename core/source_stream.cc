@@ -159,6 +159,22 @@ OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t b
   return OPEN_OK;
 }
 
+void openView(XalSource* view, const XalSource* whole, const char* at) {
+  *view = XalSource{};
+  view->direct = true;
+  view->mapped = whole->mapped;
+  view->mappedSize = whole->mappedSize;
+  view->mappedEnd = whole->mappedEnd;
+  view->pos = view->end = at;
+  view->prefetched = whole->mappedEnd;  // asks for nothing
+  view->blockSize = whole->blockSize;
+}
+
+void closeView(XalSource* view) {
+  std::free(view->block);
+  *view = XalSource{};
+}
+
 bool refill(XalSource* source) { return source->direct ? refillDirect(source) : refillBlock(source); }
 
 bool convertFromHere(XalSource* source) {

@@ -59,6 +59,12 @@ OpenResult openFile(XalSource* source, const char* path, size_t blockSize = kDef
 // Reads from `size` bytes of memory, a block at a time like a file.
 OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t blockSize = kDefaultBlock);
 
+// A second reader of `whole`'s mapping, in place from `at` (within it) to the
+// mapping's end: for a helper that reads part of a large source. It gives no
+// page advice; closeView frees what it holds and leaves the mapping alone.
+void openView(XalSource* view, const XalSource* whole, const char* at);
+void closeView(XalSource* view);
+
 // Makes characters ready when none is; false at the end of input or on error.
 bool refill(XalSource* source);
 

@@ -78,7 +78,8 @@ bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
 // texts again in order; empty when there is none.
 XalTrail trailOfNewestMapping(const XalArena* arena);
 
-// Returns every chunk and mapping to the system; only tests and fuzz targets call it.
+// Returns every chunk and mapping to the system: for an arena of a helper
+// thread, a test or a fuzz target.
 void release(XalArena* arena);
 
 }  // namespace xal::arena

@@ -12,4 +12,5 @@ const XalTool<XalClueNode> kClueTool{
     KIND_CLUE,
     fnXalEditReadFile,
     &kClueLayout,
+    true,  // its identifier fields cost more to read than its record costs to write
 };

@@ -12,4 +12,5 @@ const XalTool<XalTalkNode> kTalkTool{
     KIND_TALK,
     fnXalEditReadFile,
     &kTalkLayout,
+    true,  // its identifier fields cost more to read than its record costs to write
 };

@@ -1,0 +1,207 @@
+// Helper h reads chunks 1 + h, 1 + h + n, 1 + h + 2n, ... into two slots of
+// its own in turn; the parse takes chunk k from helper (k - 1) mod n, in
+// order, and hands the slot back once it has taken or passed the chunk.
+#include "parallel_parse.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "mapped_trail.h"
+#include "parse_frame.h"
+#include "state_word.h"
+
+namespace {
+
+constexpr unsigned kMostHelpers = 4;
+constexpr unsigned kSlots = 2;  // per helper: one being taken while the next is read
+
+enum SlotState : uint32_t { SLOT_EMPTY, SLOT_FULL, SLOT_STOP };
+
+struct Slot {
+  XalOut records;             // the chunk's records, in the record file's layout
+  const char* end = nullptr;  // where they end: the next record's first byte
+  bool stopped = false;       // a record that is not plain starts at `end`
+  std::atomic<uint32_t> state{SLOT_EMPTY};
+};
+
+struct Helper {
+  XalChunkRead* read = nullptr;
+  unsigned index = 0;
+  pthread_t thread{};
+  XalParse* parse = nullptr;  // its buffers are large: kept off the stack
+  XalArena arena;
+  XalOut console;  // in memory: a record that prints anything is not plain
+  XalRecordSink sink;
+  Slot slots[kSlots];
+};
+
+}  // namespace
+
+struct XalChunkRead {
+  XalSource shape;  // the source's mapping, for the helpers' views
+  const char* start = nullptr;
+  const char* end = nullptr;
+  XalChunkReader reader = nullptr;
+  const void* table = nullptr;
+  unsigned helpers = 0;
+  unsigned started = 0;
+  std::atomic<bool> stopping{false};
+  size_t next = 1;  // the chunk the parse takes next
+  const char* nextStart = nullptr;
+  Helper helper[kMostHelpers];
+};
+
+namespace xal::chunks {
+
+namespace {
+
+void readChunk(Helper* h, Slot* slot, size_t k) {
+  const XalChunkRead* read = h->read;
+  const char* from = chunkStart(read->start, read->end, k);
+  const char* upTo = chunkStart(read->start, read->end, k + 1);
+  slot->records.used = 0;
+  slot->records.failed = false;
+  slot->end = from;
+  slot->stopped = from == read->end;  // past the last line feed: the parse reads on alone
+  if (slot->stopped) return;
+  if (upTo > from) {
+    const XalTrail pages{read->start, read->end, read->start, nullptr};
+    xal::trail::prefetch(&pages, from, static_cast<size_t>(upTo - from));
+  }
+  h->sink.file = &slot->records;
+  h->console.used = 0;
+  h->console.failed = false;
+  xal::source::openView(&h->parse->source, &read->shape, from);
+  slot->end = read->reader(read->table, h->parse, upTo, &slot->stopped);
+  xal::source::closeView(&h->parse->source);
+}
+
+void* readChunks(void* argument) {
+  auto* h = static_cast<Helper*>(argument);
+  XalChunkRead* read = h->read;
+  for (size_t turn = 0;; ++turn) {
+    Slot* slot = &h->slots[turn % kSlots];
+    xal::state::waitWhile(&slot->state, SLOT_FULL);
+    if (read->stopping.load(std::memory_order_acquire)) return nullptr;
+    const size_t k = 1 + h->index + turn * read->helpers;
+    readChunk(h, slot, k);
+    const bool last = slot->end == read->end && slot->stopped;
+    xal::state::set(&slot->state, SLOT_FULL);
+    if (last) return nullptr;  // the parse never waits for a later chunk
+  }
+}
+
+bool prepare(Helper* h, XalChunkRead* read, unsigned index, const XalRecordSink* sink) {
+  h->read = read;
+  h->index = index;
+  h->parse = new (std::nothrow) XalParse;
+  if (h->parse == nullptr) return false;
+  xal::out::openMemory(&h->console);
+  h->sink = XalRecordSink{nullptr, sink->layout, sink->write};
+  for (Slot& slot : h->slots) xal::out::openMemory(&slot.records);
+  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->sink);
+  return true;
+}
+
+// The chunk's records to the record file, in pieces that its buffer takes
+// whole, so that its own writer still writes them.
+void writeRecords(const XalOut* records, XalOut* file) {
+  const char* bytes = records->buffer;
+  for (size_t left = records->used; left > 0;) {
+    const size_t piece = left < xal::out::kDefaultBuffer ? left : xal::out::kDefaultBuffer;
+    xal::out::write(file, bytes, piece);
+    bytes += piece;
+    left -= piece;
+  }
+}
+
+// The parse stands at the first byte of the chunk in `slot`: it goes on from
+// where the chunk's records end.
+void take(const Slot* slot, XalParse* parse) {
+  writeRecords(&slot->records, parse->sink->file);
+  XalSource* source = &parse->source;
+  source->pos = slot->end;
+  if (source->end < source->pos) source->end = source->pos;
+  xal::trail::passed(&source->trail, source->pos);
+}
+
+}  // namespace
+
+const char* chunkStart(const char* start, const char* end, size_t k) {
+  if (k == 0) return start;
+  const auto size = static_cast<size_t>(end - start);
+  if (k > size / kChunkBytes) return end;
+  const char* nominal = start + k * kChunkBytes;
+  const void* lineFeed = std::memchr(nominal, '\n', static_cast<size_t>(end - nominal));
+  return lineFeed != nullptr ? static_cast<const char*>(lineFeed) + 1 : end;
+}
+
+XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* table, unsigned helpers) {
+  const XalSource& source = parse->source;
+  if (helpers == 0 || !source.direct || source.mappedSize < xal::source::kLargeSource || source.pos != source.mapped) {
+    return nullptr;
+  }
+  auto* read = new (std::nothrow) XalChunkRead;
+  if (read == nullptr) return nullptr;
+  read->shape.mapped = source.mapped;
+  read->shape.mappedSize = source.mappedSize;
+  read->shape.mappedEnd = source.mappedEnd;
+  read->shape.blockSize = source.blockSize;
+  read->start = source.mapped;
+  read->end = source.mappedEnd;
+  read->reader = reader;
+  read->table = table;
+  read->helpers = helpers < kMostHelpers ? helpers : kMostHelpers;
+  read->nextStart = chunkStart(read->start, read->end, 1);
+  for (unsigned i = 0; i < read->helpers; ++i) {
+    Helper* h = &read->helper[i];
+    if (!prepare(h, read, i, parse->sink) || pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
+      stop(read);
+      return nullptr;
+    }
+    ++read->started;
+  }
+  return read;
+}
+
+const char* nextStart(const XalChunkRead* read) { return read->nextStart; }
+
+const char* takeReady(XalChunkRead* read, XalParse* parse) {
+  const XalSource* source = &parse->source;
+  while (source->direct && read->nextStart != read->end) {
+    if (source->pos < read->nextStart) return read->nextStart;
+    const size_t k = read->next;
+    Slot* slot = &read->helper[(k - 1) % read->helpers].slots[((k - 1) / read->helpers) % kSlots];
+    xal::state::waitWhile(&slot->state, SLOT_EMPTY);
+    const bool taken = source->pos == read->nextStart && !slot->records.failed;
+    if (taken) take(slot, parse);
+    const bool alone = taken && slot->stopped;
+    xal::state::set(&slot->state, SLOT_EMPTY);
+    read->next = k + 1;
+    read->nextStart = chunkStart(read->start, read->end, k + 1);
+    if (alone) return nullptr;
+  }
+  return nullptr;
+}
+
+void stop(XalChunkRead* read) {
+  if (read == nullptr) return;
+  read->stopping.store(true, std::memory_order_release);
+  for (Helper& h : read->helper) {
+    for (Slot& slot : h.slots) xal::state::set(&slot.state, SLOT_STOP);
+  }
+  for (unsigned i = 0; i < read->started; ++i) pthread_join(read->helper[i].thread, nullptr);
+  for (Helper& h : read->helper) {
+    for (Slot& slot : h.slots) xal::out::close(&slot.records);
+    xal::out::close(&h.console);
+    xal::arena::release(&h.arena);
+    delete h.parse;
+  }
+  delete read;
+}
+
+}  // namespace xal::chunks

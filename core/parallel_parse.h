@@ -1,0 +1,50 @@
+// Reading a large table's records ahead of the parse, on helper threads, a
+// chunk of the source at a time. A chunk begins at the first line start past
+// its nominal start; a helper reads the plain records from there into memory,
+// in the layout of the record file. The parse takes a chunk's records only
+// when its own reading has come to exactly that chunk's first byte (so a
+// record spanning lines that made the guess wrong costs time, never bytes)
+// and reads the source itself wherever a record is not plain: the record
+// file and the console receive exactly the bytes of a parse on one thread.
+#pragma once
+
+#include <cstddef>
+
+struct XalParse;
+struct XalChunkRead;
+
+// Reads the plain records of `parse`'s source from where it stands while it
+// stands before `upTo`, writing each to the parse's sink; returns where they
+// end. A record that is not plain sets `*stopped` and is left out: the
+// return value is then its first byte.
+using XalChunkReader = const char* (*)(const void* table, XalParse* parse, const char* upTo, bool* stopped);
+
+namespace xal::chunks {
+
+inline constexpr size_t kChunkBytes = size_t{1} << 20;
+
+// The first byte of chunk `k` of the source [start, end): `start` for chunk
+// 0, else just past the first line feed at or after start + k * kChunkBytes,
+// and `end` when there is none.
+const char* chunkStart(const char* start, const char* end, size_t k);
+
+// Starts `helpers` threads reading chunks 1, 2, ... of `parse`'s source with
+// `reader`: for a large mapped source read in place, the parse at its first
+// byte. Null, with nothing started, in every other case.
+XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* table, unsigned helpers);
+
+// The first byte of the chunk that the parse can take next.
+const char* nextStart(const XalChunkRead* read);
+
+// For a parse that has reached `nextStart`: passes over every chunk that it
+// has gone past and takes the records of the one whose first byte it stands
+// at (written to the parse's sink; the parse then stands where they end).
+// Returns the next chunk's first byte, or null once the parse reads on
+// alone: its source needs conversion, a record stopped a helper, or the
+// chunks have run out.
+const char* takeReady(XalChunkRead* read, XalParse* parse);
+
+// Ends the helpers and frees all they hold; null is ignored.
+void stop(XalChunkRead* read);
+
+}  // namespace xal::chunks
