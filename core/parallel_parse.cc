@@ -51,6 +51,7 @@ struct XalChunkRead {
   unsigned started = 0;
   std::atomic<bool> stopping{false};
   size_t next = 1;  // the chunk the parse takes next
+  size_t taken = 0;
   const char* nextStart = nullptr;
   Helper helper[kMostHelpers];
 };
@@ -178,7 +179,10 @@ const char* takeReady(XalChunkRead* read, XalParse* parse) {
     Slot* slot = &read->helper[(k - 1) % read->helpers].slots[((k - 1) / read->helpers) % kSlots];
     xal::state::waitWhile(&slot->state, SLOT_EMPTY);
     const bool taken = source->pos == read->nextStart && !slot->records.failed;
-    if (taken) take(slot, parse);
+    if (taken) {
+      take(slot, parse);
+      ++read->taken;
+    }
     const bool alone = taken && slot->stopped;
     xal::state::set(&slot->state, SLOT_EMPTY);
     read->next = k + 1;
@@ -188,8 +192,8 @@ const char* takeReady(XalChunkRead* read, XalParse* parse) {
   return nullptr;
 }
 
-void stop(XalChunkRead* read) {
-  if (read == nullptr) return;
+size_t stop(XalChunkRead* read) {
+  if (read == nullptr) return 0;
   read->stopping.store(true, std::memory_order_release);
   for (Helper& h : read->helper) {
     for (Slot& slot : h.slots) xal::state::set(&slot.state, SLOT_STOP);
@@ -201,7 +205,9 @@ void stop(XalChunkRead* read) {
     xal::arena::release(&h.arena);
     delete h.parse;
   }
+  const size_t taken = read->taken;
   delete read;
+  return taken;
 }
 
 }  // namespace xal::chunks

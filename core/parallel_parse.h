@@ -44,7 +44,8 @@ const char* nextStart(const XalChunkRead* read);
 // chunks have run out.
 const char* takeReady(XalChunkRead* read, XalParse* parse);
 
-// Ends the helpers and frees all they hold; null is ignored.
-void stop(XalChunkRead* read);
+// Ends the helpers and frees all they hold; returns how many chunks the
+// parse took (0 for null).
+size_t stop(XalChunkRead* read);
 
 }  // namespace xal::chunks

@@ -28,6 +28,7 @@ struct XalEnv {
   XalOut* console;
   XalRecordSink sink{};
   unsigned parseHelpers = 0;  // threads that may read a large table's records ahead of the parse
+  size_t chunksTaken = 0;     // chunks of records that they read and the parse took
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -144,7 +145,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     if (nextChunk != nullptr && (!parse.source.direct || parse.source.pos >= nextChunk)) {
       nextChunk = xal::chunks::takeReady(ahead, &parse);
       if (nextChunk == nullptr) {
-        xal::chunks::stop(ahead);
+        env->chunksTaken += xal::chunks::stop(ahead);
         ahead = nullptr;
       }
     }
@@ -152,7 +153,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     Node* record = nullptr;
     const XalStep read = readEntry(&parse, parseEntry, &record);
     if (read != XAL_STEP_GO_ON) {
-      xal::chunks::stop(ahead);
+      env->chunksTaken += xal::chunks::stop(ahead);
       return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
     }
     if (parse.sink->file != nullptr) {

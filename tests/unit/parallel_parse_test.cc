@@ -1,0 +1,142 @@
+// Records read ahead by helper threads: for large tables with every kind of
+// entry that is not plain, placed where chunks begin, the console and the
+// record file receive exactly what a parse on one thread gives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clue_tool.h"
+#include "support/console.h"
+#include "support/process.h"
+#include "talk_tool.h"
+
+namespace {
+
+constexpr size_t kTableSize = size_t{9} << 20;  // large enough for helpers: nine chunks
+constexpr size_t kChunk = xal::chunks::kChunkBytes;
+
+struct Outcome {
+  std::string console;
+  std::string records;
+  size_t chunksTaken = 0;
+};
+
+template <class Node>
+Outcome compile(const XalTool<Node>& tool, const std::string& source, unsigned helpers) {
+  xaltest::TempDir dir;
+  const std::string sourcePath = dir.file("table.txt");
+  const std::string recordPath = dir.file("table.dat");
+  xaltest::writeFile(sourcePath, source);
+  const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
+  XalArena arena;
+  xaltest::Console console;
+  XalEnv env{&arena, console.out()};
+  env.parseHelpers = helpers;
+  EXPECT_EQ(xal::driver::run(tool, 3, argv, &env), 0);
+  Outcome outcome{console.text(), xaltest::readFile(recordPath), env.chunksTaken};
+  xal::arena::release(&arena);
+  return outcome;
+}
+
+// A table's entries: plain ones in turn, and a plain one of any length from 64 bytes.
+struct Entries {
+  std::vector<std::string> plain;
+  std::string (*ofLength)(size_t length);
+};
+
+// An entry that is not plain, put in at chunk starts: its first line feed
+// falls `shift` bytes past the nominal start of chunks `first`, `first` +
+// `every`, ... (`odd` spans that many bytes before its first line feed).
+struct Hazard {
+  const char* name;
+  std::string odd;
+  size_t shift = 0;
+  size_t first = 1;
+  size_t every = 1;
+  std::string ending = "END OF FILE\t";
+  bool takesChunks = true;  // some chunk starts where the parse comes to
+};
+
+std::string tableOf(const Entries& entries, const Hazard& hazard) {
+  std::string table;
+  table.reserve(kTableSize + 2 * kChunk);
+  const size_t feed = hazard.odd.find('\n');
+  size_t k = hazard.first;
+  for (size_t i = 0; table.size() < kTableSize; ++i) {
+    const size_t place = k * kChunk + hazard.shift - (feed == std::string::npos ? 0 : feed);
+    if (!hazard.odd.empty() && table.size() + 1024 > place) {
+      table += entries.ofLength(place - table.size());  // 1024 bytes at most, 640 at least
+      table += hazard.odd;
+      k += hazard.every;
+      continue;
+    }
+    table += entries.plain[i % entries.plain.size()];
+  }
+  return table + hazard.ending;
+}
+
+template <class Node>
+void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, const std::vector<Hazard>& hazards) {
+  for (const Hazard& hazard : hazards) {
+    SCOPED_TRACE(hazard.name);
+    const std::string table = tableOf(entries, hazard);
+    const Outcome alone = compile(tool, table, 0);
+    const Outcome ahead = compile(tool, table, 3);
+    EXPECT_EQ(alone.chunksTaken, 0u);
+    if (hazard.takesChunks) {
+      EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
+    }
+    EXPECT_TRUE(ahead.console == alone.console) << ahead.console.substr(0, 300);
+    EXPECT_TRUE(ahead.records == alone.records)
+        << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
+  }
+}
+
+// Every helper hazard that a table of either kind can hold; `twoLines` and
+// `crlf` are that table's entries over two lines and ending in CR LF.
+std::vector<Hazard> hazardsOf(const Entries& entries, const std::string& twoLines, const std::string& crlf,
+                              const std::string& sentinelItem, const std::string& fieldTooLong) {
+  const std::string longLine = entries.ofLength(size_t{3} << 19);  // 1.5 MB: a field far too long
+  return {
+      {"plain entries only", ""},
+      // A line feed inside an entry makes the guessed first byte of a chunk wrong.
+      {"an entry over two lines, its line feed at each nominal start", twoLines, 0, 1, 1, "END OF FILE\t", false},
+      {"an entry over two lines, its line feed past each nominal start", twoLines, 1, 1, 1, "END OF FILE\t", false},
+      {"entries over two lines from the fourth chunk on", twoLines, 0, 4},
+      {"a carriage return in the sixth chunk, the rest converted", crlf, 0, 6, 99},
+      {"the sentinel as a list item or reference in the fifth chunk", sentinelItem, 0, 5, 99},
+      {"a field too long in the seventh chunk", fieldTooLong, 0, 7, 99},
+      {"the sentinel as the first field in the third chunk", "END OF FILE\tand more\n", 0, 3, 99},
+      {"no sentinel at the end", "", 0, 1, 1, ""},
+      {"a line longer than a chunk at the end", "", 0, 1, 1, longLine + "END OF FILE\t"},
+  };
+}
+
+std::string clueOfLength(size_t length) { return "1\t0,\t" + std::string(length - 6, 'f') + "\n"; }
+
+const Entries kClues{
+    {"1\t0,5,\tan ordinary clue, with commas\n", "alaqua\t2\t7,look,\ta clue of a keyword and a sequence number\n",
+     "33\t4,\t" + std::string(300, 'd') + "\n"},
+    clueOfLength};
+
+TEST(ReadAhead, CluesGiveWhatOneThreadGives) {
+  expectSameAsOneThread(kClueTool, kClues,
+                        hazardsOf(kClues, "9\t1\n2,3,\tdetails\n", "5\t6,\tdetails\r\n", "5\tEND OF FILE,\tdetails\n",
+                                  "5\t" + std::string(100, 'x') + ",\tdetails\n"));
+}
+
+std::string talkOfLength(size_t length) { return "7\t1\t2\t" + std::string(length - 7, 't') + "\n"; }
+
+const Entries kTalks{{"7\t1\t2\tan ordinary line, with commas\n",
+                      "ansquery\t3\tHELLO\talaqua\ta line of keywords and a sequence number\n",
+                      "12\t4\t5\t" + std::string(250, 'd') + "\n"},
+                     talkOfLength};
+
+TEST(ReadAhead, TalksGiveWhatOneThreadGives) {
+  expectSameAsOneThread(kTalkTool, kTalks,
+                        hazardsOf(kTalks, "9\n8\t1\t2\tdetails\n", "5\t6\t7\tdetails\r\n",
+                                  "5\tEND OF FILE\t7\tdetails\n", "5\t" + std::string(100, 'x') + "\t7\tdetails\n"));
+}
+
+}  // namespace
