@@ -21,7 +21,7 @@ using XalChunkReader = const char* (*)(const void* table, XalParse* parse, const
 
 namespace xal::chunks {
 
-inline constexpr size_t kChunkBytes = size_t{1} << 20;
+inline constexpr size_t kChunkBytes = size_t{1} << 18;  // small enough that a 10 MB table keeps its helpers busy
 
 // The first byte of chunk `k` of the source [start, end): `start` for chunk
 // 0, else just past the first line feed at or after start + k * kChunkBytes,

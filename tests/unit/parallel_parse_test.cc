@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t kTableSize = size_t{9} << 20;  // large enough for helpers: nine chunks
+constexpr size_t kTableSize = size_t{9} << 20;  // large enough for helpers, and many chunks
 constexpr size_t kChunk = xal::chunks::kChunkBytes;
 
 struct Outcome {
