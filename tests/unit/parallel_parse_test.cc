@@ -39,6 +39,28 @@ Outcome compile(const XalTool<Node>& tool, const std::string& source, unsigned h
   return outcome;
 }
 
+TEST(ReadAhead, AChunkStartsPastTheFirstLineFeedFromItsNominalStart) {
+  std::string source(3 * kChunk + 10, 'a');
+  source[kChunk + 5] = '\n';
+  source[2 * kChunk - 1] = '\n';  // before the nominal start: not the one
+  source[2 * kChunk + 3] = '\n';
+  const char* start = source.data();
+  const char* end = start + source.size();
+  struct Case {
+    size_t k;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, start}, {1, start + kChunk + 6}, {2, start + 2 * kChunk + 4}, {3, end}, {4, end}, {1000, end},
+  };
+  for (const Case& c : cases) EXPECT_EQ(xal::chunks::chunkStart(start, end, c.k), c.expected) << "chunk " << c.k;
+  source[3 * kChunk] = '\n';  // right at the nominal start
+  EXPECT_EQ(xal::chunks::chunkStart(start, end, 3), start + 3 * kChunk + 1);
+  source.back() = '\n';  // the last byte: the chunk starts at the end
+  source[3 * kChunk] = 'a';
+  EXPECT_EQ(xal::chunks::chunkStart(start, end, 3), end);
+}
+
 // A table's entries: plain ones in turn, and a plain one of any length from 64 bytes.
 struct Entries {
   std::vector<std::string> plain;
