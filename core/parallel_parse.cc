@@ -23,6 +23,8 @@ enum SlotState : uint32_t { SLOT_EMPTY, SLOT_FULL, SLOT_STOP };
 
 struct Slot {
   XalOut records;             // the chunk's records, in the record file's layout
+  XalOut echo;                // their echo lines
+  XalChunkList kept;          // or the records themselves
   const char* end = nullptr;  // where they end: the next record's first byte
   bool stopped = false;       // a record that is not plain starts at `end`
   std::atomic<uint32_t> state{SLOT_EMPTY};
@@ -64,8 +66,11 @@ void readChunk(Helper* h, Slot* slot, size_t k) {
   const XalChunkRead* read = h->read;
   const char* from = chunkStart(read->start, read->end, k);
   const char* upTo = chunkStart(read->start, read->end, k + 1);
-  slot->records.used = 0;
-  slot->records.failed = false;
+  for (XalOut* out : {&slot->records, &slot->echo}) {
+    out->used = 0;
+    out->failed = false;
+  }
+  slot->kept = XalChunkList{};
   slot->end = from;
   slot->stopped = from == read->end;  // past the last line feed: the parse reads on alone
   if (slot->stopped) return;
@@ -73,11 +78,12 @@ void readChunk(Helper* h, Slot* slot, size_t k) {
     const XalTrail pages{read->start, read->end, read->start, nullptr};
     xal::trail::prefetch(&pages, from, static_cast<size_t>(upTo - from));
   }
-  h->sink.file = &slot->records;
+  h->sink.file = h->sink.write != nullptr ? &slot->records : nullptr;
+  h->parse->echo = &slot->echo;
   h->console.used = 0;
   h->console.failed = false;
   xal::source::openView(&h->parse->source, &read->shape, from);
-  slot->end = read->reader(read->table, h->parse, upTo, &slot->stopped);
+  slot->end = read->reader(read->table, h->parse, upTo, &slot->kept, &slot->stopped);
   xal::source::closeView(&h->parse->source);
 }
 
@@ -102,17 +108,20 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, const XalRecordSink*
   h->parse = new (std::nothrow) XalParse;
   if (h->parse == nullptr) return false;
   xal::out::openMemory(&h->console);
-  h->sink = XalRecordSink{nullptr, sink->layout, sink->write};
-  for (Slot& slot : h->slots) xal::out::openMemory(&slot.records);
-  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->sink);
+  h->sink = XalRecordSink{nullptr, sink->layout, sink->file != nullptr ? sink->write : nullptr};
+  for (Slot& slot : h->slots) {
+    xal::out::openMemory(&slot.records);
+    xal::out::openMemory(&slot.echo);
+  }
+  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, &h->sink);
   return true;
 }
 
-// The chunk's records to the record file, in pieces that its buffer takes
-// whole, so that its own writer still writes them.
-void writeRecords(const XalOut* records, XalOut* file) {
-  const char* bytes = records->buffer;
-  for (size_t left = records->used; left > 0;) {
+// Bytes in memory to a stream, in pieces that its buffer takes whole, so
+// that its own writer still writes them.
+void writeInPieces(const XalOut* memory, XalOut* file) {
+  const char* bytes = memory->buffer;
+  for (size_t left = memory->used; left > 0;) {
     const size_t piece = left < xal::out::kDefaultBuffer ? left : xal::out::kDefaultBuffer;
     xal::out::write(file, bytes, piece);
     bytes += piece;
@@ -122,12 +131,28 @@ void writeRecords(const XalOut* records, XalOut* file) {
 
 // The parse stands at the first byte of the chunk in `slot`: it goes on from
 // where the chunk's records end.
-void take(const Slot* slot, XalParse* parse) {
-  writeRecords(&slot->records, parse->sink->file);
+void take(const Slot* slot, XalParse* parse, XalChunkList* taken) {
+  if (parse->sink->file != nullptr) writeInPieces(&slot->records, parse->sink->file);
+  writeInPieces(&slot->echo, parse->echo);
+  *taken = slot->kept;
   XalSource* source = &parse->source;
   source->pos = slot->end;
   if (source->end < source->pos) source->end = source->pos;
   xal::trail::passed(&source->trail, source->pos);
+}
+
+// The first byte after the first line feed at or after `at`; `end` when none.
+const char* lineAfter(const char* at, const char* end) {
+  const void* lineFeed = std::memchr(at, '\n', static_cast<size_t>(end - at));
+  return lineFeed != nullptr ? static_cast<const char*>(lineFeed) + 1 : end;
+}
+
+bool holdsTwoTabs(const char* line, const char* end) {
+  int tabs = 0;
+  for (; line < end && *line != '\n'; ++line) {
+    if (*line == '\t' && ++tabs == 2) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -137,8 +162,12 @@ const char* chunkStart(const char* start, const char* end, size_t k) {
   const auto size = static_cast<size_t>(end - start);
   if (k > size / kChunkBytes) return end;
   const char* nominal = start + k * kChunkBytes;
-  const void* lineFeed = std::memchr(nominal, '\n', static_cast<size_t>(end - nominal));
-  return lineFeed != nullptr ? static_cast<const char*>(lineFeed) + 1 : end;
+  const char* first = lineAfter(nominal, end);
+  const char* searchEnd = static_cast<size_t>(end - nominal) > 2 * kChunkBytes ? nominal + 2 * kChunkBytes : end;
+  for (const char* line = first; line < searchEnd; line = lineAfter(line, end)) {
+    if (holdsTwoTabs(line, end)) return line;
+  }
+  return first;
 }
 
 XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* table, unsigned helpers) {
@@ -161,7 +190,7 @@ XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* ta
   for (unsigned i = 0; i < read->helpers; ++i) {
     Helper* h = &read->helper[i];
     if (!prepare(h, read, i, parse->sink) || pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
-      stop(read);
+      stop(read, nullptr);
       return nullptr;
     }
     ++read->started;
@@ -171,28 +200,29 @@ XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* ta
 
 const char* nextStart(const XalChunkRead* read) { return read->nextStart; }
 
-const char* takeReady(XalChunkRead* read, XalParse* parse) {
+const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken) {
   const XalSource* source = &parse->source;
   while (source->direct && read->nextStart != read->end) {
     if (source->pos < read->nextStart) return read->nextStart;
     const size_t k = read->next;
     Slot* slot = &read->helper[(k - 1) % read->helpers].slots[((k - 1) / read->helpers) % kSlots];
     xal::state::waitWhile(&slot->state, SLOT_EMPTY);
-    const bool taken = source->pos == read->nextStart && !slot->records.failed;
-    if (taken) {
-      take(slot, parse);
+    const bool usable = source->pos == read->nextStart && !slot->records.failed && !slot->echo.failed;
+    if (usable) {
+      take(slot, parse, taken);
       ++read->taken;
     }
-    const bool alone = taken && slot->stopped;
+    const bool alone = usable && slot->stopped;
     xal::state::set(&slot->state, SLOT_EMPTY);
     read->next = k + 1;
     read->nextStart = chunkStart(read->start, read->end, k + 1);
     if (alone) return nullptr;
+    if (usable) return read->nextStart;  // one chunk a call: the caller links its records
   }
   return nullptr;
 }
 
-size_t stop(XalChunkRead* read) {
+size_t stop(XalChunkRead* read, XalArena* keeper) {
   if (read == nullptr) return 0;
   read->stopping.store(true, std::memory_order_release);
   for (Helper& h : read->helper) {
@@ -200,9 +230,16 @@ size_t stop(XalChunkRead* read) {
   }
   for (unsigned i = 0; i < read->started; ++i) pthread_join(read->helper[i].thread, nullptr);
   for (Helper& h : read->helper) {
-    for (Slot& slot : h.slots) xal::out::close(&slot.records);
+    for (Slot& slot : h.slots) {
+      xal::out::close(&slot.records);
+      xal::out::close(&slot.echo);
+    }
     xal::out::close(&h.console);
-    xal::arena::release(&h.arena);
+    if (keeper != nullptr) {
+      xal::arena::adopt(keeper, &h.arena);
+    } else {
+      xal::arena::release(&h.arena);
+    }
     delete h.parse;
   }
   const size_t taken = read->taken;

@@ -66,10 +66,11 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
   return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
 }
 
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, const XalRecordSink* sink) {
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink) {
   parse->source = XalSource{};
   parse->arena = arena;
   parse->console = console;
+  parse->echo = echo;
   parse->sink = sink;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
   std::memset(parse->longText, 0, sizeof parse->longText);
@@ -78,7 +79,7 @@ void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, const XalRec
 }
 
 bool begin(XalParse* parse, const char* path, XalEnv* env) {
-  beginHelper(parse, env->arena, env->console, &env->sink);
+  beginHelper(parse, env->arena, env->console, env->console, &env->sink);
   if (xal::source::openFile(&parse->source, path) == xal::source::OPEN_OK) return true;
   xal::out::text(parse->console, xal::msg::kOpenFailed);
   return false;

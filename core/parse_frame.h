@@ -36,6 +36,7 @@ struct XalParse {
   XalSource source;
   XalArena* arena;
   XalOut* console;
+  XalOut* echo;  // a table's echo lines: the console, or a helper's own stream
   const XalRecordSink* sink;
   XalField shortField;
   XalField longField;
@@ -79,8 +80,8 @@ bool begin(XalParse* parse, const char* path, XalEnv* env);
 uint8_t end(XalParse* parse, uint8_t result);
 
 // Sets up the buffers of a parse on a helper thread, with the helper's own
-// arena, console and sink; its source is opened for each piece it reads.
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, const XalRecordSink* sink);
+// arena, console, echo and sink; its source is opened for each piece it reads.
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink);
 
 // A table's own step, for a helper that knows only its address.
 template <class Node>
@@ -104,32 +105,42 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
 }
 
 // An XalChunkReader: the plain records before `upTo`, each written to the
-// sink as it completes. An entry that is not plain (it prints anything, ends
-// the table or the parse, or needs its bytes converted) stops the reading at
-// its first byte.
+// sink as it completes, or else kept and linked into `list`. An entry that is
+// not plain (it prints anything but its echo, ends the table or the parse, or
+// needs its bytes converted) stops the reading at its first byte.
 template <class Node>
-const char* readPlainRecords(const void* table, XalParse* parse, const char* upTo, bool* stopped) {
+const char* readPlainRecords(const void* table, XalParse* parse, const char* upTo, XalChunkList* list, bool* stopped) {
   const auto* step = static_cast<const XalEntryStep<Node>*>(table);
   *stopped = false;
   while (parse->source.pos < upTo) {
     const char* start = parse->source.pos;
     const xal::arena::Mark before = xal::arena::mark(parse->arena);
+    const size_t echoed = parse->echo->used;
     Node* record = nullptr;
     const bool plain = readEntry(parse, step->parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
-                       parse->console->used == 0 && !parse->console->failed;
-    if (plain) parse->sink->write(parse->sink->layout, record, parse->sink->file);
-    xal::arena::rewind(parse->arena, before);
+                       parse->console->used == 0 && !parse->console->failed && !parse->echo->failed;
     if (!plain) {
+      // The parse reads this entry again itself, echo and all.
+      xal::arena::rewind(parse->arena, before);
+      parse->echo->used = echoed;
       *stopped = true;
       return start;
+    }
+    if (parse->sink->file != nullptr) {
+      parse->sink->write(parse->sink->layout, record, parse->sink->file);
+      xal::arena::rewind(parse->arena, before);
+    } else {
+      if (list->last != nullptr) static_cast<Node*>(list->last)->next = record;
+      if (list->first == nullptr) list->first = record;
+      list->last = record;
     }
   }
   return parse->source.pos;
 }
 
 // Reads the table behind `*head`; `parseEntry` reads one entry's fields after
-// the first, which stands in the short field. Records written as they
-// complete (a sink is set) of a large source may be read ahead by helpers.
+// the first, which stands in the short field. The records of a large source
+// may be read ahead by helpers.
 template <class Node>
 uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*)) {
   XalParse parse;
@@ -137,15 +148,19 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
   if (!begin(&parse, path, env)) return XAL_PARSE_FAILED;
   const XalEntryStep<Node> step{parseEntry};
   // Helpers count no allocations: a run that makes one fail reads alone.
-  XalChunkRead* ahead = parse.sink->file != nullptr && env->arena->failAt == 0
-                            ? xal::chunks::start(&parse, readPlainRecords<Node>, &step, env->parseHelpers)
-                            : nullptr;
+  XalChunkRead* ahead =
+      env->arena->failAt == 0 ? xal::chunks::start(&parse, readPlainRecords<Node>, &step, env->parseHelpers) : nullptr;
   const char* nextChunk = ahead != nullptr ? xal::chunks::nextStart(ahead) : nullptr;
   for (;;) {
-    if (nextChunk != nullptr && (!parse.source.direct || parse.source.pos >= nextChunk)) {
-      nextChunk = xal::chunks::takeReady(ahead, &parse);
+    while (nextChunk != nullptr && (!parse.source.direct || parse.source.pos >= nextChunk)) {
+      XalChunkList taken;
+      nextChunk = xal::chunks::takeReady(ahead, &parse, &taken);
+      if (taken.first != nullptr) {
+        tail->next = static_cast<Node*>(taken.first);
+        tail = static_cast<Node*>(taken.last);
+      }
       if (nextChunk == nullptr) {
-        env->chunksTaken += xal::chunks::stop(ahead);
+        env->chunksTaken += xal::chunks::stop(ahead, parse.arena);
         ahead = nullptr;
       }
     }
@@ -153,7 +168,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     Node* record = nullptr;
     const XalStep read = readEntry(&parse, parseEntry, &record);
     if (read != XAL_STEP_GO_ON) {
-      env->chunksTaken += xal::chunks::stop(ahead);
+      env->chunksTaken += xal::chunks::stop(ahead, parse.arena);
       return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
     }
     if (parse.sink->file != nullptr) {

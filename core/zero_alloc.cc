@@ -104,6 +104,17 @@ XalTrail trailOfNewestMapping(const XalArena* arena) {
   return XalTrail{start, start + m->size, start};
 }
 
+void adopt(XalArena* arena, XalArena* other) {
+  // Behind the oldest chunk and mapping: the newest ones stay in front.
+  XalArenaChunk** chunk = &arena->chunks;
+  while (*chunk != nullptr) chunk = &(*chunk)->previous;
+  *chunk = other->chunks;
+  XalArenaMapping** mapping = &arena->mappings;
+  while (*mapping != nullptr) mapping = &(*mapping)->previous;
+  *mapping = other->mappings;
+  *other = XalArena{};
+}
+
 void release(XalArena* arena) {
   for (XalArenaChunk* chunk = arena->chunks; chunk != nullptr;) {
     XalArenaChunk* previous = chunk->previous;

@@ -78,8 +78,13 @@ bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
 // texts again in order; empty when there is none.
 XalTrail trailOfNewestMapping(const XalArena* arena);
 
-// Returns every chunk and mapping to the system: for an arena of a helper
-// thread, a test or a fuzz target.
+// Takes over every chunk and mapping of `other` (a helper thread's arena
+// whose records live on), which is left empty; `arena` still allocates from
+// its own newest chunk.
+void adopt(XalArena* arena, XalArena* other);
+
+// Returns every chunk and mapping to the system: for tests, fuzz targets and
+// helpers whose records are not needed.
 void release(XalArena* arena);
 
 }  // namespace xal::arena

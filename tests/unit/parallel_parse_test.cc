@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "character_tool.h"
 #include "clue_tool.h"
+#include "hardening/hardening_support.h"
 #include "support/console.h"
 #include "support/process.h"
 #include "talk_tool.h"
@@ -61,6 +63,18 @@ TEST(ReadAhead, AChunkStartsPastTheFirstLineFeedFromItsNominalStart) {
   EXPECT_EQ(xal::chunks::chunkStart(start, end, 3), end);
 }
 
+// Lines with fewer than two tabs are passed over, as the later lines of an
+// entry over several lines; where no line has two, the first line start serves.
+TEST(ReadAhead, AChunkStartsAtALineThatHoldsTwoTabs) {
+  const std::string before(kChunk - 3, 'x');
+  const std::string source = before + "ab\nline\tone\nmore\nentry\there\tit is\nnext\t\t\n";
+  const char* start = source.data();
+  const char* end = start + source.size();
+  EXPECT_EQ(xal::chunks::chunkStart(start, end, 1), start + source.find("entry"));
+  const std::string noTwo = before + "ab\nline\tone\nmore\n";
+  EXPECT_EQ(xal::chunks::chunkStart(noTwo.data(), noTwo.data() + noTwo.size(), 1), noTwo.data() + noTwo.find("more"));
+}
+
 // A table's entries: plain ones in turn, and a plain one of any length from 64 bytes.
 struct Entries {
   std::vector<std::string> plain;
@@ -109,29 +123,37 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
     if (hazard.takesChunks) {
       EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
     }
-    EXPECT_TRUE(ahead.console == alone.console) << ahead.console.substr(0, 300);
+    EXPECT_TRUE(xalhard::sameBytes(xalhard::maskAddresses(alone.console), xalhard::maskAddresses(ahead.console)));
     EXPECT_TRUE(ahead.records == alone.records)
         << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
   }
 }
 
-// Every helper hazard that a table of either kind can hold; `twoLines` and
-// `crlf` are that table's entries over two lines and ending in CR LF.
-std::vector<Hazard> hazardsOf(const Entries& entries, const std::string& twoLines, const std::string& crlf,
-                              const std::string& sentinelItem, const std::string& fieldTooLong) {
+// A table's entries that are not plain.
+struct OddEntries {
+  std::string overTwoLines;           // its second line holds fewer than two tabs
+  std::string overTwoLinesLikeEntry;  // its second line looks like the first of an entry
+  std::string carriageReturn;
+  std::string sentinelItem;  // the sentinel where the entry's list or references stand
+  std::string fieldTooLong;
+};
+
+std::vector<Hazard> hazardsOf(const Entries& entries, const OddEntries& odd) {
   const std::string longLine = entries.ofLength(size_t{3} << 19);  // 1.5 MB: a field far too long
+  const std::string sentinel = "END OF FILE\t";
   return {
       {"plain entries only", ""},
+      {"an entry over two lines at each nominal start", odd.overTwoLines},
       // A line feed inside an entry makes the guessed first byte of a chunk wrong.
-      {"an entry over two lines, its line feed at each nominal start", twoLines, 0, 1, 1, "END OF FILE\t", false},
-      {"an entry over two lines, its line feed past each nominal start", twoLines, 1, 1, 1, "END OF FILE\t", false},
-      {"entries over two lines from the fourth chunk on", twoLines, 0, 4},
-      {"a carriage return in the sixth chunk, the rest converted", crlf, 0, 6, 99},
-      {"the sentinel as a list item or reference in the fifth chunk", sentinelItem, 0, 5, 99},
-      {"a field too long in the seventh chunk", fieldTooLong, 0, 7, 99},
-      {"the sentinel as the first field in the third chunk", "END OF FILE\tand more\n", 0, 3, 99},
+      {"an entry like two at each nominal start", odd.overTwoLinesLikeEntry, 0, 1, 1, sentinel, false},
+      {"an entry like two just past each nominal start", odd.overTwoLinesLikeEntry, 1, 1, 1, sentinel, false},
+      {"entries like two from the fourth chunk on", odd.overTwoLinesLikeEntry, 0, 4},
+      {"a carriage return in the sixth chunk, the rest converted", odd.carriageReturn, 0, 6, 999},
+      {"the sentinel inside an entry in the fifth chunk", odd.sentinelItem, 0, 5, 999},
+      {"a field too long in the seventh chunk", odd.fieldTooLong, 0, 7, 999},
+      {"the sentinel as the first field in the third chunk", "END OF FILE\tand more\n", 0, 3, 999},
       {"no sentinel at the end", "", 0, 1, 1, ""},
-      {"a line longer than a chunk at the end", "", 0, 1, 1, longLine + "END OF FILE\t"},
+      {"a line longer than a chunk at the end", "", 0, 1, 1, longLine + sentinel},
   };
 }
 
@@ -143,9 +165,10 @@ const Entries kClues{
     clueOfLength};
 
 TEST(ReadAhead, CluesGiveWhatOneThreadGives) {
-  expectSameAsOneThread(kClueTool, kClues,
-                        hazardsOf(kClues, "9\t1\n2,3,\tdetails\n", "5\t6,\tdetails\r\n", "5\tEND OF FILE,\tdetails\n",
-                                  "5\t" + std::string(100, 'x') + ",\tdetails\n"));
+  expectSameAsOneThread(
+      kClueTool, kClues,
+      hazardsOf(kClues, {"9\t1\n2,3,\tdetails\n", "9\t1\n2\t3,\tdetails\n", "5\t6,\tdetails\r\n",
+                         "5\tEND OF FILE,\tdetails\n", "5\t" + std::string(100, 'x') + ",\tdetails\n"}));
 }
 
 std::string talkOfLength(size_t length) { return "7\t1\t2\t" + std::string(length - 7, 't') + "\n"; }
@@ -156,9 +179,25 @@ const Entries kTalks{{"7\t1\t2\tan ordinary line, with commas\n",
                      talkOfLength};
 
 TEST(ReadAhead, TalksGiveWhatOneThreadGives) {
-  expectSameAsOneThread(kTalkTool, kTalks,
-                        hazardsOf(kTalks, "9\n8\t1\t2\tdetails\n", "5\t6\t7\tdetails\r\n",
-                                  "5\tEND OF FILE\t7\tdetails\n", "5\t" + std::string(100, 'x') + "\t7\tdetails\n"));
+  expectSameAsOneThread(
+      kTalkTool, kTalks,
+      hazardsOf(kTalks, {"7\t1\t2\n\tdetails\n", "9\n8\t1\t2\tdetails\n", "5\t6\t7\tdetails\r\n",
+                         "5\tEND OF FILE\t7\tdetails\n", "5\t" + std::string(100, 'x') + "\t7\tdetails\n"}));
+}
+
+std::string characterOfLength(size_t length) { return "1\tn\t" + std::string(length - 8, 'f') + "\t1,\n"; }
+
+const Entries kCharacters{{"7\tname\ta description\nover two lines\t5,6,\n", "ALAQUA\tAl\tone line\t0,9,\n",
+                           "12\tBob\t" + std::string(300, 'd') + "\n" + std::string(100, 'e') + "\nand more\t1,\n"},
+                          characterOfLength};
+
+// The character table keeps its records for the echo after the verdict, node
+// addresses included, which differ from run to run.
+TEST(ReadAhead, CharactersGiveWhatOneThreadGives) {
+  expectSameAsOneThread(
+      kCharacterTool, kCharacters,
+      hazardsOf(kCharacters, {"9\tn\tdesc\nription\t1,\n", "9\tna\nme\tdesc\t1,\n", "5\tn\tdetails\t6,\r\n",
+                              "5\tn\td\tEND OF FILE,\n", "5\t" + std::string(100, 'x') + "\td\t1,\n"}));
 }
 
 }  // namespace

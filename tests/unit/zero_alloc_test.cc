@@ -1,9 +1,10 @@
 // The arena: zero-filled, aligned, and the seam that fails one allocation.
+#include "zero_alloc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "zero_alloc.h"
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,26 @@ TEST(Arena, BlocksAreZeroFilledAlignedAndDistinct) {
     previous = p;
   }
   xal::arena::release(&arena);
+}
+
+// A helper's arena handed over: its blocks live on in the receiver, which
+// goes on allocating from its own newest chunk; the helper's arena is empty.
+TEST(Arena, AdoptedChunksLiveOnAndTheNewestChunkStaysInFront) {
+  XalArena receiver;
+  XalArena helper;
+  auto* mine = static_cast<char*>(xal::arena::zeroed(&receiver, 100, 1));
+  std::vector<char*> theirs;
+  for (int i = 0; i < 5; ++i) {  // several chunks
+    theirs.push_back(static_cast<char*>(xal::arena::zeroed(&helper, 100000, 1)));
+    std::memset(theirs.back(), 'a' + i, 100000);
+  }
+  xal::arena::adopt(&receiver, &helper);
+  EXPECT_EQ(helper.chunks, nullptr);
+  EXPECT_EQ(helper.next, nullptr);
+  auto* next = static_cast<char*>(xal::arena::zeroed(&receiver, 100, 1));
+  EXPECT_EQ(next, mine + 100) << "the receiver's own chunk is still the one it allocates from";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(theirs[static_cast<size_t>(i)][99999], 'a' + i);
+  xal::arena::release(&receiver);
 }
 
 TEST(Arena, FailAtFailsExactlyThatAllocation) {

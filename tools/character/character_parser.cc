@@ -41,7 +41,7 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   const size_t nameLength = parse->shortField.length;  // the copy ends at the field's first NUL too
   if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);
   if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc);
-  if (s == XAL_STEP_GO_ON) echoCharacter(parse->console, record, nameLength);
+  if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
   return s;
 }
 

@@ -12,4 +12,5 @@ const XalTool<XalCharacterNode> kCharacterTool{
     KIND_CHARACTER,
     fnXalEditReadFile,
     &kCharacterLayout,
+    true,  // its lists and kept records cost more to read than to write
 };
