@@ -17,7 +17,8 @@
 namespace {
 
 constexpr unsigned kMostHelpers = 4;
-constexpr unsigned kSlots = 2;  // per helper: one being taken while the next is read
+constexpr unsigned kSlots = 2;         // per helper: one being taken while the next is read
+constexpr size_t kPassesForgiven = 4;  // chunks passed over, beyond one in four taken
 
 enum SlotState : uint32_t { SLOT_EMPTY, SLOT_FULL, SLOT_STOP };
 
@@ -54,6 +55,7 @@ struct XalChunkRead {
   std::atomic<bool> stopping{false};
   size_t next = 1;  // the chunk the parse takes next
   size_t taken = 0;
+  size_t passed = 0;
   const char* nextStart = nullptr;
   Helper helper[kMostHelpers];
 };
@@ -211,8 +213,12 @@ const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken) 
     if (usable) {
       take(slot, parse, taken);
       ++read->taken;
+    } else {
+      ++read->passed;
     }
-    const bool alone = usable && slot->stopped;
+    // A table whose chunks are mostly guessed wrong is read alone: kept
+    // records of a chunk passed over would only take memory.
+    const bool alone = (usable && slot->stopped) || read->passed > kPassesForgiven + read->taken / 4;
     xal::state::set(&slot->state, SLOT_EMPTY);
     read->next = k + 1;
     read->nextStart = chunkStart(read->start, read->end, k + 1);
