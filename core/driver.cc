@@ -2,6 +2,7 @@
 #include "driver.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,8 +176,12 @@ void endOnVanishedSource(int) {
 void watchRecordFile(const char* path) { gOpenRecordFile = path; }
 
 unsigned parseHelpersOfThisMachine() {
-  // Beside them the parse mostly waits; the record file's writer and the page worker work too.
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  // The processors this process may run on (a cpuset or taskset may allow fewer than are online).
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const long processors =
+      ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : ::sysconf(_SC_NPROCESSORS_ONLN);
+  // Beside the helpers the parse mostly waits; the record file's writer and the page worker work too.
   if (processors >= 6) return 3;
   return processors >= 4 ? 2 : 0;
 }
