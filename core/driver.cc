@@ -181,7 +181,8 @@ unsigned parseHelpersOfThisMachine() {
   CPU_ZERO(&allowed);
   const long processors =
       ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : ::sysconf(_SC_NPROCESSORS_ONLN);
-  // Beside the helpers the parse mostly waits; the record file's writer and the page worker work too.
+  // The parse reads one chunk in every helpers + 1 itself; the record file's writer and the page
+  // worker work too: with fewer than four processors there is no time to share.
   if (processors >= 6) return 3;
   return processors >= 4 ? 2 : 0;
 }

@@ -1,6 +1,8 @@
-// Helper h reads chunks 1 + h, 1 + h + n, 1 + h + 2n, ... into two slots of
-// its own in turn; the parse takes chunk k from helper (k - 1) mod n, in
-// order, and hands the slot back once it has taken or passed the chunk.
+// Chunks go round in turns of n + 1: the first of each turn is the parse's
+// own to read, the others are helper 0 to n - 1's. Helper h reads chunks
+// h + 1, h + 1 + (n + 1), ... into two slots of its own in turn; the parse
+// takes them in order and hands a slot back once it has taken or passed its
+// chunk.
 #include "parallel_parse.h"
 
 #include <pthread.h>
@@ -96,7 +98,7 @@ void* readChunks(void* argument) {
     Slot* slot = &h->slots[turn % kSlots];
     xal::state::waitWhile(&slot->state, SLOT_FULL);
     if (read->stopping.load(std::memory_order_acquire)) return nullptr;
-    const size_t k = 1 + h->index + turn * read->helpers;
+    const size_t k = turn * (read->helpers + 1) + h->index + 1;
     readChunk(h, slot, k);
     const bool last = slot->end == read->end && slot->stopped;
     xal::state::set(&slot->state, SLOT_FULL);
@@ -207,7 +209,14 @@ const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken) 
   while (source->direct && read->nextStart != read->end) {
     if (source->pos < read->nextStart) return read->nextStart;
     const size_t k = read->next;
-    Slot* slot = &read->helper[(k - 1) % read->helpers].slots[((k - 1) / read->helpers) % kSlots];
+    const size_t turn = k / (read->helpers + 1);
+    const size_t place = k % (read->helpers + 1);
+    if (place == 0) {  // the parse's own chunk: it reads on to the next one
+      read->next = k + 1;
+      read->nextStart = chunkStart(read->start, read->end, k + 1);
+      continue;
+    }
+    Slot* slot = &read->helper[place - 1].slots[turn % kSlots];
     xal::state::waitWhile(&slot->state, SLOT_EMPTY);
     const bool usable = source->pos == read->nextStart && !slot->records.failed && !slot->echo.failed;
     if (usable) {

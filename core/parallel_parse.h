@@ -39,12 +39,13 @@ inline constexpr size_t kChunkBytes = size_t{1} << 18;  // small enough that a 1
 // `end` when no line starts there.
 const char* chunkStart(const char* start, const char* end, size_t k);
 
-// Starts `helpers` threads reading chunks 1, 2, ... of `parse`'s source with
-// `reader`: for a large mapped source read in place, the parse at its first
+// Starts `helpers` threads reading chunks of `parse`'s source with `reader`,
+// all but one in every `helpers` + 1 (from chunk 0, the parse reads that one
+// itself): for a large mapped source read in place, the parse at its first
 // byte. Null, with nothing started, in every other case.
 XalChunkRead* start(const XalParse* parse, XalChunkReader reader, const void* table, unsigned helpers);
 
-// The first byte of the chunk that the parse can take next.
+// The first byte of the chunk that the parse comes to next.
 const char* nextStart(const XalChunkRead* read);
 
 // For a parse that has reached `nextStart`: passes over every chunk that it
