@@ -72,6 +72,12 @@ bool isTheConsole(const struct stat& file, const XalOut* console) {
   return console->fd >= 0 && ::fstat(console->fd, &other) == 0 && sameFile(file, other);
 }
 
+// An ordinary file that is neither the source nor the console: what happens
+// to it while the source is read touches neither.
+bool standsApart(const struct stat& record, const struct stat& source, const XalOut* console) {
+  return S_ISREG(record.st_mode) && !sameFile(record, source) && !isTheConsole(record, console);
+}
+
 }  // namespace
 
 bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char* sourcePath, const XalOut* console) {
@@ -80,7 +86,7 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const char*
   if (::stat(sourcePath, &source) != 0) return false;
   struct stat record {};
   if (::stat(path, &record) == 0) {
-    if (!S_ISREG(record.st_mode) || sameFile(record, source) || isTheConsole(record, console)) return false;
+    if (!standsApart(record, source, console)) return false;
   } else if (errno != ENOENT) {
     return false;
   }
@@ -108,8 +114,7 @@ bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const ch
   const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat record {};
-  if (::fstat(fd, &record) != 0 || !S_ISREG(record.st_mode) || record.st_size == 0 || sameFile(record, source) ||
-      isTheConsole(record, console)) {
+  if (::fstat(fd, &record) != 0 || record.st_size == 0 || !standsApart(record, source, console)) {
     ::close(fd);
     return false;
   }

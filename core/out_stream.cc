@@ -82,11 +82,23 @@ void writeThrough(XalOut* out, const char* bytes, size_t size) {
     out->used += size;
     return;
   }
+  if (out->background != nullptr) {
+    // A buffer at a time, however large the piece: the writer thread still writes them all.
+    while (size > 0 && !out->failed) {
+      if (out->used == out->capacity) spill(out);
+      const size_t piece = size < out->capacity - out->used ? size : out->capacity - out->used;
+      std::memcpy(out->buffer + out->used, bytes, piece);
+      out->used += piece;
+      bytes += piece;
+      size -= piece;
+    }
+    return;
+  }
   spill(out);
   if (size < out->capacity) {
     std::memcpy(out->buffer, bytes, size);
     out->used = size;
-  } else if (flush(out)) {  // in order after everything handed off
+  } else {
     writeAll(out, bytes, size);
   }
 }

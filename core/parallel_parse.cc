@@ -121,23 +121,12 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, const XalRecordSink*
   return true;
 }
 
-// Bytes in memory to a stream, in pieces that its buffer takes whole, so
-// that its own writer still writes them.
-void writeInPieces(const XalOut* memory, XalOut* file) {
-  const char* bytes = memory->buffer;
-  for (size_t left = memory->used; left > 0;) {
-    const size_t piece = left < xal::out::kDefaultBuffer ? left : xal::out::kDefaultBuffer;
-    xal::out::write(file, bytes, piece);
-    bytes += piece;
-    left -= piece;
-  }
-}
-
 // The parse stands at the first byte of the chunk in `slot`: it goes on from
 // where the chunk's records end.
 void take(const Slot* slot, XalParse* parse, XalChunkList* taken) {
-  if (parse->sink->file != nullptr) writeInPieces(&slot->records, parse->sink->file);
-  writeInPieces(&slot->echo, parse->echo);
+  // A stream in memory that never grew has no buffer at all.
+  if (slot->records.used > 0) xal::out::write(parse->sink->file, slot->records.buffer, slot->records.used);
+  if (slot->echo.used > 0) xal::out::write(parse->echo, slot->echo.buffer, slot->echo.used);
   *taken = slot->kept;
   XalSource* source = &parse->source;
   source->pos = slot->end;
