@@ -180,16 +180,31 @@ void endOnVanishedSource(int) {
 
 void watchRecordFile(const char* path) { gOpenRecordFile = path; }
 
-unsigned parseHelpersOfThisMachine() {
-  // The processors this process may run on (a cpuset or taskset may allow fewer than are online).
+unsigned processorsOfThisProcess() {
+  // A cpuset or taskset may allow fewer processors than are online.
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  const long processors =
-      ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : ::sysconf(_SC_NPROCESSORS_ONLN);
-  // The parse reads one chunk in every helpers + 1 itself; the record file's writer and the page
-  // worker work too: with fewer than four processors there is no time to share.
-  if (processors >= 6) return 3;
-  return processors >= 4 ? 2 : 0;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+XalThreadPlan threadPlanFor(unsigned processors, bool readsAhead, bool recordsWaitForVerdict) {
+  XalThreadPlan plan;
+  // Splitting the walk formats every record twice and maps the source twice; only spare
+  // processors make that pay.
+  plan.splitsWalk = processors >= 4;
+  if (!readsAhead) return plan;
+  // The parse reads one chunk in every helpers + 1 itself, and the page worker runs beside it.
+  if (processors >= 6) {
+    plan.parseHelpers = 3;
+  } else if (processors >= 4) {
+    plan.parseHelpers = 2;
+  } else if (processors >= 2 && recordsWaitForVerdict) {
+    // The record file's writer has nothing to do until the verdict: its processor reads ahead.
+    plan.parseHelpers = processors - 1;
+  }
+  return plan;
 }
 
 void prepareProcess(XalOut* console) {

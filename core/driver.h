@@ -101,12 +101,13 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   xal::out::text(env->console, verdict(result));
   if (!early && !openRecordFile(&file, recordPath, large, env->arena, env->console)) return 0;
   XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
+  if (large && !early && !env->splitsWalk) trail.worker = xal::pages::start();
   if (early) {
     // The records are in the file already: only their echo lines are left.
     env->console->trail = &trail;
     xal::writer::walk(tool.kind, head->next, nullptr, *tool.layout, env->console);
     env->console->trail = nullptr;
-  } else if (large && tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
+  } else if (env->splitsWalk && large && tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
              separateFromConsole(&file, env->console)) {
     // Each half hands back the pages it has passed; the slower one brings back what it still needs.
     XalTrail fileTrail = trail;
@@ -119,6 +120,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
   }
   closeRecordFile(&file, recordPath, env->console);
+  xal::pages::stop(trail.worker);
   watchRecordFile(nullptr);
   return 0;
 }
@@ -128,9 +130,17 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
 // run with a message and the verdict on `console`, exit status 0.
 void prepareProcess(XalOut* console);
 
-// Helper threads that read a large table's records ahead of the parse, as
-// many as the machine has processors to spare for (perhaps none).
-unsigned parseHelpersOfThisMachine();
+// How many processors this process may run on.
+unsigned processorsOfThisProcess();
+
+// What a run does on threads of its own with `processors` to run on: how many
+// helpers read a large table's records ahead of the parse, and whether the
+// record file's bytes and the echo are formatted apart.
+struct XalThreadPlan {
+  unsigned parseHelpers = 0;
+  bool splitsWalk = false;
+};
+XalThreadPlan threadPlanFor(unsigned processors, bool readsAhead, bool recordsWaitForVerdict);
 
 template <class Node>
 int main(const XalTool<Node>& tool, int argc, char** argv) {
@@ -139,7 +149,9 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   xal::out::open(&console, 1);
   prepareProcess(&console);
   XalEnv env{&arena, &console};
-  env.parseHelpers = tool.readsAhead ? parseHelpersOfThisMachine() : 0;
+  const XalThreadPlan plan = threadPlanFor(processorsOfThisProcess(), tool.readsAhead, tool.layout->echoes);
+  env.parseHelpers = plan.parseHelpers;
+  env.splitsWalk = plan.splitsWalk;
   run(tool, argc, argv, &env);
   xal::out::flush(&console);
   return 0;

@@ -29,6 +29,17 @@ void passed(XalTrail* trail, const char* at) {
   trail->released = upTo;
 }
 
+void follow(XalTrail* trail, const char* at) {
+  if (trail->worker != nullptr && trail->start != nullptr && at >= trail->start && at < trail->end &&
+      at + kStep > trail->asked) {
+    const char* from = at > trail->asked ? at : trail->asked;
+    const size_t left = static_cast<size_t>(trail->end - from);
+    trail->asked = from + (left < kStep ? left : kStep);
+    prefetch(trail, from, static_cast<size_t>(trail->asked - from));
+  }
+  passed(trail, at);
+}
+
 void prefetch(const XalTrail* trail, const char* from, size_t size) {
   if (trail->start == nullptr) return;
   const char* first = pageDown(from);

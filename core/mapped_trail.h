@@ -13,6 +13,7 @@ struct XalTrail {
   const char* end = nullptr;
   const char* released = nullptr;   // pages before it are handed back
   XalPageWorker* worker = nullptr;  // carries out the advice when set
+  const char* asked = nullptr;      // pages before it are asked for already (by `follow`)
 };
 
 namespace xal::trail {
@@ -22,6 +23,10 @@ inline constexpr size_t kStep = size_t{1} << 20;  // hand back a megabyte at a t
 // Hands back the whole pages between the last release and `at`, once they
 // make up a step. `at` outside the mapping is ignored.
 void passed(XalTrail* trail, const char* at);
+
+// `passed`, and with a worker also asks for the step of pages ahead of `at`
+// before the reader reaches them: for a reader that touches every page in turn.
+void follow(XalTrail* trail, const char* at);
 
 // Asks for the pages of [from, from + size) to be mapped in one go (ahead of
 // the reader, when a worker does it).

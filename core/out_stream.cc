@@ -112,7 +112,7 @@ void word(XalOut* out, uint32_t value) {
 void textWithNul(XalOut* out, const char* s) { write(out, s, std::strlen(s) + 1); }
 
 void textWithNul(XalOut* out, const XalText& text) {
-  if (out->trail != nullptr) xal::trail::passed(out->trail, text.bytes);
+  if (out->trail != nullptr) xal::trail::follow(out->trail, text.bytes);
   write(out, text.bytes, text.length);
   byte(out, '\0');
 }

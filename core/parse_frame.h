@@ -29,6 +29,7 @@ struct XalEnv {
   XalRecordSink sink{};
   unsigned parseHelpers = 0;  // threads that may read a large table's records ahead of the parse
   size_t chunksTaken = 0;     // chunks of records that they read and the parse took
+  bool splitsWalk = false;    // a large table's record file and echo are formatted on threads of their own
 };
 
 // A parse under way: the source and the parser's two working buffers.

@@ -24,8 +24,17 @@ struct Outcome {
   size_t chunksTaken = 0;
 };
 
+// The threads a run may use beside its parse.
+struct Threads {
+  unsigned parseHelpers;
+  bool splitsWalk;
+};
+constexpr Threads kOneThread{0, false};
+// What a machine with many processors runs, and one with two.
+constexpr Threads kPlans[] = {{3, true}, {1, false}};
+
 template <class Node>
-Outcome compile(const XalTool<Node>& tool, const std::string& source, unsigned helpers) {
+Outcome compile(const XalTool<Node>& tool, const std::string& source, Threads threads) {
   xaltest::TempDir dir;
   const std::string sourcePath = dir.file("table.txt");
   const std::string recordPath = dir.file("table.dat");
@@ -34,7 +43,8 @@ Outcome compile(const XalTool<Node>& tool, const std::string& source, unsigned h
   XalArena arena;
   xaltest::Console console;
   XalEnv env{&arena, console.out()};
-  env.parseHelpers = helpers;
+  env.parseHelpers = threads.parseHelpers;
+  env.splitsWalk = threads.splitsWalk;
   EXPECT_EQ(xal::driver::run(tool, 3, argv, &env), 0);
   Outcome outcome{console.text(), xaltest::readFile(recordPath), env.chunksTaken};
   xal::arena::release(&arena);
@@ -117,15 +127,18 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
   for (const Hazard& hazard : hazards) {
     SCOPED_TRACE(hazard.name);
     const std::string table = tableOf(entries, hazard);
-    const Outcome alone = compile(tool, table, 0);
-    const Outcome ahead = compile(tool, table, 3);
+    const Outcome alone = compile(tool, table, kOneThread);
     EXPECT_EQ(alone.chunksTaken, 0u);
-    if (hazard.takesChunks) {
-      EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
+    for (const Threads& plan : kPlans) {
+      SCOPED_TRACE(testing::Message() << plan.parseHelpers << " helpers, walk split " << plan.splitsWalk);
+      const Outcome ahead = compile(tool, table, plan);
+      if (hazard.takesChunks) {
+        EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
+      }
+      EXPECT_TRUE(xalhard::sameBytes(xalhard::maskAddresses(alone.console), xalhard::maskAddresses(ahead.console)));
+      EXPECT_TRUE(ahead.records == alone.records)
+          << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
     }
-    EXPECT_TRUE(xalhard::sameBytes(xalhard::maskAddresses(alone.console), xalhard::maskAddresses(ahead.console)));
-    EXPECT_TRUE(ahead.records == alone.records)
-        << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
   }
 }
 
