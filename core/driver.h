@@ -101,7 +101,8 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   xal::out::text(env->console, verdict(result));
   if (!early && !openRecordFile(&file, recordPath, large, env->arena, env->console)) return 0;
   XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
-  if (large && !early && !env->splitsWalk) trail.worker = xal::pages::start();
+  // A single walk reads the kept texts in source order: a worker maps the pages ahead of it.
+  if (large && !early && !env->splitsWalk && trail.start != nullptr) trail.worker = xal::pages::start();
   if (early) {
     // The records are in the file already: only their echo lines are left.
     env->console->trail = &trail;
