@@ -1,16 +1,16 @@
 // The background writer: the same bytes in the same order as a plain stream,
 // write errors reported where a plain stream reports them, and no thread left
 // behind.
-#include <gtest/gtest.h>
+#include "out_background.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "out_background.h"
 #include "out_stream.h"
 
 namespace {
@@ -59,27 +59,34 @@ class BackgroundStream : public testing::Test {
 };
 
 // Every way into the buffer, with pieces smaller than, as large as and far
-// larger than a buffer, in an order that a lost or swapped buffer would show.
-TEST_F(BackgroundStream, WritesEveryPieceInOrder) {
+// larger than a buffer, in an order that a lost or swapped buffer would show;
+// returns the bytes written.
+std::string writeMixedPieces(XalOut* out, int count) {
   std::string expected;
-  for (int i = 0; i < 3000; ++i) {
-    const std::string piece(static_cast<size_t>(i % 7 == 0 ? (i * 37) % 10000 : i % 300), static_cast<char>('a' + i % 26));
-    xal::out::word(&out_, static_cast<uint32_t>(i));
+  for (int i = 0; i < count; ++i) {
+    const std::string piece(static_cast<size_t>(i % 7 == 0 ? (i * 37) % 10000 : i % 300),
+                            static_cast<char>('a' + i % 26));
+    xal::out::word(out, static_cast<uint32_t>(i));
     expected.append(reinterpret_cast<const char*>(&i), 4);
-    xal::out::text(&out_, piece);
+    xal::out::text(out, piece);
     expected += piece;
-    xal::out::textWithNul(&out_, XalText{piece.data(), piece.size()});
+    xal::out::textWithNul(out, XalText{piece.data(), piece.size()});
     expected += piece + std::string(1, '\0');
-    if (char* at = xal::out::reserve(&out_, 3)) {
+    if (char* at = xal::out::reserve(out, 3)) {
       at[0] = '<';
       at[1] = static_cast<char>('0' + i % 10);
       at[2] = '>';
-      xal::out::commit(&out_, at + 3);
+      xal::out::commit(out, at + 3);
     }
     expected += std::string("<") + static_cast<char>('0' + i % 10) + ">";
-    xal::out::byte(&out_, '\n');
+    xal::out::byte(out, '\n');
     expected += '\n';
   }
+  return expected;
+}
+
+TEST_F(BackgroundStream, WritesEveryPieceInOrder) {
+  const std::string expected = writeMixedPieces(&out_, 3000);
   ASSERT_GT(expected.size(), kSmallBuffer * 100);
   EXPECT_TRUE(xal::out::close(&out_));
   EXPECT_TRUE(contentsOf(fd_) == expected);
@@ -130,6 +137,27 @@ TEST(BackgroundStreamTruncation, OldBytesGoBeforeTheFirstWrite) {
     EXPECT_TRUE(contentsOf(fd) == fresh);
     ::close(fd);
   }
+}
+
+// While a large old file is cut, full buffers wait in extra ones instead of
+// holding up the filler: however many wait, they arrive whole and in order,
+// and none of the old bytes survive.
+TEST(BackgroundStreamTruncation, BuffersFilledWhileALargeOldFileIsCutArriveInOrder) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int fd = ::dup(fileno(file));
+  std::fclose(file);
+  const std::string old(size_t{1} << 20, 'o');
+  for (off_t at = 0; at < off_t{32} << 20; at += static_cast<off_t>(old.size())) {
+    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), at), static_cast<ssize_t>(old.size()));
+  }
+  XalOut out;
+  ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
+  ASSERT_TRUE(xal::out::writeInBackground(&out, true));
+  const std::string expected = writeMixedPieces(&out, 6000);
+  EXPECT_TRUE(xal::out::close(&out));
+  EXPECT_TRUE(contentsOf(fd) == expected) << "the file holds " << contentsOf(fd).size() << " bytes";
+  ::close(fd);
 }
 
 // A full device fails every write: the failure comes back from flush and
