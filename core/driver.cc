@@ -2,7 +2,6 @@
 #include "driver.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <csignal>
 
 #include "out_background.h"
+#include "processors.h"
 
 namespace xal::driver {
 
@@ -179,15 +179,6 @@ void endOnVanishedSource(int) {
 }  // namespace
 
 void watchRecordFile(const char* path) { gOpenRecordFile = path; }
-
-unsigned processorsOfThisProcess() {
-  // A cpuset or taskset may allow fewer processors than are online.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(CPU_COUNT(&allowed));
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<unsigned>(online) : 1;
-}
 
 XalThreadPlan threadPlanFor(unsigned processors, bool readsAhead, bool recordsWaitForVerdict) {
   XalThreadPlan plan;

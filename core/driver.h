@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "out_stream.h"
 #include "parse_frame.h"
+#include "processors.h"
 #include "record_writer.h"
 #include "side_task.h"
 #include "zero_alloc.h"
@@ -131,9 +132,6 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
 // run with a message and the verdict on `console`, exit status 0.
 void prepareProcess(XalOut* console);
 
-// How many processors this process may run on.
-unsigned processorsOfThisProcess();
-
 // What a run does on threads of its own with `processors` to run on: how many
 // helpers read a large table's records ahead of the parse, and whether the
 // record file's bytes and the echo are formatted apart.
@@ -150,9 +148,12 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   xal::out::open(&console, 1);
   prepareProcess(&console);
   XalEnv env{&arena, &console};
-  const XalThreadPlan plan = threadPlanFor(processorsOfThisProcess(), tool.readsAhead, tool.layout->echoes);
-  env.parseHelpers = plan.parseHelpers;
-  env.splitsWalk = plan.splitsWalk;
+  // Only a large table uses threads of its own: a small one does not wait for the count.
+  if (argc >= 2 && isLargeSource(argv[1])) {
+    const XalThreadPlan plan = threadPlanFor(xal::processors::ofThisProcess(), tool.readsAhead, tool.layout->echoes);
+    env.parseHelpers = plan.parseHelpers;
+    env.splitsWalk = plan.splitsWalk;
+  }
   run(tool, argc, argv, &env);
   xal::out::flush(&console);
   return 0;
