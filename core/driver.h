@@ -102,15 +102,16 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   xal::out::text(env->console, verdict(result));
   if (!early && !openRecordFile(&file, recordPath, large, env->arena, env->console)) return 0;
   XalTrail trail = xal::arena::trailOfNewestMapping(env->arena);
+  const bool split = !early && env->splitsWalk && large && tool.layout->echoes &&
+                     xal::writer::writesRecords(tool.kind, *tool.layout) && separateFromConsole(&file, env->console);
   // A single walk reads the kept texts in source order: a worker maps the pages ahead of it.
-  if (large && !early && !env->splitsWalk && trail.start != nullptr) trail.worker = xal::pages::start();
+  if (large && !early && !split && trail.start != nullptr) trail.worker = xal::pages::start();
   if (early) {
     // The records are in the file already: only their echo lines are left.
     env->console->trail = &trail;
     xal::writer::walk(tool.kind, head->next, nullptr, *tool.layout, env->console);
     env->console->trail = nullptr;
-  } else if (env->splitsWalk && large && tool.layout->echoes && xal::writer::writesRecords(tool.kind, *tool.layout) &&
-             separateFromConsole(&file, env->console)) {
+  } else if (split) {
     // Each half hands back the pages it has passed; the slower one brings back what it still needs.
     XalTrail fileTrail = trail;
     file.trail = &fileTrail;

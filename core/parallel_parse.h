@@ -1,11 +1,12 @@
 // Reading a large table's records ahead of the parse, on helper threads, a
 // chunk of the source at a time. A chunk begins at a line start past its
-// nominal start; a helper reads the plain records from there into memory,
-// in the layout of the record file (or keeps them, with their echo lines). The parse takes a chunk's records only
-// when its own reading has come to exactly that chunk's first byte (so a
-// record spanning lines that made the guess wrong costs time, never bytes)
-// and reads the source itself wherever a record is not plain: the record
-// file and the console receive exactly the bytes of a parse on one thread.
+// nominal start; a helper reads the plain records from there into memory, in
+// the layout of the record file (or keeps them, with their echo lines). The
+// parse takes a chunk's records only when its own reading has come to exactly
+// that chunk's first byte (so a record spanning lines that made the guess
+// wrong costs time, never bytes) and reads the source itself wherever a record
+// is not plain: the record file and the console receive exactly the bytes of
+// a parse on one thread.
 #pragma once
 
 #include <cstddef>

@@ -14,17 +14,16 @@ namespace {
 
 constexpr size_t kTextBytes = 512;
 
-// The first bytes of a small file, up to its first line feed; empty when it cannot be read.
-std::string_view readSmallFile(const char* path, char (&text)[kTextBytes]) {
+// Up to `size` bytes of a small file; empty when it cannot be read.
+std::string_view readSmallFile(const char* path, char* text, size_t size) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  const ssize_t n = ::read(fd, text, size);
   ::close(fd);
-  if (n <= 0) return {};
-  std::string_view all(text, static_cast<size_t>(n));
-  const size_t lineFeed = all.find('\n');
-  return lineFeed == std::string_view::npos ? all : all.substr(0, lineFeed);
+  return n > 0 ? std::string_view(text, static_cast<size_t>(n)) : std::string_view{};
 }
+
+std::string_view firstLine(std::string_view text) { return text.substr(0, text.find('\n')); }
 
 bool readNumber(std::string_view text, int64_t* value) {
   const char* end = text.data() + text.size();
@@ -52,7 +51,7 @@ std::string_view readGroupFile(std::string_view root, std::string_view group, st
   at += group.copy(at, group.size());
   at += file.copy(at, file.size());
   *at = '\0';
-  return readSmallFile(path, text);
+  return firstLine(readSmallFile(path, text, sizeof text));
 }
 
 unsigned cpuMaxOf(std::string_view group) {
@@ -83,12 +82,7 @@ unsigned smallestLimitFrom(std::string_view group, unsigned (*limitOf)(std::stri
 
 unsigned quotaOfGroups() {
   char cgroups[kTextBytes * 8];
-  const int fd = ::open("/proc/self/cgroup", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const ssize_t n = ::read(fd, cgroups, sizeof cgroups);
-  ::close(fd);
-  if (n <= 0) return 0;
-  const std::string_view all(cgroups, static_cast<size_t>(n));
+  const std::string_view all = readSmallFile("/proc/self/cgroup", cgroups, sizeof cgroups);
   return smallerLimit(smallestLimitFrom(groupOf(all, {}), cpuMaxOf),
                       smallestLimitFrom(groupOf(all, "cpu"), cfsQuotaOf));
 }
