@@ -1,0 +1,48 @@
+// xaledit check: reads tables with the compilers' own reading rules and
+// reports, at the line and column, every error their compiler would stop at
+// and every way a table compiles to something other than what its author meant.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "table_kind.h"
+
+namespace CLI {
+class App;
+}
+
+// One table to check.
+struct XalCheckTable {
+  std::string path;
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+};
+
+// How diagnostics are reported.
+struct XalCheckOptions {
+  bool werror = false;  // warnings count as errors for the exit status
+  bool json = false;    // one JSON object a line instead of the GNU form
+  bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
+  std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
+};
+
+// What the check found in one table.
+struct XalCheckReport {
+  unsigned errors = 0;
+  unsigned warnings = 0;
+  unsigned notes = 0;
+  bool unreadable = false;  // the file could not be read at all (exit status 2)
+};
+
+namespace xal::check {
+
+// Checks the tables together (references across them included) and writes
+// every diagnostic to `out`; one report per table, in the order given.
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out);
+
+// Adds the "check" subcommand; `status` receives its exit status when it runs.
+void addCommand(CLI::App* app, int* status);
+
+}  // namespace xal::check
