@@ -126,7 +126,8 @@ bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
 
 std::string kindWord(const XalWalk* walk) { return std::string(xal::kinds::word(walk->setup->kind)); }
 
-// A field read up to a tab that took in a line end.
+}  // namespace
+
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what) {
   const std::string_view text(field.text, field.length);
   const size_t lineFeed = text.find('\n');
@@ -140,6 +141,8 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
     reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
   }
 }
+
+namespace {
 
 // A first field that starts with line feeds: a blank line before the entry.
 void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view rest, const char* what) {
@@ -181,12 +184,12 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     report(walk, XAL_W_LEADING_TAB, field.offset, message, "a tab typed twice?");
     return;
   }
+  if (checkHexNumber(walk, field, what)) return;
   const NumberShape shape = numberShape(text);
   if (shape.hasDigits) {
     checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
     return;
   }
-  if (checkHexNumber(walk, field, what)) return;
   const size_t lineFeed = text.find('\n');
   if (lineFeed != std::string_view::npos) {
     const std::string_view rest = xal::shape::trimWhiteSpace(text);
@@ -220,6 +223,14 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
            "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
                describeIdentifier(xal::shape::keywordValue(trimmed)),
            "remove the space (or no-break space)");
+    return;
+  }
+  const size_t space = text.find(' ');
+  if (space != std::string_view::npos && space > 0 && trimmed.size() == text.size() &&
+      (xal::shape::keywordValue(text.substr(0, space)) != 0 || xal::id::numberValue(field.text) != 0)) {
+    reportShift(walk, XAL_W_KEYWORD_SPACE, field.offset,
+                "the " + std::string(what) + " " + shown(text) + " is no keyword: it becomes 0", "a space typed instead of a tab?",
+                space);
     return;
   }
   if (first && walk->entries == 1 && xal::shape::isColumnName(text)) {

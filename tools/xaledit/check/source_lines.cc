@@ -30,13 +30,15 @@ XalSourceBytes load(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return source;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    void* map = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<size_t>(info.st_size);
+    void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     if (map != MAP_FAILED) {
       source.map = map;
       source.bytes = static_cast<const char*>(map);
-      source.size = static_cast<size_t>(info.st_size);
+      source.size = size;
     }
+    source.readable = size == 0 || map != MAP_FAILED;
   }
   ::close(fd);
   return source;
@@ -59,7 +61,11 @@ uint64_t advanced(const XalSourceBytes& source, uint64_t offset, uint64_t advanc
 
 std::vector<XalPosition> positionsOf(const XalSourceBytes& source, const std::vector<uint64_t>& offsets) {
   std::vector<XalPosition> positions(offsets.size());
-  if (source.bytes == nullptr) return positions;
+  if (!source.readable) return positions;
+  if (source.bytes == nullptr) {
+    for (XalPosition& position : positions) position.line = position.column = 1;
+    return positions;
+  }
   uint64_t line = 1;
   uint64_t lineStart = 0;
   uint64_t scanned = 0;  // line feeds before here are counted

@@ -18,6 +18,7 @@ struct XalSourceBytes {
   const char* bytes = nullptr;
   size_t size = 0;
   void* map = nullptr;
+  bool readable = false;  // an empty file is readable and has no bytes
 };
 
 namespace xal::lines {

@@ -114,12 +114,7 @@ void noteIdentifier(XalWalk* walk, uint32_t identifier, uint64_t offset) {
 // An identifier field read up to a tab; a line end in it is a missing tab.
 uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   const uint32_t value = checkIdentifier(walk, field, role, what);
-  if (value != 0 && hasLineEndAfterText(field)) {
-    reportShift(walk, XAL_W_MISSING_FIELDS, field.offset,
-                "the " + std::string(what) + " runs on past the end of its line into the next: this line has fewer tabs than a " +
-                    std::string(xal::kinds::word(walk->setup->kind)) + " line needs",
-                "a tab is missing on this line (a space typed instead of one?)");
-  }
+  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, what);
   return value;
 }
 
@@ -225,9 +220,7 @@ XalWalkStep walkCharacter(XalWalk* walk, const XalFieldAt& first, uint32_t* iden
   if (name.length == 0) {
     report(walk, XAL_W_LEADING_TAB, name.offset, "the name is empty", "a tab typed twice?");
   } else if (std::memchr(name.text, '\n', name.length) != nullptr) {
-    reportShift(walk, XAL_W_MISSING_FIELDS, name.offset,
-                "the name runs on past the end of its line into the next: this line has fewer tabs than a character line needs",
-                "a tab is missing on this line", static_cast<uint64_t>(std::string_view(name.text, name.length).find('\n')));
+    reportAcrossLines(walk, name, "name");
   }
   checkText(walk, name, "name", false);
   XalFieldAt description{};
@@ -257,22 +250,22 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   read = readReference(walk, &firstReference, "first reference", &firstValue);
   if (read != XAL_WALK_GO_ON) return read;
   const bool smallNumber = xal::id::numberValue(firstReference.text) != 0 && firstValue < 0x10000u;
+  const std::string firstText(firstReference.text, firstReference.length);  // the buffer serves the next field
   XalFieldAt secondReference{};
   uint32_t secondValue = 0;
   read = readReference(walk, &secondReference, "second reference", &secondValue);
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt details{};
   read = readLong(walk, &details, '\n');
-  if (read == XAL_WALK_END) return sentinelIn(walk, details, "details");
+  if (read == XAL_WALK_END) return sentinelIn(walk, details, "details text");
   if (read == XAL_WALK_FAIL) return read;
   if (writtenAsNumber && smallNumber && std::memchr(details.text, '\t', details.length) != nullptr) {
     reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, firstReference.offset,
                 "the identifier is written as a number, so no sequence number follows it: " +
-                    std::string(firstReference.text, firstReference.length) +
-                    " is read as the first reference and the rest of the line shifts by one field",
+                    firstText + " is read as the first reference and the rest of the line shifts by one field",
                 "drop the sequence number, or write the identifier as its keyword");
   }
-  checkText(walk, details, "details", true);
+  checkText(walk, details, "details text", true);
   return read;
 }
 
@@ -283,8 +276,8 @@ XalWalkStep walkClue(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt details{};
   read = readLong(walk, &details, '\n');
-  if (read == XAL_WALK_END) return sentinelIn(walk, details, "details");
-  if (read == XAL_WALK_GO_ON) checkText(walk, details, "details", true);
+  if (read == XAL_WALK_END) return sentinelIn(walk, details, "details text");
+  if (read == XAL_WALK_GO_ON) checkText(walk, details, "details text", true);
   return read;
 }
 
