@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/diagnostic.h"
+#include "check/report_print.h"
 
 namespace xalcheck {
 
