@@ -69,14 +69,18 @@ bool looksLikeUtf16(const std::string& start) {
                                (b0 == 0 && b1 != 0 && start[2] == 0 && start[3] != 0));
 }
 
-std::vector<uint32_t> repeated(std::vector<uint32_t> identifiers) {
-  std::sort(identifiers.begin(), identifiers.end());
+// Sorts the identifiers, each kept once, and returns those that came more than once.
+std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers) {
+  // Most tables number their entries in order: no sort is needed then.
+  if (!std::is_sorted(identifiers->begin(), identifiers->end())) std::sort(identifiers->begin(), identifiers->end());
   std::vector<uint32_t> twice;
-  for (size_t i = 1; i < identifiers.size(); ++i) {
-    if (identifiers[i] == identifiers[i - 1] && (twice.empty() || twice.back() != identifiers[i])) {
-      twice.push_back(identifiers[i]);
+  for (size_t i = 1; i < identifiers->size(); ++i) {
+    if ((*identifiers)[i] == (*identifiers)[i - 1] && (twice.empty() || twice.back() != (*identifiers)[i])) {
+      twice.push_back((*identifiers)[i]);
     }
   }
+  identifiers->erase(std::unique(identifiers->begin(), identifiers->end()), identifiers->end());
+  identifiers->shrink_to_fit();
   return twice;
 }
 
@@ -110,6 +114,8 @@ void checkOne(XalTableCheck* check, const XalCheckOptions& options, const bool* 
   setup.kind = table.kind;
   setup.enabled = enabled;
   setup.referencedKinds = referencedKinds;
+  const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
+  setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   XalWalkResult walk;
   if (!why.empty()) {
     verdict = runCompilerParser(table.kind, table.path.c_str());
@@ -135,15 +141,14 @@ void checkOne(XalTableCheck* check, const XalCheckOptions& options, const bool* 
   }
   check->diagnostics = std::move(walk.diagnostics);
   reconcile(check, verdict, walk.stop, size);
-  const std::vector<uint32_t> twice = repeated(walk.identifiers);
-  if (!twice.empty() && (enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER])) {
+  check->defined = std::move(walk.identifiers);
+  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined);
+  if (!twice.empty() && findsDuplicates) {
+    // A second walk, only when there are duplicates, finds where each one stands.
     setup.duplicates = &twice;
     XalWalkResult again = walkTable(table.path.c_str(), setup);
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
   }
-  check->defined = std::move(walk.identifiers);
-  std::sort(check->defined.begin(), check->defined.end());
-  check->defined.erase(std::unique(check->defined.begin(), check->defined.end()), check->defined.end());
   check->references = std::move(walk.references);
   (void)options;
 }

@@ -244,12 +244,17 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
 
 }  // namespace
 
+bool wants(const XalWalk* walk, XalWarning name) {
+  if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
+  // A duplicate is of the whole entry, which stands however its fields were read.
+  if (walk->shifted && info(name).level == XAL_LEVEL_WARNING && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
+  return walk->setup->enabled == nullptr || name >= XAL_W_COUNT || walk->setup->enabled[name];
+}
+
 void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint,
             uint64_t advance) {
   const WarningInfo& about = info(name);
-  if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return;
-  if (walk->shifted && about.level == XAL_LEVEL_WARNING) return;
-  if (walk->setup->enabled != nullptr && name < XAL_W_COUNT && !walk->setup->enabled[name]) return;
+  if (!wants(walk, name)) return;
   XalDiagnostic diagnostic;
   diagnostic.level = about.level;
   diagnostic.name = name;
@@ -318,7 +323,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
 void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
   checkNumberText(walk, field, "death number", value);
   const uint32_t identifier = KIND_DEATH + value;
-  if ((identifier & 0xFC000000u) != KIND_DEATH) {
+  if ((identifier & 0xFC000000u) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
     report(walk, XAL_W_DEATH_KIND_OVERFLOW, field.offset,
            "the death number " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
                ", which is no death",
@@ -331,9 +336,9 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
   if (text.empty()) return;
   const char* tab = endsLine ? static_cast<const char*>(std::memchr(field.text, '\t', field.length)) : nullptr;
   if (text.front() == '\t') {
-    report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
+    if (wants(walk, XAL_W_LEADING_TAB)) report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
            "a tab typed twice?");
-  } else if (tab != nullptr) {
+  } else if (tab != nullptr && wants(walk, XAL_W_EXTRA_FIELDS)) {
     const auto at = static_cast<size_t>(tab - field.text);
     report(walk, XAL_W_EXTRA_FIELDS, field.offset,
            "this line has more fields than a " + kindWord(walk) + " line: the " + std::string(what) +
@@ -353,7 +358,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
              "a text holds no line break: remove it in the spreadsheet before saving");
     }
   }
-  const size_t invalid = xal::shape::firstInvalidUtf8(text);
+  const size_t invalid = wants(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
   if (invalid != std::string_view::npos) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));

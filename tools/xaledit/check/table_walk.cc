@@ -95,7 +95,7 @@ void noteIdentifier(XalWalk* walk, uint32_t identifier, uint64_t offset) {
   if (identifier == 0) return;
   const std::vector<uint32_t>* duplicates = walk->setup->duplicates;
   if (duplicates == nullptr) {
-    walk->result->identifiers.push_back(identifier);
+    if (walk->keepsIdentifiers) walk->result->identifiers.push_back(identifier);
     return;
   }
   if (!std::binary_search(duplicates->begin(), duplicates->end(), identifier)) return;
@@ -260,10 +260,13 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   if (read == XAL_WALK_END) return sentinelIn(walk, details, "details text");
   if (read == XAL_WALK_FAIL) return read;
   if (writtenAsNumber && smallNumber && std::memchr(details.text, '\t', details.length) != nullptr) {
-    reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, firstReference.offset,
-                "the identifier is written as a number, so no sequence number follows it: " +
-                    firstText + " is read as the first reference and the rest of the line shifts by one field",
-                "drop the sequence number, or write the identifier as its keyword");
+    if (wants(walk, XAL_W_TALK_SEQUENCE_NUMBER)) {
+      reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, firstReference.offset,
+                  "the identifier is written as a number, so no sequence number follows it: " + firstText +
+                      " is read as the first reference and the rest of the line shifts by one field",
+                  "drop the sequence number, or write the identifier as its keyword");
+    }
+    walk->shifted = true;
   }
   checkText(walk, details, "details text", true);
   return read;
@@ -355,6 +358,7 @@ XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
   walk->shortField = XalField{walk->shortText, sizeof walk->shortText, 0};
   walk->longField = XalField{walk->longText.get(), xal::field::kLongCapacity, 0};
   walk->item = XalField{walk->itemText, sizeof walk->itemText, 0};
+  walk->keepsIdentifiers = setup.keepsIdentifiers;
   if (xal::source::openFile(&walk->source, path) != xal::source::OPEN_OK) return result;
   result.opened = true;
   walkEntries(walk.get());

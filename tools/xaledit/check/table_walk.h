@@ -29,6 +29,7 @@ struct XalWalkSetup {
   const bool* enabled = nullptr;  // one flag per warning; null: all on
   uint32_t referencedKinds = 0;   // class bits of the other tables checked: references to them are kept
   const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
+  bool keepsIdentifiers = true;  // the entries' identifiers are wanted
 };
 
 struct XalWalkResult {

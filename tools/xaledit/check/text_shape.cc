@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "keyword_table.h"
 
@@ -87,7 +90,14 @@ size_t firstInvalidUtf8(std::string_view text) {
   const size_t size = text.size();
   size_t i = 0;
   while (i < size) {
-    // Eight ASCII bytes at a time: the common case.
+    // Sixteen, then eight ASCII bytes at a time: the common case.
+#if defined(__SSE2__)
+    if (i + 16 <= size &&
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
+      i += 16;
+      continue;
+    }
+#endif
     if (i + 8 <= size) {
       uint64_t word;
       std::memcpy(&word, bytes + i, 8);

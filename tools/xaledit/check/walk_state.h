@@ -23,6 +23,7 @@ struct XalWalk {
   uint64_t entries = 0;  // entries begun so far, the current one included
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
+  bool keepsIdentifiers = true;  // for duplicates or references across tables
 };
 
 // A field just read: its text (up to its first NUL) and where it starts.
@@ -41,6 +42,10 @@ enum XalIdentifierRole : unsigned char {
 };
 
 namespace xal::check {
+
+// Whether a diagnostic of that warning would be kept: its words need not be
+// made otherwise.
+bool wants(const XalWalk* walk, XalWarning name);
 
 // Adds a diagnostic unless its warning is off or the entry is shifted already;
 // `advance` counts characters, as read, from `offset` to the spot meant.
