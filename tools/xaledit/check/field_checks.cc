@@ -295,7 +295,7 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
 void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel) {
   const std::string_view text(field.text, field.length);
   if (isSentinel) {
-    report(walk, XAL_W_TALK_SEQUENCE_NUMBER, field.offset,
+    report(walk, XAL_W_SENTINEL_IN_FIELD, field.offset,
            "END OF FILE as a sequence number does not end the table: it counts as 0");
     return;
   }
