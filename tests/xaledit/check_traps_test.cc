@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check_support.h"
+#include "support/process.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ const Trap kTraps[] = {
     {"death/space_for_tab.txt", "1:11", "warning", "field-across-lines"},
     {"death/header_row.txt", "1:1", "error", ""},
     {"death/blank_line_before_sentinel.txt", "2:1", "error", ""},
+    // Positions count the carriage returns that the compilers drop.
+    {"talk/crlf_positions.txt", "3:8", "warning", "unknown-keyword"},
+    {"talk/crlf_positions.txt", "4:20", "warning", "extra-fields"},
+    {"character/crlf_description_latin1.txt", "3:2", "note", "invalid-utf8"},
 };
 
 class CheckTraps : public testing::TestWithParam<Trap> {};
@@ -113,6 +118,25 @@ TEST(CheckTraps, GnuFormShowsTheLineTheCaretAndTheHint) {
                             " HELO\xE2\x86\x92" "2\xE2\x86\x92" "ALAQUA\xE2\x86\x92" "0\xE2\x86\x92" "Hi again.\n"
                             " ^\n"
                             " hint: did you mean 'HELLO'?\n");
+}
+
+// On a terminal the GNU form is coloured; a long line is cut around the caret.
+TEST(CheckTraps, ColourAndLongLines) {
+  xaltest::TempDir dir;
+  const std::string path = dir.file("commands.txt");
+  xaltest::writeFile(path, "LOOK\t" + std::string(300, 'a') + "\t" + std::string(300, 'b') + "\nEND OF FILE\t");
+  XalCheckOptions options;
+  options.color = true;
+  const xalcheck::CheckRun run = xalcheck::checkOne(path, XAL_TABLE_COMMAND, options);
+  EXPECT_NE(run.output.find("\033[1;35mwarning:\033[0m"), std::string::npos) << run.output;
+  const std::string plain = xalcheck::checkOne(path, XAL_TABLE_COMMAND).output;
+  const size_t lineStart = plain.find("\n ") + 2;
+  const std::string shown = plain.substr(lineStart, plain.find('\n', lineStart) - lineStart);
+  const std::string caret = plain.substr(plain.find('\n', lineStart) + 1, plain.find('^') - plain.find('\n', lineStart));
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_NE(shown.find("a\xE2\x86\x92" "b"), std::string::npos);  // the tab, as an arrow, under the caret
+  EXPECT_EQ(caret.size(), 1 + 3 + 40 + 1);  // its blank, the dots, the kept context, the caret
 }
 
 // Several tables checked together: a talk line's reference to a character

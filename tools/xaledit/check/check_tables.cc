@@ -49,10 +49,12 @@ std::string unreadableBecause(const std::string& path, uint64_t* size, std::stri
     why = std::strerror(errno);
   } else if (S_ISDIR(info.st_mode)) {
     why = "it is a folder";
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file, and a table is read twice";  // the compiler's parser, then the walk
   } else {
-    *size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    *size = static_cast<uint64_t>(info.st_size);
     char bytes[4] = {};
-    const ssize_t n = S_ISREG(info.st_mode) ? ::read(fd, bytes, sizeof bytes) : 0;
+    const ssize_t n = ::read(fd, bytes, sizeof bytes);
     if (n > 0) start->assign(bytes, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -99,7 +101,7 @@ void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const Xa
   check->diagnostics.push_back(std::move(error));
 }
 
-void checkOne(XalTableCheck* check, const XalCheckOptions& options, const bool* enabled, uint32_t referencedKinds) {
+void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds) {
   const XalCheckTable& table = *check->table;
   uint64_t size = 0;
   std::string start;
@@ -118,10 +120,12 @@ void checkOne(XalTableCheck* check, const XalCheckOptions& options, const bool* 
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   XalWalkResult walk;
   if (!why.empty()) {
-    verdict = runCompilerParser(table.kind, table.path.c_str());
-    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0,
-                                         "the file cannot be read (" + why + "): " + verdict.message,
-                                         "check the file's name and folder"));
+    // A pipe or device is not opened again: the compiler's parser could wait on it or read it up.
+    std::string message = "the file cannot be read (" + why + ")";
+    const bool regular = why.rfind("it is not a regular file", 0) != 0;
+    if (regular) message += ": " + runCompilerParser(table.kind, table.path.c_str()).message;
+    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, message,
+                                         regular ? "check the file's name and folder" : "save the table to a file first"));
     check->report.unreadable = true;
     return;
   }
@@ -150,7 +154,6 @@ void checkOne(XalTableCheck* check, const XalCheckOptions& options, const bool* 
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
   }
   check->references = std::move(walk.references);
-  (void)options;
 }
 
 // A reference of one table that the checked table of its kind does not define.
@@ -204,7 +207,7 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   std::vector<XalTableCheck> checks(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
     checks[i].table = &tables[i];
-    checkOne(&checks[i], options, enabled, referencedKinds);
+    checkOne(&checks[i], enabled, referencedKinds);
   }
   checkReferences(&checks, enabled);
   std::vector<XalCheckReport> reports;

@@ -395,6 +395,7 @@ std::string describeIdentifier(uint32_t identifier) {
       }
     }
   }
+  if ((identifier & 0xFC000000u) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
   if ((identifier & 0xFC000000u) == 0) return std::to_string(identifier);
   return hex8(identifier);
 }
