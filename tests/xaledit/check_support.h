@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,18 +28,38 @@ struct CheckRun {
   std::vector<Printed> printed;
 };
 
+// One "FILE:LINE:COL: LEVEL: MESSAGE [-WNAME]" line; false for any other line.
+inline bool parseGnuLine(const std::string& line, Printed* printed) {
+  if (line.empty() || line[0] == ' ') return false;
+  for (const char* level : {"error", "warning", "note"}) {
+    const size_t at = line.find(": " + std::string(level) + ": ");
+    if (at == std::string::npos) continue;
+    const size_t column = line.rfind(':', at - 1);
+    const size_t row = column == std::string::npos || column == 0 ? std::string::npos : line.rfind(':', column - 1);
+    if (row == std::string::npos) return false;
+    printed->file = line.substr(0, row);
+    printed->position = line.substr(row + 1, at - row - 1);
+    printed->level = level;
+    printed->message = line.substr(at + std::string(level).size() + 4);
+    printed->name.clear();
+    const size_t name = printed->message.rfind(" [-W");
+    if (name != std::string::npos && printed->message.back() == ']') {
+      printed->name = printed->message.substr(name + 4, printed->message.size() - name - 5);
+      printed->message.resize(name);
+    }
+    return true;
+  }
+  return false;
+}
+
 inline std::vector<Printed> parseGnu(const std::string& output) {
-  static const std::regex kLine(R"(^(.*):(\d+:\d+): (error|warning|note): (.*?)( \[-W([a-z0-9-]+)\])?$)");
   std::vector<Printed> printed;
   size_t start = 0;
   while (start < output.size()) {
     size_t end = output.find('\n', start);
     if (end == std::string::npos) end = output.size();
-    const std::string line = output.substr(start, end - start);
-    std::smatch match;
-    if (!line.empty() && line[0] != ' ' && std::regex_match(line, match, kLine)) {
-      printed.push_back(Printed{match[1], match[2], match[3], match[6], match[4]});
-    }
+    Printed line;
+    if (parseGnuLine(output.substr(start, end - start), &line)) printed.push_back(line);
     start = end + 1;
   }
   return printed;

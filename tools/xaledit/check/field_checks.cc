@@ -74,7 +74,17 @@ NumberShape numberShape(std::string_view text) {
 
 bool isDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
+// Up to nine digits and nothing else: a number that needs no second look.
+bool isPlainNumber(const XalFieldAt& field) {
+  if (field.length == 0 || field.length > 9) return false;
+  for (size_t i = 0; i < field.length; ++i) {
+    if (static_cast<unsigned>(field.text[i] - '0') > 9) return false;
+  }
+  return true;
+}
+
 void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value) {
+  if (isPlainNumber(field)) return;
   const std::string_view text(field.text, field.length);
   const NumberShape shape = numberShape(text);
   if (!shape.hasDigits) return;

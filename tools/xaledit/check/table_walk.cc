@@ -79,6 +79,7 @@ XalWalkStep sentinelIn(XalWalk* walk, const XalFieldAt& field, const char* what)
 }
 
 bool hasLineEndAfterText(const XalFieldAt& field) {
+  if (std::memchr(field.text, '\n', field.length) == nullptr) return false;
   const std::string_view text(field.text, field.length);
   const size_t start = text.find_first_not_of(" \t\n\v\f\r");
   return start != std::string_view::npos && text.find('\n', start) != std::string_view::npos;
@@ -118,14 +119,12 @@ uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole 
   return value;
 }
 
-// The numbered identifier of a talk or clue line.
-XalWalkStep numberedIdentifier(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier) {
-  *identifier = xal::id::numberValue(first.text);
-  if (*identifier != 0) {
-    identifierOf(walk, first, XAL_ROLE_NUMBERED, "identifier");
-    return XAL_WALK_GO_ON;
-  }
+// The numbered identifier of a talk or clue line; `asNumber` tells whether it
+// was written as a number, without a sequence number.
+XalWalkStep numberedIdentifier(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier, bool* asNumber) {
+  *asNumber = xal::id::numberValue(first.text) != 0;
   *identifier = identifierOf(walk, first, XAL_ROLE_NUMBERED, "identifier");
+  if (*asNumber) return XAL_WALK_GO_ON;
   XalFieldAt sequence{};
   const XalWalkStep read = readShort(walk, &sequence, '\t');
   if (read == XAL_WALK_FAIL) return read;
@@ -242,14 +241,14 @@ XalWalkStep readReference(XalWalk* walk, XalFieldAt* field, const char* what, ui
 }
 
 XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier) {
-  const bool writtenAsNumber = xal::id::numberValue(first.text) != 0;
-  XalWalkStep read = numberedIdentifier(walk, first, identifier);
+  bool writtenAsNumber = false;
+  XalWalkStep read = numberedIdentifier(walk, first, identifier, &writtenAsNumber);
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt firstReference{};
   uint32_t firstValue = 0;
   read = readReference(walk, &firstReference, "first reference", &firstValue);
   if (read != XAL_WALK_GO_ON) return read;
-  const bool smallNumber = xal::id::numberValue(firstReference.text) != 0 && firstValue < 0x10000u;
+  const bool smallNumber = firstValue != 0 && firstValue < 0x10000u;  // no keyword is this small
   const std::string firstText(firstReference.text, firstReference.length);  // the buffer serves the next field
   XalFieldAt secondReference{};
   uint32_t secondValue = 0;
@@ -273,7 +272,8 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
 }
 
 XalWalkStep walkClue(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier) {
-  XalWalkStep read = numberedIdentifier(walk, first, identifier);
+  bool writtenAsNumber = false;
+  XalWalkStep read = numberedIdentifier(walk, first, identifier, &writtenAsNumber);
   if (read != XAL_WALK_GO_ON) return read;
   read = readList(walk, '\t', "attached-to item", true);
   if (read != XAL_WALK_GO_ON) return read;
