@@ -52,6 +52,7 @@ const Trap kTraps[] = {
     {"character/sentinel_in_name.txt", "1:8", "warning", "sentinel-in-field"},
     {"character/sentinel_as_item.txt", "1:41", "warning", "sentinel-in-field"},
     {"character/item_too_long.txt", "1:32", "error", ""},
+    {"character/tab_in_description.txt", "1:32", "warning", "extra-fields"},
     {"clue/missing_last_comma.txt", "2:17", "warning", "list-missing-comma"},
     {"clue/unknown_item.txt", "1:12", "warning", "unknown-keyword"},
     {"command/space_for_tab.txt", "2:9", "warning", "field-across-lines"},
@@ -118,6 +119,16 @@ TEST(CheckTraps, GnuFormShowsTheLineTheCaretAndTheHint) {
                             " HELO\xE2\x86\x92" "2\xE2\x86\x92" "ALAQUA\xE2\x86\x92" "0\xE2\x86\x92" "Hi again.\n"
                             " ^\n"
                             " hint: did you mean 'HELLO'?\n");
+}
+
+// A trap on every line is told a thousand times, and the rest counted.
+TEST(CheckTraps, AtMostAThousandAreShown) {
+  const std::string path = xalcheck::fixture("death/warning_on_every_line.txt");
+  const xalcheck::CheckRun run = xalcheck::checkOne(path, XAL_TABLE_DEATH);
+  EXPECT_EQ(run.reports[0].warnings, 1200u);
+  ASSERT_EQ(run.printed.size(), 1000u);
+  EXPECT_EQ(run.printed[999].position, "1000:6");
+  EXPECT_NE(run.output.find(path + ": note: 200 more warnings and notes are not shown\n"), std::string::npos);
 }
 
 // On a terminal the GNU form is coloured; a long line is cut around the caret.

@@ -27,6 +27,7 @@ struct XalTableCheck {
   std::vector<uint32_t> defined;  // sorted, each once
   std::vector<XalReference> references;
   XalCheckReport report;
+  unsigned unshown = 0;  // warnings and notes past the most that are printed
 };
 
 XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std::string hint) {
@@ -144,6 +145,9 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
     return;
   }
   check->diagnostics = std::move(walk.diagnostics);
+  check->report.warnings += walk.unshownWarnings;
+  check->report.notes += walk.unshownNotes;
+  check->unshown += walk.unshownWarnings + walk.unshownNotes;
   reconcile(check, verdict, walk.stop, size);
   check->defined = std::move(walk.identifiers);
   const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined);
@@ -152,6 +156,8 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
     setup.duplicates = &twice;
     XalWalkResult again = walkTable(table.path.c_str(), setup);
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
+    check->report.warnings += again.unshownWarnings;
+    check->unshown += again.unshownWarnings;
   }
   check->references = std::move(walk.references);
 }
@@ -215,8 +221,12 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
-    if (out != nullptr) printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
     reports.push_back(check.report);
+    if (out == nullptr) continue;
+    printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
+    if (check.unshown > 0 && !options.json) {
+      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
+    }
   }
   if (out != nullptr) std::fflush(out);
   return reports;

@@ -265,6 +265,10 @@ void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message
             uint64_t advance) {
   const WarningInfo& about = info(name);
   if (!wants(walk, name)) return;
+  if (walk->result->diagnostics.size() >= kMostDiagnostics) {
+    ++(about.level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
+    return;
+  }
   XalDiagnostic diagnostic;
   diagnostic.level = about.level;
   diagnostic.name = name;

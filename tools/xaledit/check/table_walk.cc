@@ -165,6 +165,12 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                   "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                   "end every item with a comma, the last one too", endAt);
+    } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
+      reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
+                  "a tab in the location " + std::string(text.substr(0, text.find('\t'))) +
+                      ": the line has more fields than a character line (a tab inside a description ends it, and "
+                      "the rest is read as the location list)",
+                  "remove the tab, or the extra column");
     } else {
       identifier = checkIdentifier(walk, item, XAL_ROLE_LIST_ITEM, what);
       const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;

@@ -32,9 +32,14 @@ struct XalWalkSetup {
   bool keepsIdentifiers = true;  // the entries' identifiers are wanted
 };
 
+// A table with a trap on every line says so this many times, then counts the rest.
+inline constexpr size_t kMostDiagnostics = 1000;
+
 struct XalWalkResult {
   bool opened = false;
-  XalDiagnostics diagnostics;
+  XalDiagnostics diagnostics;  // at most kMostDiagnostics
+  unsigned unshownWarnings = 0;
+  unsigned unshownNotes = 0;
   std::vector<uint32_t> identifiers;  // of the entries the compiler keeps, in order
   std::vector<XalReference> references;
   XalWalkStop stop;
