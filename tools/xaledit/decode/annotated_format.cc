@@ -29,8 +29,9 @@ void hexWord(XalOut* out, uint32_t value) {
   xal::out::write(out, digits, sizeof digits);
 }
 
-// "@OFFSET  HH HH ..  NAME  " for the field whose bytes are `bytes`.
-void fieldStart(XalOut* out, uint64_t offset, std::string_view bytes, std::string_view name) {
+// "@OFFSET  HH HH ..  NAME  " for the field whose bytes are `bytes`; the
+// name's column is padded only when a value follows it.
+void fieldStart(XalOut* out, uint64_t offset, std::string_view bytes, std::string_view name, bool valueFollows = true) {
   xal::out::text(out, "  @");
   char digits[16];
   xal::out::write(out, digits, static_cast<size_t>(xal::out::hexAtLeast8(digits, offset) - digits));
@@ -48,7 +49,7 @@ void fieldStart(XalOut* out, uint64_t offset, std::string_view bytes, std::strin
   }
   pad(out, written, kBytesColumn);
   xal::out::text(out, name);
-  pad(out, name.size(), kNameColumn);
+  if (valueFollows) pad(out, name.size(), kNameColumn);
 }
 
 void quoted(XalOut* out, std::string_view text) {
@@ -164,7 +165,7 @@ void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& r
     identifierMeaning(out, xal::records::location(file, record, i));
   }
   const uint64_t end = record.locationsOffset + 4 * record.locationCount;
-  fieldStart(out, end, bytesAt(file, end, 4), "end of locations");
+  fieldStart(out, end, bytesAt(file, end, 4), "end of locations", false);
   xal::out::byte(out, '\n');
 }
 

@@ -25,9 +25,12 @@ void writeEnd(XalOut* out, std::string_view file, uint64_t records, XalDecodeFor
 
 }  // namespace
 
-XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out) {
+XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out,
+                               const XalMappedFile* mapping) {
+  constexpr uint64_t kReleaseStep = uint64_t{8} << 20;
   XalDecodeSummary summary;
   uint64_t offset = 0;
+  uint64_t released = 0;
   for (;;) {
     XalDecodedRecord record;
     const XalRecordRead read = xal::records::read(file, offset, kind, summary.records + 1, &record, &summary.fault);
@@ -39,6 +42,10 @@ XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDeco
     writeRecord(out, file, record, format);
     ++summary.records;
     offset += record.size;
+    if (mapping != nullptr && offset - released >= kReleaseStep) {
+      xal::mapped::releaseBefore(*mapping, static_cast<size_t>(offset));
+      released = offset;
+    }
   }
   writeEnd(out, file, summary.records, format);
   return summary;

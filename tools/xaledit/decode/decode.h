@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "decode/mapped_file.h"
 #include "decode/record_reader.h"
 #include "out_stream.h"
 #include "table_kind.h"
@@ -30,8 +31,10 @@ struct XalDecodeSummary {
 
 namespace xal::decode {
 
-// Decodes `file`, a record file of `kind`, onto `out` in `format`.
-XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out);
+// Decodes `file`, a record file of `kind`, onto `out` in `format`. When the
+// bytes are `mapping`'s, the pages decoded are handed back as it goes.
+XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out,
+                               const XalMappedFile* mapping = nullptr);
 
 // Whether every byte of `file` belongs to a record of `kind` that a source
 // can give (an empty file is an empty record file); the first fault if not.

@@ -47,7 +47,7 @@ int runDecode(const DecodeOptions& options) {
   }
   XalOut out;
   xal::out::open(&out, 1);
-  const XalDecodeSummary summary = decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out);
+  const XalDecodeSummary summary = decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
   const bool written = xal::out::close(&out);
   xal::mapped::close(&file);
   if (summary.faulty) {

@@ -39,6 +39,12 @@ bool open(XalMappedFile* file, const char* path, std::string* error) {
   return true;
 }
 
+void releaseBefore(const XalMappedFile& file, size_t offset) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t whole = offset < file.size ? offset / page * page : file.size / page * page;
+  if (file.data != nullptr && whole > 0) ::madvise(const_cast<char*>(file.data), whole, MADV_DONTNEED);
+}
+
 void close(XalMappedFile* file) {
   if (file->data != nullptr) ::munmap(const_cast<char*>(file->data), file->size);
   *file = XalMappedFile{};

@@ -19,6 +19,10 @@ bool open(XalMappedFile* file, const char* path, std::string* error);
 
 void close(XalMappedFile* file);
 
+// Hands the whole pages before `offset` back to the system: a decode that
+// has passed them reads them no more, so a huge file never stays resident.
+void releaseBefore(const XalMappedFile& file, size_t offset);
+
 inline std::string_view bytes(const XalMappedFile& file) { return std::string_view(file.data, file.size); }
 
 }  // namespace xal::mapped
