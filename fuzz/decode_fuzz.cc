@@ -33,11 +33,16 @@ std::string compile(const XalTool<Node>& tool, std::string_view source) {
 
 std::string compileAs(XalTableKind kind, std::string_view source) {
   switch (kind) {
-    case XAL_TABLE_CHARACTER: return compile(kCharacterTool, source);
-    case XAL_TABLE_TALK: return compile(kTalkTool, source);
-    case XAL_TABLE_CLUE: return compile(kClueTool, source);
-    case XAL_TABLE_COMMAND: return compile(kCommandTool, source);
-    default: return compile(kDeathTool, source);
+    case XAL_TABLE_CHARACTER:
+      return compile(kCharacterTool, source);
+    case XAL_TABLE_TALK:
+      return compile(kTalkTool, source);
+    case XAL_TABLE_CLUE:
+      return compile(kClueTool, source);
+    case XAL_TABLE_COMMAND:
+      return compile(kCommandTool, source);
+    default:
+      return compile(kDeathTool, source);
   }
 }
 
@@ -73,8 +78,9 @@ void checkKind(std::string_view file, XalTableKind kind) {
   }
   const std::string again = compileAs(kind, source);
   if (again != file) {
-    xal::fuzz::fail(std::string("the decoded ") + std::string(xal::kinds::word(kind)) + " source compiles to other bytes",
-                    xal::fuzz::describeDifference(file, again) + "\nsource:\n" + xal::fuzz::hexDump(source));
+    xal::fuzz::fail(
+        std::string("the decoded ") + std::string(xal::kinds::word(kind)) + " source compiles to other bytes",
+        xal::fuzz::describeDifference(file, again) + "\nsource:\n" + xal::fuzz::hexDump(source));
   }
 }
 

@@ -1,11 +1,11 @@
 // xaledit build end to end: the record files it writes, the files it will not
 // write over, what it leaves when a table fails, and its exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "support/process.h"
@@ -14,7 +14,10 @@
 namespace {
 
 const std::string kTalkSource = "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t";
-const std::string kTalkRecords("\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00" "abc\x00", 16);
+const std::string kTalkRecords(
+    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
+    "abc\x00",
+    16);
 const std::string kBadDeaths = "3\tabc\nnot a number\tdef\nEND OF FILE\t";
 
 xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
@@ -139,14 +142,16 @@ const Refusal kRefusals[] = {
      [](const xaltest::TempDir& dir) { xaltest::writeFile(dir.file("out/xalTalk.dat"), kTalkSource); },
      {"build", "--kind", "talk", "-o", "out", "talk.txt"},
      "will not write over out/xalTalk.dat: it is a source table"},
-    {"a text file", [](const xaltest::TempDir& dir) { xaltest::writeFile(dir.file("out/xalTalk.dat"), "notes\n"); },
+    {"a text file",
+     [](const xaltest::TempDir& dir) { xaltest::writeFile(dir.file("out/xalTalk.dat"), "notes\n"); },
      {"build", "-o", "out", "talk.txt"},
      "it is text, not a record file"},
     {"bytes that are no talk records",
      [](const xaltest::TempDir& dir) { xaltest::writeFile(dir.file("out/xalTalk.dat"), std::string("\x01\x02\0", 3)); },
      {"build", "-o", "out", "talk.txt"},
      "it is not a talk record file: record 1 (at byte offset 0): the file ends inside the identifier"},
-    {"a folder", [](const xaltest::TempDir& dir) { std::filesystem::create_directory(dir.file("out/xalTalk.dat")); },
+    {"a folder",
+     [](const xaltest::TempDir& dir) { std::filesystem::create_directory(dir.file("out/xalTalk.dat")); },
      {"build", "-o", "out", "talk.txt"},
      "it is a folder"},
     {"the source itself",

@@ -18,7 +18,10 @@ namespace {
 #endif
 #endif
 
-const std::string kTalkRecords("\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00" "abc\x00", 16);
+const std::string kTalkRecords(
+    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
+    "abc\x00",
+    16);
 
 xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
   return xaltest::run(xaltest::tool("xaledit"), args, folder);

@@ -45,9 +45,9 @@ TEST(DecodeFormat, NumberedNamesTakeTheKeywordOfTheHighBits) {
     const char* keyword;
     uint32_t sequence;
   } kCases[] = {
-      {0x80030002u, "HELLO", 2},          {0x80040000u, "GOODBYE", 0},     {0x2001FFFFu, "PERPITEM", 0xFFFF},
-      {0x08000001u, "ALAQUA", 0},         {0x40000007u, "PUT", 0},         {0x40000012u, "", 0},
-      {0x08000010u, "", 0},               {0x80000000u, "", 0},            {0u, "", 0},
+      {0x80030002u, "HELLO", 2},  {0x80040000u, "GOODBYE", 0}, {0x2001FFFFu, "PERPITEM", 0xFFFF},
+      {0x08000001u, "ALAQUA", 0}, {0x40000007u, "PUT", 0},     {0x40000012u, "", 0},
+      {0x08000010u, "", 0},       {0x80000000u, "", 0},        {0u, "", 0},
       {0x800C0001u, "", 0},
   };
   for (const auto& c : kCases) {
@@ -73,9 +73,9 @@ TEST(DecodeFormat, Utf8SequencesAreCheckedAsUnicodeDefinesThem) {
     std::string bytes;
     bool valid;
   } kCases[] = {
-      {"plain", true},          {"Caf\xC3\xA9", true},        {"\xE2\x82\xAC", true},     {"\xF0\x9F\x98\x80", true},
-      {"\xC0\xAF", false},      {"\xE0\x80\xAF", false},      {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
-      {"\xC3", false},          {"\xFF", false},              {"a\x80", false},           {"\xF0\x9F\x98", false},
+      {"plain", true},     {"Caf\xC3\xA9", true},   {"\xE2\x82\xAC", true},  {"\xF0\x9F\x98\x80", true},
+      {"\xC0\xAF", false}, {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+      {"\xC3", false},     {"\xFF", false},         {"a\x80", false},        {"\xF0\x9F\x98", false},
   };
   for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
     EXPECT_EQ(xal::utf8::isValid(kCases[i].bytes), kCases[i].valid) << "case " << i;

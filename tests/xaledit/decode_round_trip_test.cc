@@ -97,12 +97,18 @@ class SourceGenerator {
 
   std::string number() {
     switch (below(6)) {
-      case 0: return std::to_string(below(20));
-      case 1: return std::to_string(random_());                       // any 32-bit value
-      case 2: return std::to_string(uint64_t{random_()} * 7919u);     // wraps modulo 2^32
-      case 3: return "-" + std::to_string(below(100000));
-      case 4: return " \n 0" + std::to_string(below(1000));           // leading blanks and zeros
-      default: return std::to_string(below(1000)) + "x";              // digits then letters
+      case 0:
+        return std::to_string(below(20));
+      case 1:
+        return std::to_string(random_());  // any 32-bit value
+      case 2:
+        return std::to_string(uint64_t{random_()} * 7919u);  // wraps modulo 2^32
+      case 3:
+        return "-" + std::to_string(below(100000));
+      case 4:
+        return " \n 0" + std::to_string(below(1000));  // leading blanks and zeros
+      default:
+        return std::to_string(below(1000)) + "x";  // digits then letters
     }
   }
 
@@ -110,10 +116,14 @@ class SourceGenerator {
   std::string identifier() {
     switch (below(5)) {
       case 0:
-      case 1: return keyword();
-      case 2: return number();
-      case 3: return "0";
-      default: return below(2) == 0 ? "" : "nokeyword";
+      case 1:
+        return keyword();
+      case 2:
+        return number();
+      case 3:
+        return "0";
+      default:
+        return below(2) == 0 ? "" : "nokeyword";
     }
   }
 
@@ -127,7 +137,7 @@ class SourceGenerator {
 
   // Text bytes; `delimiter` is left out, so that the field ends where meant.
   std::string text(char delimiter, size_t longest) {
-    static constexpr const char* kPieces[] = {"a",    "Zed",  " ",    ",",       "\t",  "\n",   "\r", "\r\n",
+    static constexpr const char* kPieces[] = {"a",    "Zed",      " ",    ",",           "\t",   "\n", "\r", "\r\n",
                                               "\r\r", "\xC3\xA9", "\xFF", "END OF FILE", "\x7F", "\"", "\\", "0"};
     std::string out;
     const unsigned pieces = below(4) == 0 ? 0 : below(12);
@@ -154,9 +164,12 @@ class SourceGenerator {
         return identifier() + "\t" + text('\t', 79) + "\t" + text('\t', 300) + "\t" + list('\n');
       case XAL_TABLE_TALK:
         return numbered() + identifier() + "\t" + identifier() + "\t" + text('\n', 300) + "\n";
-      case XAL_TABLE_CLUE: return numbered() + list('\t') + text('\n', 300) + "\n";
-      case XAL_TABLE_COMMAND: return identifier() + "\t" + text('\n', 300) + "\n";
-      default: return number() + "\t" + text('\n', 300) + "\n";
+      case XAL_TABLE_CLUE:
+        return numbered() + list('\t') + text('\n', 300) + "\n";
+      case XAL_TABLE_COMMAND:
+        return identifier() + "\t" + text('\n', 300) + "\n";
+      default:
+        return number() + "\t" + text('\n', 300) + "\n";
     }
   }
 

@@ -2,11 +2,12 @@
 // real compiler's run sequence, and a record file decoded into memory.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "character_tool.h"
@@ -65,11 +66,16 @@ inline std::string compileSource(XalTableKind kind, const std::string& source, c
   const std::string recordPath = dir.file("table.dat");
   writeFile(sourcePath, source);
   switch (kind) {
-    case XAL_TABLE_CHARACTER: return compileWith(kCharacterTool, sourcePath, recordPath);
-    case XAL_TABLE_TALK: return compileWith(kTalkTool, sourcePath, recordPath);
-    case XAL_TABLE_CLUE: return compileWith(kClueTool, sourcePath, recordPath);
-    case XAL_TABLE_COMMAND: return compileWith(kCommandTool, sourcePath, recordPath);
-    default: return compileWith(kDeathTool, sourcePath, recordPath);
+    case XAL_TABLE_CHARACTER:
+      return compileWith(kCharacterTool, sourcePath, recordPath);
+    case XAL_TABLE_TALK:
+      return compileWith(kTalkTool, sourcePath, recordPath);
+    case XAL_TABLE_CLUE:
+      return compileWith(kClueTool, sourcePath, recordPath);
+    case XAL_TABLE_COMMAND:
+      return compileWith(kCommandTool, sourcePath, recordPath);
+    default:
+      return compileWith(kDeathTool, sourcePath, recordPath);
   }
 }
 

@@ -3,14 +3,14 @@
 // standard output, diagnostics on standard error; exit status 0 when every
 // table was written, 1 when one was not, 2 for a usage error or a table that
 // cannot be read.
-#include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "build/build.h"

@@ -16,8 +16,8 @@ struct XalBuildTable {
 
 // How the command line asked for it.
 struct XalBuildRequest {
-  std::vector<std::string> inputs;  // folders and files; none means "."
-  std::string outputFolder;         // empty: each table's own folder
+  std::vector<std::string> inputs;        // folders and files; none means "."
+  std::string outputFolder;               // empty: each table's own folder
   XalTableKind kind = XAL_TABLE_UNKNOWN;  // for the files named, when --kind is given
 };
 

@@ -3,13 +3,14 @@
 // flushed to disk and then renamed over the old record file.
 #include "build/compile_table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "character_tool.h"
 #include "clue_tool.h"
@@ -80,8 +81,7 @@ XalCompileOutcome writeRecords(const XalTool<Node>& tool, const Node* first, con
 }
 
 template <class Node>
-XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sourcePath,
-                              const XalOutputTarget& target) {
+XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const XalOutputTarget& target) {
   XalArena arena;
   XalOut console;  // the compiler's lines: only a failure's is shown
   xal::out::openMemory(&console);
@@ -105,12 +105,18 @@ XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sour
 
 XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target) {
   switch (kind) {
-    case XAL_TABLE_CHARACTER: return compileWith(kCharacterTool, sourcePath, target);
-    case XAL_TABLE_TALK: return compileWith(kTalkTool, sourcePath, target);
-    case XAL_TABLE_CLUE: return compileWith(kClueTool, sourcePath, target);
-    case XAL_TABLE_COMMAND: return compileWith(kCommandTool, sourcePath, target);
-    case XAL_TABLE_DEATH: return compileWith(kDeathTool, sourcePath, target);
-    default: return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
+    case XAL_TABLE_CHARACTER:
+      return compileWith(kCharacterTool, sourcePath, target);
+    case XAL_TABLE_TALK:
+      return compileWith(kTalkTool, sourcePath, target);
+    case XAL_TABLE_CLUE:
+      return compileWith(kClueTool, sourcePath, target);
+    case XAL_TABLE_COMMAND:
+      return compileWith(kCommandTool, sourcePath, target);
+    case XAL_TABLE_DEATH:
+      return compileWith(kDeathTool, sourcePath, target);
+    default:
+      return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
   }
 }
 

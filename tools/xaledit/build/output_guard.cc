@@ -4,11 +4,12 @@
 // build or a compiler wrote, and replacing it loses nothing hand-written.
 #include "build/output_guard.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "decode/decode.h"
 #include "decode/mapped_file.h"

@@ -12,9 +12,15 @@ namespace {
 
 void writeRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record, XalDecodeFormat format) {
   switch (format) {
-    case XAL_DECODE_SOURCE: writeSourceRecord(out, file, record); break;
-    case XAL_DECODE_ANNOTATED: writeAnnotatedRecord(out, file, record); break;
-    case XAL_DECODE_JSON: writeJsonRecord(out, file, record); break;
+    case XAL_DECODE_SOURCE:
+      writeSourceRecord(out, file, record);
+      break;
+    case XAL_DECODE_ANNOTATED:
+      writeAnnotatedRecord(out, file, record);
+      break;
+    case XAL_DECODE_JSON:
+      writeJsonRecord(out, file, record);
+      break;
   }
 }
 

@@ -1,7 +1,6 @@
 // The "decode" subcommand: its options, the record file's kind, and the exit
 // status (0 decoded, 1 no source can give the file, 2 usage or unreadable).
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 
@@ -47,7 +46,8 @@ int runDecode(const DecodeOptions& options) {
   }
   XalOut out;
   xal::out::open(&out, 1);
-  const XalDecodeSummary summary = decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
+  const XalDecodeSummary summary =
+      decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
   const bool written = xal::out::close(&out);
   xal::mapped::close(&file);
   if (summary.faulty) {

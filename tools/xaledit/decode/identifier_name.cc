@@ -29,8 +29,8 @@ std::string_view classOf(uint32_t identifier) {
     std::string_view name;
   };
   static constexpr ClassName kClasses[] = {
-      {KIND_ROOM, "room"},       {KIND_CHARACTER, "character"}, {KIND_DEATH, "death"},
-      {KIND_CLUE, "clue"},       {KIND_COMMAND, "command"},     {KIND_TALK, "talk"},
+      {KIND_ROOM, "room"}, {KIND_CHARACTER, "character"}, {KIND_DEATH, "death"},
+      {KIND_CLUE, "clue"}, {KIND_COMMAND, "command"},     {KIND_TALK, "talk"},
   };
   const uint32_t classBits = identifier & 0xFC000000u;
   if (classBits == 0) return "none";

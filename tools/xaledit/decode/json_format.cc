@@ -26,12 +26,23 @@ void key(XalOut* out, std::string_view name) {
 
 void escapedByte(XalOut* out, unsigned char c) {
   switch (c) {
-    case '"': xal::out::text(out, "\\\""); return;
-    case '\\': xal::out::text(out, "\\\\"); return;
-    case '\n': xal::out::text(out, "\\n"); return;
-    case '\r': xal::out::text(out, "\\r"); return;
-    case '\t': xal::out::text(out, "\\t"); return;
-    default: break;
+    case '"':
+      xal::out::text(out, "\\\"");
+      return;
+    case '\\':
+      xal::out::text(out, "\\\\");
+      return;
+    case '\n':
+      xal::out::text(out, "\\n");
+      return;
+    case '\r':
+      xal::out::text(out, "\\r");
+      return;
+    case '\t':
+      xal::out::text(out, "\\t");
+      return;
+    default:
+      break;
   }
   if (c < 0x20 || c == 0x7F) {
     xal::out::text(out, "\\u00");
@@ -91,9 +102,12 @@ void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
 
 std::string_view wordKey(XalTableKind kind, unsigned index) {
   switch (kind) {
-    case XAL_TABLE_TALK: return index == 0 ? "firstReference" : "secondReference";
-    case XAL_TABLE_CLUE: return "attachedTo";
-    default: return "secondWord";
+    case XAL_TABLE_TALK:
+      return index == 0 ? "firstReference" : "secondReference";
+    case XAL_TABLE_CLUE:
+      return "attachedTo";
+    default:
+      return "secondWord";
   }
 }
 

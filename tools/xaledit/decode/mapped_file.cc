@@ -1,12 +1,13 @@
 // Read-only mappings of whole files.
 #include "decode/mapped_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace xal::mapped {
 

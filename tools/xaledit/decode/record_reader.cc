@@ -22,9 +22,7 @@ constexpr TextRule kDetailsText[] = {{"details", kLongLongest, '\n'}};
 constexpr TextRule kDataText[] = {{"data", kLongLongest, '\n'}};
 constexpr TextRule kDescriptionText[] = {{"description", kLongLongest, '\n'}};
 
-std::string atOffset(std::string what, uint64_t offset) {
-  return what + " at byte offset " + std::to_string(offset);
-}
+std::string atOffset(std::string what, uint64_t offset) { return what + " at byte offset " + std::to_string(offset); }
 
 void setFault(XalDecodeFault* fault, const XalDecodedRecord& record, uint64_t offset, std::string what) {
   fault->recordNumber = record.number;
@@ -125,10 +123,13 @@ bool checkWords(const XalDecodedRecord& record, XalDecodeFault* fault) {
 
 unsigned wordCountOf(XalTableKind kind) {
   switch (kind) {
-    case XAL_TABLE_TALK: return 2;
+    case XAL_TABLE_TALK:
+      return 2;
     case XAL_TABLE_CLUE:
-    case XAL_TABLE_DEATH: return 1;
-    default: return 0;
+    case XAL_TABLE_DEATH:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -146,26 +147,37 @@ uint32_t location(std::string_view file, const XalDecodedRecord& record, uint64_
 const TextRule* textRules(XalTableKind kind, unsigned* count) {
   *count = 1;
   switch (kind) {
-    case XAL_TABLE_CHARACTER: *count = 2; return kCharacterTexts;
+    case XAL_TABLE_CHARACTER:
+      *count = 2;
+      return kCharacterTexts;
     case XAL_TABLE_TALK:
-    case XAL_TABLE_CLUE: return kDetailsText;
-    case XAL_TABLE_COMMAND: return kDataText;
-    case XAL_TABLE_DEATH: return kDescriptionText;
-    default: *count = 0; return nullptr;
+    case XAL_TABLE_CLUE:
+      return kDetailsText;
+    case XAL_TABLE_COMMAND:
+      return kDataText;
+    case XAL_TABLE_DEATH:
+      return kDescriptionText;
+    default:
+      *count = 0;
+      return nullptr;
   }
 }
 
 std::string_view wordName(XalTableKind kind, unsigned index) {
   switch (kind) {
-    case XAL_TABLE_TALK: return index == 0 ? "first reference" : "second reference";
-    case XAL_TABLE_CLUE: return "attached-to word";
-    case XAL_TABLE_DEATH: return "second word";
-    default: return "word";
+    case XAL_TABLE_TALK:
+      return index == 0 ? "first reference" : "second reference";
+    case XAL_TABLE_CLUE:
+      return "attached-to word";
+    case XAL_TABLE_DEATH:
+      return "second word";
+    default:
+      return "word";
   }
 }
 
-XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number,
-                   XalDecodedRecord* record, XalDecodeFault* fault) {
+XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number, XalDecodedRecord* record,
+                   XalDecodeFault* fault) {
   if (offset >= file.size()) return XAL_RECORD_NONE;
   *record = XalDecodedRecord{};
   record->kind = kind;

@@ -60,8 +60,8 @@ const TextRule* textRules(XalTableKind kind, unsigned* count);
 std::string_view wordName(XalTableKind kind, unsigned index);
 
 // The record of `kind` at `offset` of `file`, number `number`.
-XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number,
-                   XalDecodedRecord* record, XalDecodeFault* fault);
+XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number, XalDecodedRecord* record,
+                   XalDecodeFault* fault);
 
 // The location word `index` of a character record.
 uint32_t location(std::string_view file, const XalDecodedRecord& record, uint64_t index);

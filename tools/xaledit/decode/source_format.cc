@@ -106,12 +106,23 @@ void writeDeath(XalOut* out, const XalDecodedRecord& record) {
 
 void writeSourceRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   switch (record.kind) {
-    case XAL_TABLE_CHARACTER: writeCharacter(out, file, record); break;
-    case XAL_TABLE_TALK: writeTalk(out, record); break;
-    case XAL_TABLE_CLUE: writeClue(out, record); break;
-    case XAL_TABLE_COMMAND: writeCommand(out, record); break;
-    case XAL_TABLE_DEATH: writeDeath(out, record); break;
-    default: break;
+    case XAL_TABLE_CHARACTER:
+      writeCharacter(out, file, record);
+      break;
+    case XAL_TABLE_TALK:
+      writeTalk(out, record);
+      break;
+    case XAL_TABLE_CLUE:
+      writeClue(out, record);
+      break;
+    case XAL_TABLE_COMMAND:
+      writeCommand(out, record);
+      break;
+    case XAL_TABLE_DEATH:
+      writeDeath(out, record);
+      break;
+    default:
+      break;
   }
 }
 
