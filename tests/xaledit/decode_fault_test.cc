@@ -16,6 +16,12 @@ std::string word(uint32_t value) {
 
 std::string text(const std::string& bytes) { return bytes + std::string(1, '\0'); }
 
+std::string repeated(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 struct FaultCase {
   const char* name;
   XalTableKind kind;
@@ -101,6 +107,9 @@ TEST(DecodeFault, TextsAtTheirLimitsAreNoFault) {
     std::string records;
   } kAtLimit[] = {
       {XAL_TABLE_CHARACTER, word(1) + text(std::string(79, 'n')) + text(std::string(99998, 'd')) + word(0)},
+      // Each line feed after a carriage return costs its source one byte more than its record.
+      {XAL_TABLE_CHARACTER, word(1) + text(repeated("\r\n", 39) + "n") + text(repeated("\r\n", 49999)) + word(0)},
+      {XAL_TABLE_TALK, word(1) + word(2) + word(3) + text(std::string(99997, 'x') + "\r")},
       {XAL_TABLE_TALK, word(1) + word(2) + word(3) + text(std::string(99998, 'x'))},
       {XAL_TABLE_DEATH, word(0x0FFFFFFFu) + word(0) + text("")},
       {XAL_TABLE_COMMAND, word(0) + text("")},
