@@ -1,17 +1,44 @@
 // Keyword names of decoded identifiers, from the one keyword table.
 #include "decode/identifier_name.h"
 
+#include <algorithm>
+#include <array>
+
 #include "identifier.h"
 #include "keyword_table.h"
 
 namespace xal::names {
 
-std::string_view keywordOf(uint32_t identifier) {
-  if (identifier == 0) return {};
+namespace {
+
+// The keyword table by value, each value once with the first keyword of its
+// row: a record file holds millions of identifiers to name.
+struct ValueName {
+  uint32_t value;
+  std::string_view word;
+};
+
+constexpr auto kByValue = [] {
+  std::array<ValueName, xal::keyword::kCount> sorted{};
+  size_t count = 0;
   for (const xal::keyword::Keyword& keyword : xal::keyword::kTable) {
-    if (keyword.value == identifier) return keyword.word;
+    size_t at = 0;
+    while (at < count && sorted[at].value < keyword.value) ++at;
+    if (at < count && sorted[at].value == keyword.value) continue;  // a synonym: the first keeps the name
+    for (size_t i = count; i > at; --i) sorted[i] = sorted[i - 1];
+    sorted[at] = ValueName{keyword.value, keyword.word};
+    ++count;
   }
-  return {};
+  for (size_t i = count; i < sorted.size(); ++i) sorted[i] = ValueName{0xFFFFFFFFu, {}};  // past every value
+  return sorted;
+}();
+
+}  // namespace
+
+std::string_view keywordOf(uint32_t identifier) {
+  const auto* found = std::lower_bound(kByValue.begin(), kByValue.end(), identifier,
+                                       [](const ValueName& entry, uint32_t value) { return entry.value < value; });
+  return found != kByValue.end() && found->value == identifier ? found->word : std::string_view{};
 }
 
 XalNumberedName numberedNameOf(uint32_t identifier) {

@@ -89,9 +89,11 @@ bool checkText(const TextRule& rule, const XalDecodedText& text, const XalDecode
                       text.offset));
     return false;
   }
-  for (size_t i = 0; i < text.bytes.size(); ++i) {
+  const size_t delimiterAt = text.bytes.find(rule.delimiter);
+  const size_t endAt = text.bytes.find(kEndOfInputByte);
+  if (delimiterAt != std::string_view::npos || endAt != std::string_view::npos) {
+    const size_t i = delimiterAt < endAt ? delimiterAt : endAt;
     const char c = text.bytes[i];
-    if (c != rule.delimiter && c != kEndOfInputByte) continue;
     const std::string why = c == kEndOfInputByte ? " (a source ends at that byte)"
                                                  : " (a source ends the " + name + " at " + describeByte(c) + ")";
     setFault(fault, record, text.offset + i, atOffset(describeByte(c) + " in the " + name, text.offset + i) + why);

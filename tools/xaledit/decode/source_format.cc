@@ -44,12 +44,11 @@ void writeNumberedIdentifier(XalOut* out, uint32_t identifier) {
 // A text followed by the delimiter that ends it.
 void writeText(XalOut* out, std::string_view text, char delimiter) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') {
-      xal::out::write(out, text.data() + start, i - start);
-      xal::out::byte(out, '\r');
-      start = i;
-    }
+  for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    if (at == 0 || text[at - 1] != '\r') continue;
+    xal::out::write(out, text.data() + start, at - start);
+    xal::out::byte(out, '\r');
+    start = at;
   }
   xal::out::write(out, text.data() + start, text.size() - start);
   if (delimiter == '\n' && !text.empty() && text.back() == '\r') xal::out::byte(out, '\r');
