@@ -22,7 +22,8 @@ struct XalCheckCommand {
 };
 
 constexpr const char* kFooter =
-    "Warnings: -Wno-NAME turns the warning NAME off, -WNAME turns it on again, -W alone lists them all.\n"
+    "Warnings: -Wno-NAME turns the warning NAME off, -WNAME turns it on again, -W alone lists them all;\n"
+    "-Werror is --werror.\n"
     "Kinds: without --kind, a table's kind comes from its file name, letter case aside: characters.txt,\n"
     "talk.txt, clues.txt, commands.txt, deaths.txt (the names in examples/), or the default record file\n"
     "names xalCharacter.dat, xalTalk.dat, xalClue.dat, xalCommand.dat, xalDeath.dat.\n"
