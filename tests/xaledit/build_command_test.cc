@@ -82,9 +82,10 @@ TEST(BuildCommand, ATableItsCompilerRejectsLeavesTheOldRecordFileWhole) {
   const xaltest::RunResult built = xaledit({"build", "--kind", "death", "-o", ".", "deaths.txt"}, dir.path());
   EXPECT_EQ(built.exitStatus, 1);
   EXPECT_EQ(built.out, "");
-  EXPECT_NE(built.err.find("deaths.txt: error: XalEditDeath stops on it: error in file, it wasn't written correctly"),
-            std::string::npos)
+  // The check names the line with the compiler's own message; the record file is not written.
+  EXPECT_NE(built.err.find("deaths.txt:2:1: error: error in file, it wasn't written correctly"), std::string::npos)
       << built.err;
+  EXPECT_NE(built.err.find("xalDeath.dat not written"), std::string::npos) << built.err;
   EXPECT_EQ(xaltest::readFile(dir.file("xalDeath.dat")), old);
   EXPECT_EQ(xaltest::listFiles(dir.path()), (std::vector<std::string>{"deaths.txt", "xalDeath.dat"}));
 }
