@@ -93,7 +93,10 @@ TEST_P(LargeTables, PeakMemoryStaysUnderHalfTheSource) {
     ASSERT_EQ(result.exitStatus, 0);
     EXPECT_NE(result.out.find("Didn't fail"), std::string::npos);
     ASSERT_GT(usage.peakKilobytes, 0);
-    EXPECT_LT(static_cast<size_t>(result.peakKilobytes - usage.peakKilobytes), kSourceSize / 1024 / 2)
+    // Signed: under load the compile's peak can fall a few kB below the floor
+    // it inherited at the fork, and the difference is then negative.
+    const long grown = result.peakKilobytes - usage.peakKilobytes;
+    EXPECT_LT(grown, static_cast<long>(kSourceSize / 1024 / 2))
         << "peak " << result.peakKilobytes << " kB, floor " << usage.peakKilobytes << " kB";
   }
 }
