@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "hardening_support.h"
 #include "support/process.h"
 
@@ -288,7 +287,7 @@ TEST_P(BoundaryInput, FromAFile) {
 TEST_P(BoundaryInput, FromAPipe) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
-  expectExact(runChild(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), {&c.source}),
+  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), {&c.source}),
               dir.file("out.dat"));
 }
 

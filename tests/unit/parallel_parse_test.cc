@@ -8,9 +8,10 @@
 
 #include "character_tool.h"
 #include "clue_tool.h"
-#include "hardening/hardening_support.h"
+#include "support/address_mask.h"
 #include "support/console.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/same_bytes.h"
 #include "talk_tool.h"
 
 namespace {
@@ -135,7 +136,7 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
       if (hazard.takesChunks) {
         EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
       }
-      EXPECT_TRUE(xalhard::sameBytes(xalhard::maskAddresses(alone.console), xalhard::maskAddresses(ahead.console)));
+      EXPECT_TRUE(xaltest::sameBytes(xaltest::maskAddresses(alone.console), xaltest::maskAddresses(ahead.console)));
       EXPECT_TRUE(ahead.records == alone.records)
           << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
     }
