@@ -287,7 +287,7 @@ TEST_P(BoundaryInput, FromAFile) {
 TEST_P(BoundaryInput, FromAPipe) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
-  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), {&c.source}),
+  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), xaltest::fedWith(c.source)),
               dir.file("out.dat"));
 }
 

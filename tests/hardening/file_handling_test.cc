@@ -103,7 +103,7 @@ TEST_P(FileHandling, IncompleteRegularRecordFileIsRemoved) {
     xaltest::writeFile(dir.file("source.txt"), f.source);
     xaltest::writeFile(dir.file("out.dat"), "an older record file");
     const auto r =
-        xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(), {nullptr, size.limit});
+        xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(), xaltest::fileSizeLimitedTo(size.limit));
     EXPECT_EQ(0, r.exitStatus);
     EXPECT_EQ(0, r.signal);
     EXPECT_EQ("", r.err);
@@ -121,7 +121,7 @@ TEST_P(FileHandling, RecordFileWithinTheSizeLimitIsKept) {
   xaltest::writeFile(dir.file("source.txt"), f.source);
   const Outcome full = succeeded(f.records, f.parserTail);
   const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(),
-                          {nullptr, static_cast<rlim_t>(full.records.size())});
+                          xaltest::fileSizeLimitedTo(static_cast<rlim_t>(full.records.size())));
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
@@ -209,7 +209,7 @@ TEST_P(FileHandling, SourceThatIsAPipeOrADevice) {
   const Table table = GetParam();
   const Fixture f = smallFixture(table);
   xaltest::TempDir dir;
-  const auto piped = xaltest::run(xaltest::tool(compilerOf(table)), {"/dev/stdin", "out.dat"}, dir.path(), {&f.source});
+  const auto piped = xaltest::run(xaltest::tool(compilerOf(table)), {"/dev/stdin", "out.dat"}, dir.path(), xaltest::fedWith(f.source));
   EXPECT_EQ(0, piped.exitStatus);
   EXPECT_EQ("", piped.err);
   const Outcome full = succeeded(f.records, f.parserTail);

@@ -27,6 +27,18 @@ struct ChildOptions {
   int timeoutSeconds = 60;               // a child still running then is killed and shows SIGKILL
 };
 
+inline ChildOptions fedWith(const std::string& input) {
+  ChildOptions options;
+  options.input = &input;
+  return options;
+}
+
+inline ChildOptions fileSizeLimitedTo(rlim_t bytes) {
+  ChildOptions options;
+  options.fileSizeLimit = bytes;
+  return options;
+}
+
 // Runs `program` with `args` in `folder`. Standard output and error are pipes,
 // which the file size limit does not touch.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,

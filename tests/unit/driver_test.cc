@@ -9,23 +9,19 @@
 #include "clue_tool.h"
 #include "death_tool.h"
 #include "support/console.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/in_process.h"
 #include "talk_tool.h"
 
 namespace {
 
+// The console of a run that must end with status 0.
 template <class Node>
 std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& args, size_t* arenaGrowth = nullptr) {
-  std::vector<const char*> argv{"tool"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  XalArena arena;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  EXPECT_EQ(xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env), 0);
-  std::string text = console.text();
-  if (arenaGrowth != nullptr) *arenaGrowth = arena.nextChunkSize;
-  xal::arena::release(&arena);
-  return text;
+  const xaltest::InProcessRun r = xaltest::runInProcess(tool, args);
+  EXPECT_EQ(r.status, 0);
+  if (arenaGrowth != nullptr) *arenaGrowth = r.arenaGrowth;
+  return r.console;
 }
 
 TEST(Driver, WritingOverTheSourceKeepsEveryText) {
@@ -185,17 +181,12 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
   const std::string source = dir.file("d.txt");
   const std::string record = dir.file("d.dat");
   xaltest::writeFile(source, "3\tabc\nEND OF FILE\t");
-  XalArena arena;
-  arena.failAt = 1;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  const char* argv[] = {"XalEditDeath", source.c_str(), record.c_str()};
-  xal::driver::run(kDeathTool, 3, argv, &env);
-  EXPECT_EQ(console.text(), "failed to calloc memory\n\nFailed\n");
+  const xaltest::InProcessRun r = xaltest::runInProcess(kDeathTool, {source, record}, {"XalEditDeath", 1, {}});
+  EXPECT_EQ(r.console, "failed to calloc memory\n\nFailed\n");
+  EXPECT_EQ(r.allocations, 1u);
   bool exists = true;
   xaltest::readFile(record, &exists);
   EXPECT_FALSE(exists);
-  xal::arena::release(&arena);
 }
 
 TEST(Driver, VerdictTellsFailureFromSuccess) {
