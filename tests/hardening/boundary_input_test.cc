@@ -279,16 +279,14 @@ TEST_P(BoundaryInput, FromAFile) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), c.source);
-  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"source.txt", "out.dat"}, dir.path()),
-              dir.file("out.dat"));
+  expectExact(runCompiler(c.table, {"source.txt", "out.dat"}, dir.path()), dir.file("out.dat"));
 }
 
 // The same bytes through a pipe, which cannot be read in place.
 TEST_P(BoundaryInput, FromAPipe) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
-  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), xaltest::fedWith(c.source)),
-              dir.file("out.dat"));
+  expectExact(runCompiler(c.table, {"/dev/stdin", "out.dat"}, dir.path(), fedWith(c.source)), dir.file("out.dat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BoundaryInput, testing::ValuesIn(allCases()),

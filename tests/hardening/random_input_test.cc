@@ -157,7 +157,7 @@ TEST_P(RandomInput, EndsCleanlyWithWholeRecords) {
   xaltest::TempDir dir;
   const uint32_t seed = 20240601u + static_cast<uint32_t>(c.table);
   xaltest::writeFile(dir.file("source.txt"), c.make(c.table, seed));
-  const auto r = xaltest::run(xaltest::tool(compilerOf(c.table)), {"source.txt", "out.dat"}, dir.path());
+  const auto r = runCompiler(c.table, {"source.txt", "out.dat"}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ(0, r.signal);
   EXPECT_EQ("", r.err.substr(0, 2000));

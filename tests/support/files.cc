@@ -1,12 +1,13 @@
 // Temporary folders and whole files for the tests.
 #include "files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace xaltest {
 

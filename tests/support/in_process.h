@@ -14,16 +14,16 @@
 namespace xaltest {
 
 struct InProcessOptions {
-  const char* program = "tool";             // the first argument, as a shell would pass it
-  uint64_t failAt = 0;                      // when non-zero, that allocation (1-based) fails
-  std::function<void(XalEnv*)> prepare;     // changes the run's environment before it starts
+  const char* program = "tool";          // the first argument, as a shell would pass it
+  uint64_t failAt = 0;                   // when non-zero, that allocation (1-based) fails
+  std::function<void(XalEnv*)> prepare;  // changes the run's environment before it starts
 };
 
 struct InProcessRun {
   int status = -1;  // what the driver returned
   std::string console;
-  uint64_t allocations = 0;  // allocations the run asked for
-  size_t arenaGrowth = 0;    // the size the arena's next chunk would have had
+  uint64_t allocations = 0;      // allocations the run asked for
+  size_t arenaGrowth = 0;        // the size the arena's next chunk would have had
   XalEnv env{nullptr, nullptr};  // the environment as the run left it; its arena and console are gone
 };
 

@@ -63,8 +63,8 @@ struct Pipes {
   int in[2] = {-1, -1};
 };
 
-[[noreturn]] void becomeChild(const Pipes& p, const std::string& folder, const ChildOptions& options,
-                              char* const* argv, char* const* envp) {
+[[noreturn]] void becomeChild(const Pipes& p, const std::string& folder, const ChildOptions& options, char* const* argv,
+                              char* const* envp) {
   const int in = options.input != nullptr ? p.in[0] : ::open("/dev/null", O_RDONLY);
   if (in < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
   ::dup2(in, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/tables.h"
 
 namespace xaltest {
 
@@ -46,5 +47,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
 
 // Path of a built program, e.g. tool("XalEditDeath").
 std::string tool(const std::string& name);
+
+// Runs the table's built compiler.
+inline RunResult runCompiler(Table t, const std::vector<std::string>& args, const std::string& folder,
+                             const ChildOptions& options = {}) {
+  return run(tool(compilerOf(t)), args, folder, options);
+}
 
 }  // namespace xaltest

@@ -81,7 +81,8 @@ class RecordReader {
   bool word(uint32_t* value) {
     if (file_.size() - at_ < 4) return false;
     *value = 0;
-    for (int i = 3; i >= 0; --i) *value = (*value << 8) | static_cast<unsigned char>(file_[at_ + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      *value = (*value << 8) | static_cast<unsigned char>(file_[at_ + static_cast<size_t>(i)]);
     at_ += 4;
     return true;
   }

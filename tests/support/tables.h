@@ -13,10 +13,10 @@ enum class Table { kCharacter, kTalk, kClue, kCommand, kDeath };
 
 struct TableInfo {
   Table table;
-  const char* name;              // "death": its folder of golden cases, its part of test names
-  const char* program;           // "XalEditDeath"
-  uint32_t kind;                 // the class its keywords and identifiers carry
-  const char* defaultRecordFile; // written when the command line names none
+  const char* name;               // "death": its folder of golden cases, its part of test names
+  const char* program;            // "XalEditDeath"
+  uint32_t kind;                  // the class its keywords and identifiers carry
+  const char* defaultRecordFile;  // written when the command line names none
 };
 
 inline constexpr TableInfo kTables[] = {

@@ -55,9 +55,11 @@ struct SmallTable {
 };
 
 const SmallTable kSmallTables[] = {
-    {"death", "3\tabc\n12\tdefgh\nEND OF FILE\t", std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26),
+    {"death", "3\tabc\n12\tdefgh\nEND OF FILE\t",
+     std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26),
      [](const std::vector<std::string>& args) { return runTool(kDeathTool, args); }},
-    {"talk", "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t", std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16),
+    {"talk", "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t",
+     std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16),
      [](const std::vector<std::string>& args) { return runTool(kTalkTool, args); }},
 };
 

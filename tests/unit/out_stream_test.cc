@@ -1,5 +1,7 @@
 // The output stream: buffering, large writes, write errors, and the word,
 // decimal and hex formats that the record files and echoes use.
+#include "out_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "out_stream.h"
 #include "support/console.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
 // (eight digits at least, then one more per nibble), every nibble value in
 // every position, and values of every width; no byte past the digits changes.
 TEST(OutStream, HexDigitsMatchPrintf) {
-  std::vector<uint64_t> values = {0, 0xABCDEFu, 0xFFFFFFFFu, 0x100000000ull, 0x55D4C3A2B2Cull, 0x55D4C3A2B2C0ull, ~0ull};
+  std::vector<uint64_t> values = {0,    0xABCDEFu, 0xFFFFFFFFu, 0x100000000ull, 0x55D4C3A2B2Cull, 0x55D4C3A2B2C0ull,
+                                  ~0ull};
   for (int position = 0; position < 16; ++position) {
     for (uint64_t nibble = 0; nibble < 16; ++nibble) values.push_back(nibble << (4 * position));
   }

@@ -63,8 +63,8 @@ std::string characterTable() {
 TEST(RecordWriter, BothHalvesAtOnceWriteWhatOneWalkWrites) {
   // Lists that end anywhere around a batch's edge.
   const size_t batch = xal::echo::kBatchRecords;
-  for (const size_t count : {size_t{0}, size_t{1}, batch - 1, batch, batch + 1, 2 * batch, 2 * batch + 1,
-                             3 * batch, 5 * batch + 7}) {
+  for (const size_t count :
+       {size_t{0}, size_t{1}, batch - 1, batch, batch + 1, 2 * batch, 2 * batch + 1, 3 * batch, 5 * batch + 7}) {
     SCOPED_TRACE(count);
     std::vector<NumberedNode> nodes(count + 1);
     for (size_t i = 0; i < count; ++i) nodes[i] = NumberedNode{static_cast<uint32_t>(i + 1), &nodes[i + 1]};
