@@ -41,34 +41,23 @@ bool isCharacterDevice(const std::string& path) {
 
 class FileHandling : public testing::TestWithParam<Table> {};
 
+// A small source, and one large enough for helper threads, whose record
+// file's writer thread then meets the error.
 TEST_P(FileHandling, FullDeviceReportsTheWriteErrorAfterTheWriterEcho) {
   const Table table = GetParam();
-  const Fixture f = smallFixture(table);
-  xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("source.txt"), f.source);
-  const std::string device = fullDevice(dir);
-  const auto r = runCompiler(table, {"source.txt", device}, dir.path());
-  EXPECT_EQ(0, r.exitStatus);
-  EXPECT_EQ(0, r.signal);
-  EXPECT_EQ("", r.err);
-  const Outcome full = succeeded(f.records, f.parserTail);
-  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
-  EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
-}
-
-// The same for a source large enough for helper threads: the record file's
-// writer thread meets the error.
-TEST_P(FileHandling, FullDeviceReportsTheWriteErrorOfALargeSource) {
-  const Table table = GetParam();
-  const Fixture f = largeFixture(table, size_t{9} << 20, 90000);
-  xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("source.txt"), f.source);
-  const std::string device = fullDevice(dir);
-  const auto r = runCompiler(table, {"source.txt", device}, dir.path());
-  EXPECT_EQ(0, r.exitStatus);
-  EXPECT_EQ("", r.err);
-  const Outcome full = succeeded(f.records, f.parserTail);
-  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+  for (const Fixture& f : {smallFixture(table), largeFixture(table, size_t{9} << 20, 90000)}) {
+    SCOPED_TRACE(f.records.size());
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("source.txt"), f.source);
+    const std::string device = fullDevice(dir);
+    const auto r = runCompiler(table, {"source.txt", device}, dir.path());
+    EXPECT_EQ(0, r.exitStatus);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ("", r.err);
+    const Outcome full = succeeded(f.records, f.parserTail);
+    EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+    EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
+  }
 }
 
 TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) {
