@@ -11,6 +11,7 @@
 #include "support/console.h"
 #include "support/files.h"
 #include "support/in_process.h"
+#include "support/messages.h"
 #include "talk_tool.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(Driver, EveryKindOfRecordFileReceivesTheSameRecords) {
       const std::string record = target.prepare != nullptr ? dir.file("table.dat") : source;
       xaltest::writeFile(source, table.source);
       if (target.prepare != nullptr) target.prepare(source, record);
-      EXPECT_EQ(table.compile({source, record}), "break\n\nDidn't fail\n");
+      EXPECT_EQ(table.compile({source, record}), xaltest::kBreak + xaltest::kDidntFail);
       EXPECT_EQ(xaltest::readFile(record), table.records);
     }
   }
@@ -101,8 +102,8 @@ TEST(Driver, RecordsWrittenAsTheyAreReadReuseTheirMemory) {
   xaltest::writeFile(overwritten, table);
   size_t earlyGrowth = 0;
   size_t lateGrowth = 0;
-  EXPECT_EQ(runTool(kClueTool, {source, record}, &earlyGrowth), "break\n\nDidn't fail\n");
-  EXPECT_EQ(runTool(kClueTool, {overwritten, overwritten}, &lateGrowth), "break\n\nDidn't fail\n");
+  EXPECT_EQ(runTool(kClueTool, {source, record}, &earlyGrowth), xaltest::kBreak + xaltest::kDidntFail);
+  EXPECT_EQ(runTool(kClueTool, {overwritten, overwritten}, &lateGrowth), xaltest::kBreak + xaltest::kDidntFail);
   const std::string written = xaltest::readFile(record);
   EXPECT_GT(written.size(), size_t{20000} * 16);
   EXPECT_TRUE(written == xaltest::readFile(overwritten));
@@ -154,7 +155,7 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
   const std::string record = dir.file("d.dat");
   xaltest::writeFile(source, "3\tabc\nEND OF FILE\t");
   const xaltest::InProcessRun r = xaltest::runInProcess(kDeathTool, {source, record}, {"XalEditDeath", 1, {}});
-  EXPECT_EQ(r.console, "failed to calloc memory\n\nFailed\n");
+  EXPECT_EQ(r.console, xaltest::kRecordAlloc + xaltest::kFailed);
   EXPECT_EQ(r.allocations, 1u);
   bool exists = true;
   xaltest::readFile(record, &exists);
@@ -162,9 +163,9 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
 }
 
 TEST(Driver, VerdictTellsFailureFromSuccess) {
-  EXPECT_EQ(xal::driver::verdict(1), "\nDidn't fail\n");
-  EXPECT_EQ(xal::driver::verdict(255), "\nFailed\n");
-  EXPECT_EQ(xal::driver::verdict(0), "\nFailed\n");
+  EXPECT_EQ(xal::driver::verdict(1), xaltest::kDidntFail);
+  EXPECT_EQ(xal::driver::verdict(255), xaltest::kFailed);
+  EXPECT_EQ(xal::driver::verdict(0), xaltest::kFailed);
 }
 
 }  // namespace
@@ -195,7 +196,7 @@ TEST(DriverDeathTest, SourceCutShortUnderTheRunEndsWithAMessage) {
   xaltest::writeFile(path, bytes + "END OF FILE\t");
   xaltest::Console console;
   EXPECT_EXIT(readSourceCutShort(path, console.out()), testing::ExitedWithCode(0), "");
-  EXPECT_EQ(console.text(), "the file could not be read\n\nFailed\n");
+  EXPECT_EQ(console.text(), xaltest::kUnreadable + xaltest::kFailed);
 }
 
 // A record file that was being written while the source was read would be

@@ -5,6 +5,7 @@
 
 #include "record_writer.h"
 #include "support/console.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(RecordWriter, EmptyListWritesAndPrintsNothing) {
 TEST(RecordWriter, RoomKindPrintsItsMessageOnceAndWritesNothing) {
   const Written w = writeList(KIND_ROOM, &first);
   EXPECT_EQ(w.file, "");
-  EXPECT_EQ(w.console, "Room handling functionality not implemented.\n");
+  EXPECT_EQ(w.console, xaltest::kRoomNotImplemented);
 }
 
 TEST(RecordWriter, KindWithoutLayoutEndsAtOnce) {
