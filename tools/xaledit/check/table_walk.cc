@@ -101,7 +101,7 @@ void noteIdentifier(XalWalk* walk, uint32_t identifier, uint64_t offset) {
   }
   if (!std::binary_search(duplicates->begin(), duplicates->end(), identifier)) return;
   const auto [first, isFirst] = walk->firstSeen.emplace(identifier, offset);
-  if (isFirst) return;
+  if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
          "the identifier " + describeIdentifier(identifier) + " is defined again: the game sees two entries",
