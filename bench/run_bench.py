@@ -47,8 +47,8 @@ CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the 
 CHECK_MEMORY_TARGET = 1.0           # its peak RSS against the compiler's
 # The generated tables are random: they repeat identifiers and hold tabs in
 # their last texts, which the checker rightly warns about on almost every
-# line. Those warnings are still looked for but not printed, so that the time
-# is that of checking, not of writing a million diagnostics.
+# line. Those warnings are turned off, so that the time is that of checking,
+# not of writing a million diagnostics; every other check runs as usual.
 CHECK_QUIET = ("-Wno-duplicate-identifier", "-Wno-extra-fields", "-Wno-leading-tab",
                "-Wno-talk-sequence-number", "-Wno-death-kind-overflow")
 MIB = 1 << 20

@@ -55,6 +55,7 @@ const Trap kTraps[] = {
     {"character/tab_in_description.txt", "1:32", "warning", "extra-fields"},
     {"clue/missing_last_comma.txt", "2:17", "warning", "list-missing-comma"},
     {"clue/unknown_item.txt", "1:12", "warning", "unknown-keyword"},
+    {"clue/sequence_after_number.txt", "2:9", "warning", "talk-sequence-number"},
     {"command/space_for_tab.txt", "2:9", "warning", "field-across-lines"},
     {"command/unknown_keyword.txt", "2:1", "warning", "unknown-keyword"},
     {"death/kind_overflow.txt", "2:1", "warning", "death-kind-overflow"},

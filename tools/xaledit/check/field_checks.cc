@@ -254,23 +254,25 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
 
 }  // namespace
 
-bool wants(const XalWalk* walk, XalWarning name) {
+bool passes(const XalWalk* walk, XalWarning name) {
   if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
   // A duplicate is of the whole entry, which stands however its fields were read.
   if (walk->shifted && info(name).level == XAL_LEVEL_WARNING && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
   return walk->setup->enabled == nullptr || name >= XAL_W_COUNT || walk->setup->enabled[name];
 }
 
+bool wants(XalWalk* walk, XalWarning name) {
+  if (!passes(walk, name)) return false;
+  if (walk->result->diagnostics.size() < kMostDiagnostics) return true;
+  ++(info(name).level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
+  return false;
+}
+
 void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint,
             uint64_t advance) {
-  const WarningInfo& about = info(name);
   if (!wants(walk, name)) return;
-  if (walk->result->diagnostics.size() >= kMostDiagnostics) {
-    ++(about.level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
-    return;
-  }
   XalDiagnostic diagnostic;
-  diagnostic.level = about.level;
+  diagnostic.level = info(name).level;
   diagnostic.name = name;
   diagnostic.offset = offset;
   diagnostic.advance = advance;
@@ -372,7 +374,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
              "a text holds no line break: remove it in the spreadsheet before saving");
     }
   }
-  const size_t invalid = wants(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
+  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
   if (invalid != std::string_view::npos) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));

@@ -101,7 +101,7 @@ void noteIdentifier(XalWalk* walk, uint32_t identifier, uint64_t offset) {
   }
   if (!std::binary_search(duplicates->begin(), duplicates->end(), identifier)) return;
   const auto [first, isFirst] = walk->firstSeen.emplace(identifier, offset);
-  if (isFirst) return;
+  if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
          "the identifier " + describeIdentifier(identifier) + " is defined again: the game sees two entries",
@@ -133,8 +133,16 @@ XalWalkStep numberedIdentifier(XalWalk* walk, const XalFieldAt& first, uint32_t*
   return XAL_WALK_GO_ON;
 }
 
-XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool references) {
+// A clue identifier written as a number and then a sequence number: the
+// number is read as the start of the attached-to list.
+bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNumber) {
+  if (!numberedAsNumber || endAt == 0 || endAt == std::string_view::npos) return false;
+  return item.substr(0, endAt).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool references, bool numberedAsNumber = false) {
   bool afterNumber = false;
+  bool firstItem = true;
   uint64_t previousOffset = 0;
   for (;;) {
     XalFieldAt item{};
@@ -161,6 +169,11 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
                   "this line has more fields than a character line: a tab follows the list's last comma",
                   "remove the extra column");
+    } else if (firstItem && sequenceAfterNumber(text, endAt, numberedAsNumber)) {
+      reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, item.offset,
+                  "the identifier is written as a number, so no sequence number follows it: " +
+                      std::string(text.substr(0, endAt)) + " is read as the start of the attached-to list",
+                  "drop the sequence number, or write the identifier as its keyword");
     } else if (endAt != std::string_view::npos) {
       reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                   "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
@@ -184,6 +197,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
     if (references) noteReference(walk, identifier, item.offset);
     afterNumber = xal::id::numberValue(item.text) != 0;
     previousOffset = item.offset;
+    firstItem = false;
     const int after = xal::source::peek(&walk->source);
     if (after < 0) return stopAt(walk, walk->source.failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED, item, true);
     if (after == static_cast<unsigned char>(endCharacter)) {
@@ -281,7 +295,7 @@ XalWalkStep walkClue(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   bool writtenAsNumber = false;
   XalWalkStep read = numberedIdentifier(walk, first, identifier, &writtenAsNumber);
   if (read != XAL_WALK_GO_ON) return read;
-  read = readList(walk, '\t', "attached-to item", true);
+  read = readList(walk, '\t', "attached-to item", true, writtenAsNumber);
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt details{};
   read = readLong(walk, &details, '\n');

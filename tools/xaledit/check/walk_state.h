@@ -43,9 +43,14 @@ enum XalIdentifierRole : unsigned char {
 
 namespace xal::check {
 
-// Whether a diagnostic of that warning would be kept: its words need not be
-// made otherwise.
-bool wants(const XalWalk* walk, XalWarning name);
+// Whether the warning is on, and not hidden by an entry already out of step:
+// worth looking for.
+bool passes(const XalWalk* walk, XalWarning name);
+
+// Whether a diagnostic of that warning would be kept, so that its words need
+// not be made otherwise. Past the most that are kept it is counted here, and
+// the answer is no.
+bool wants(XalWalk* walk, XalWarning name);
 
 // Adds a diagnostic unless its warning is off or the entry is shifted already;
 // `advance` counts characters, as read, from `offset` to the spot meant.
