@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "character_tool.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "character.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "hardening_support.h"
 #include "support/console.h"
 #include "support/process.h"
-#include "talk_tool.h"
+#include "talk.h"
 #include "zero_alloc.h"
 
 namespace xalhard {

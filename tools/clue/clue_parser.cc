@@ -1,6 +1,6 @@
 // A clue line: numbered identifier, tab, attached-to list closed by a tab
 // after its last comma, details, line feed.
-#include "clue_parser.h"
+#include "clue.h"
 
 namespace {
 
@@ -16,3 +16,15 @@ XalStep parseClue(XalParse* parse, XalClueNode* record) {
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseClue);
 }
+
+constexpr XalUsageText kClueUsage{"XalEditClue"};
+
+const XalTool<XalClueNode> kClueTool{
+    .usage = kClueUsage.view(),
+    .defaultRecordFile = "xalClue.dat",
+    .kind = KIND_CLUE,
+    .readFile = fnXalEditReadFile,
+    .layout = &kClueLayout,
+    .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
+    .name = "XalEditClue",
+};

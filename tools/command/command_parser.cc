@@ -1,5 +1,5 @@
 // A command line: identifier, tab, data, line feed.
-#include "command_parser.h"
+#include "command.h"
 
 #include "identifier.h"
 
@@ -15,3 +15,14 @@ XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseCommand);
 }
+
+constexpr XalUsageText kCommandUsage{"XalEditCommand"};
+
+const XalTool<XalCommandNode> kCommandTool{
+    .usage = kCommandUsage.view(),
+    .defaultRecordFile = "xalCommand.dat",
+    .kind = KIND_COMMAND,
+    .readFile = fnXalEditReadFile,
+    .layout = &kCommandLayout,
+    .name = "XalEditCommand",
+};

@@ -1,6 +1,6 @@
 // A talk line: numbered identifier (a number, or keyword, tab, sequence
 // number), tab, first reference, tab, second reference, tab, details, line feed.
-#include "talk_parser.h"
+#include "talk.h"
 
 #include "identifier.h"
 
@@ -25,3 +25,15 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseTalk);
 }
+
+constexpr XalUsageText kTalkUsage{"XalEditTalk"};
+
+const XalTool<XalTalkNode> kTalkTool{
+    .usage = kTalkUsage.view(),
+    .defaultRecordFile = "xalTalk.dat",
+    .kind = KIND_TALK,
+    .readFile = fnXalEditReadFile,
+    .layout = &kTalkLayout,
+    .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
+    .name = "XalEditTalk",
+};
