@@ -168,7 +168,7 @@ void openInPlace(XalSource* source, const char* data, size_t size, size_t blockS
 bool refill(XalSource* source) { return source->direct ? refillInPlace(source) : refillBlock(source); }
 
 bool convertFromHere(XalSource* source) {
-  source->rawRead = offset(source);
+  source->rawRead = source->origin + static_cast<uint64_t>(source->pos - source->inPlaceStart);
   source->direct = false;
   source->memory = source->pos;
   source->memoryLeft = static_cast<size_t>(source->inPlaceEnd - source->pos);
@@ -185,12 +185,31 @@ int peekConverting(XalSource* source) {
   return static_cast<unsigned char>(*source->pos);
 }
 
+namespace {
+
+// Carriage returns that the rules drop right at `at`, of the `left` raw bytes there: one before a line feed.
+uint64_t droppedAt(const char* at, size_t left) { return left >= 2 && at[0] == '\r' && at[1] == '\n' ? 1 : 0; }
+
+}  // namespace
+
 uint64_t offset(const XalSource* source) {
-  if (source->direct) return source->origin + static_cast<uint64_t>(source->pos - source->inPlaceStart);
+  if (source->direct) {
+    const auto at = static_cast<uint64_t>(source->pos - source->inPlaceStart);
+    return source->origin + at + droppedAt(source->pos, static_cast<size_t>(source->inPlaceEnd - source->pos));
+  }
   if (source->blockStart == nullptr) return source->rawRead;
+  if (source->pos == source->end && source->file == nullptr && !source->ended) {
+    // Between blocks of memory: the raw bytes that come next are at hand.
+    if (source->heldCarriageReturn) {
+      const bool lineFeedNext = source->memoryLeft > 0 && source->memory[0] == '\n';
+      return source->rawRead - (lineFeedNext ? 0 : 1);
+    }
+    return source->rawRead + droppedAt(source->memory, source->memoryLeft);
+  }
   const auto index = static_cast<size_t>(source->pos - source->blockStart);
   const uint32_t* drops = source->drops;
-  const size_t dropped = drops == nullptr ? 0 : static_cast<size_t>(std::upper_bound(drops, drops + source->dropCount, index) - drops);
+  const size_t dropped =
+      drops == nullptr ? 0 : static_cast<size_t>(std::upper_bound(drops, drops + source->dropCount, index) - drops);
   return source->origin + index + dropped;
 }
 

@@ -95,7 +95,9 @@ inline int peek(XalSource* source) {
 
 // The offset, in the input as it lies (before a carriage return is dropped
 // or 0x1A ends it), of the next character the reader would return; at the
-// end of the input, where that end lies.
+// end of the input, where that end lies. Exact whenever a character is ready
+// (after peek); between two blocks of a file, which the reader has not read
+// on into, it is where the raw bytes read so far end.
 uint64_t offset(const XalSource* source);
 
 // Closes the source; false when closing failed. The holder of bytes read in
