@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <new>
 
 namespace {
@@ -28,6 +29,7 @@ struct XalPageWorker {
   unsigned count = 0;  // queued, not yet taken
   bool running = false;
   bool stopping = false;
+  unsigned unmapped = 0;  // advice whose pages were no longer mapped
   pthread_t thread{};
 };
 
@@ -46,8 +48,9 @@ void* workerLoop(void* argument) {
     --w->count;
     w->running = true;
     pthread_mutex_unlock(&w->lock);
-    ::madvise(request.start, request.size, request.advice);
+    const bool landed = ::madvise(request.start, request.size, request.advice) == 0 || errno != ENOMEM;
     pthread_mutex_lock(&w->lock);
+    if (!landed) ++w->unmapped;
     w->running = false;
     if (w->count == 0) pthread_cond_broadcast(&w->idle);
   }
@@ -90,20 +93,23 @@ void drain(XalPageWorker* w) {
   pthread_mutex_unlock(&w->lock);
 }
 
-void stop(XalPageWorker* w) {
-  if (w == nullptr) return;
+unsigned stop(XalPageWorker* w) {
+  if (w == nullptr) return 0;
   pthread_mutex_lock(&w->lock);
   w->stopping = true;
   pthread_cond_signal(&w->posted);
   pthread_mutex_unlock(&w->lock);
   pthread_join(w->thread, nullptr);  // the loop carries out what is queued before it ends
+  const unsigned unmapped = w->unmapped;
   delete w;
+  return unmapped;
 }
 
-void stopAndUnmap(XalPageWorker** worker, void* address, size_t size) {
-  stop(*worker);
+bool stopAndUnmap(XalPageWorker** worker, void* address, size_t size) {
+  const unsigned unmapped = stop(*worker);
   *worker = nullptr;
   ::munmap(address, size);
+  return unmapped == 0;
 }
 
 }  // namespace xal::pages

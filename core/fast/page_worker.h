@@ -21,12 +21,14 @@ void advise(XalPageWorker* worker, const void* start, size_t size, int advice);
 void drain(XalPageWorker* worker);
 
 // Drains, ends the thread and frees the worker; a null worker is ignored.
-void stop(XalPageWorker* worker);
+// Returns how many pieces of advice it carried out found their pages no
+// longer mapped (0 for a worker whose mappings outlived it).
+unsigned stop(XalPageWorker* worker);
 
 // The end of a mapping's life: `*worker` (may be null) is stopped and
 // forgotten first, so that no advice it still holds can land on the address
 // range once it is handed back (or reused). The only way mappings advised by
-// a worker are unmapped.
-void stopAndUnmap(XalPageWorker** worker, void* address, size_t size);
+// a worker are unmapped. True when every piece of advice landed on the mapping.
+bool stopAndUnmap(XalPageWorker** worker, void* address, size_t size);
 
 }  // namespace xal::pages

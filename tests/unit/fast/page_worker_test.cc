@@ -5,9 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstring>
+#include <string>
 
 #include "page_worker.h"
+#include "support/process.h"
 
 namespace {
 
@@ -68,6 +72,37 @@ TEST(PageWorker, WithoutAWorkerAdviceIsTakenAtOnce) {
   EXPECT_EQ(pages.page(1)[0], 0);
   xal::pages::drain(nullptr);
   xal::pages::stop(nullptr);
+}
+
+// The worker of a mapping lives inside it: by the time stopAndUnmap hands
+// the address range back, every piece of advice the worker still held has
+// landed on the mapping. Populating a file's pages keeps the worker busy
+// long enough that advice still queued at the unmap would find them gone.
+TEST(PageWorker, AdviceQueuedForAMappingLandsBeforeItIsUnmapped) {
+  constexpr size_t kPiece = size_t{2} << 20;
+  constexpr size_t kPieces = 16;  // as many as the queue holds
+  xaltest::TempDir dir;
+  const std::string path = dir.file("pages");
+  xaltest::writeFile(path, std::string(kPiece * kPieces, 'p'));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  for (int round = 0; round < 4; ++round) {
+    void* map = ::mmap(nullptr, kPiece * kPieces, PROT_READ, MAP_PRIVATE, fd, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* bytes = static_cast<char*>(map);
+    if (::madvise(map, kPiece, MADV_POPULATE_READ) != 0) {
+      ::munmap(map, kPiece * kPieces);
+      ::close(fd);
+      GTEST_SKIP() << "this system cannot populate pages on advice";
+    }
+    ::madvise(map, kPiece * kPieces, MADV_DONTNEED);
+    XalPageWorker* worker = xal::pages::start();
+    ASSERT_NE(worker, nullptr);
+    for (size_t i = 0; i < kPieces; ++i) xal::pages::advise(worker, bytes + i * kPiece, kPiece, MADV_POPULATE_READ);
+    EXPECT_TRUE(xal::pages::stopAndUnmap(&worker, map, kPiece * kPieces)) << "round " << round;
+    EXPECT_EQ(worker, nullptr);
+  }
+  ::close(fd);
 }
 
 }  // namespace
