@@ -81,10 +81,10 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
                     xal::writer::writesRecords(tool.kind, *tool.layout), tool.layout->echoes, tool.readsAhead};
   XalSpeed* speed = env->speed;
   if (speed != nullptr) speed->beforeParse(speed, &files);
-  if (files.writtenDuringParse) env->sink = XalRecordSink{&file, tool.layout, xal::writer::writeBytesOnly<Node>};
+  env->recordFile = files.writtenDuringParse ? &file : nullptr;
   // 3. The parse.
   const uint8_t result = tool.readFile(&head, argv[1], env);
-  env->sink = XalRecordSink{};
+  env->recordFile = nullptr;
   // 4. The verdict.
   xal::out::text(env->console, verdict(result));
   // 5. The record file, whatever the verdict.

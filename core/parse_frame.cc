@@ -66,12 +66,12 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
   return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
 }
 
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink) {
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, XalOut* recordFile) {
   parse->source = XalSource{};
   parse->arena = arena;
   parse->console = console;
   parse->echo = echo;
-  parse->sink = sink;
+  parse->recordFile = recordFile;
   parse->speed = nullptr;
   parse->aheadAt = nullptr;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
@@ -81,7 +81,7 @@ void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo
 }
 
 bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader) {
-  beginHelper(parse, env->arena, env->console, env->console, &env->sink);
+  beginHelper(parse, env->arena, env->console, env->console, env->recordFile);
   parse->speed = env->speed;
   XalSpeed* speed = parse->speed;
   if (speed != nullptr && speed->beginParse(speed, parse, path, reader)) return true;

@@ -9,25 +9,18 @@
 #include "list_reader.h"
 #include "messages.h"
 #include "out_stream.h"
+#include "record_writer.h"
 #include "source_stream.h"
 #include "speed.h"
 #include "text.h"
 #include "zero_alloc.h"
 
-// Where a parser writes each record once it is complete, when the record
-// file could be opened before the parse; `file` is null otherwise.
-struct XalRecordSink {
-  XalOut* file = nullptr;
-  const void* layout = nullptr;
-  void (*write)(const void* layout, const void* record, XalOut* file) = nullptr;
-};
-
 // What a run hands its parser: where records come from and where lines go.
 struct XalEnv {
   XalArena* arena;
   XalOut* console;
-  XalRecordSink sink{};
-  XalSpeed* speed = nullptr;  // a faster way of running, or none
+  XalOut* recordFile = nullptr;  // when set, each record is written to it once complete
+  XalSpeed* speed = nullptr;     // a faster way of running, or none
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -36,7 +29,7 @@ struct XalParse {
   XalArena* arena;
   XalOut* console;
   XalOut* echo;  // a table's echo lines: the console, or a helper's own stream
-  const XalRecordSink* sink;
+  XalOut* recordFile;  // when set, each record is written to it once complete
   XalSpeed* speed;
   const char* aheadAt;  // once the parse reaches it, `speed` has records read ahead for it; null: none
   XalField shortField;
@@ -82,14 +75,17 @@ bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader*
 uint8_t end(XalParse* parse, uint8_t result);
 
 // Sets up the buffers of a parse on a helper thread, with the helper's own
-// arena, console, echo and sink; its source is opened for each piece it reads.
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink);
+// arena, console, echo and record file; its source is opened for each piece
+// it reads.
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, XalOut* recordFile);
 
-// A table's own step, for code that reads entries without knowing the record type.
+// A table's own step and layout, for code that reads entries without knowing
+// the record type.
 template <class Node>
 struct XalTableReader {
   XalEntryReader reader;  // first: the code that knows only this finds the rest
   XalStep (*parseEntry)(XalParse*, Node*);
+  const XalLayout<Node>* layout;
 };
 
 // One entry from where the source stands: a record allocated, its first
@@ -107,12 +103,12 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
   return step;
 }
 
-// A complete record, handed on: written to the sink at once (its memory then
-// serves the next record), or else linked behind `*tail`.
+// A complete record, handed on: written to the record file at once (its
+// memory then serves the next record), or else linked behind `*tail`.
 template <class Node>
-void handOn(XalParse* parse, Node* record, xal::arena::Mark before, Node** tail) {
-  if (parse->sink->file != nullptr) {
-    parse->sink->write(parse->sink->layout, record, parse->sink->file);
+void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::arena::Mark before, Node** tail) {
+  if (parse->recordFile != nullptr) {
+    table.layout->writeRecord(record, parse->recordFile, nullptr);
     xal::arena::rewind(parse->arena, before);
     return;
   }
@@ -138,7 +134,7 @@ const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const 
     const bool plain = readEntry(parse, table->parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
                        parse->console->used == 0 && !parse->console->failed && !parse->echo->failed;
     if (plain) {
-      handOn(parse, record, before, &tail);
+      handOn(parse, *table, record, before, &tail);
       continue;
     }
     // The parse reads this entry again itself, echo and all.
@@ -168,11 +164,13 @@ void takeAhead(XalParse* parse, Node** tail) {
 }
 
 // Reads the table behind `*head`; `parseEntry` reads one entry's fields after
-// the first, which stands in the short field.
+// the first, which stands in the short field; records written while the
+// source is read are written in `layout`.
 template <class Node>
-uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*)) {
+uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
+            const XalLayout<Node>& layout) {
   XalParse parse;
-  const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry};
+  const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
   if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
   Node* tail = *head;
   for (;;) {
@@ -181,7 +179,7 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
     Node* record = nullptr;
     const XalStep read = readEntry(&parse, parseEntry, &record);
     if (read != XAL_STEP_GO_ON) return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
-    handOn(&parse, record, before, &tail);
+    handOn(&parse, table, record, before, &tail);
   }
 }
 

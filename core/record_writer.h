@@ -62,12 +62,6 @@ XalRecordWalk recordWalkOf(uint32_t kind, const Node* first, const XalLayout<Nod
   return XalRecordWalk{kind, first, &layout, writeRecords<Node>};
 }
 
-// One record's bytes to `file`, for a parser that knows only the layout's address.
-template <class Node>
-void writeBytesOnly(const void* layout, const void* record, XalOut* file) {
-  static_cast<const XalLayout<Node>*>(layout)->writeRecord(static_cast<const Node*>(record), file, nullptr);
-}
-
 }  // namespace xal::writer
 
 // Writes `first` and every record behind it. With no `stream` the records go

@@ -37,7 +37,7 @@ struct XalRecordWalk {
 };
 
 // Reads the plain records of `parse`'s source while it stands before `upTo`,
-// each handed on as the parse would (to its record sink, or kept in `first`
+// each handed on as the parse would (to its record file, or kept in `first`
 // to `last`); returns where they end. A record that is not plain (it prints
 // anything but its echo, ends the table or the parse, or needs conversion)
 // sets `*stopped` and is left out: the return value is its first byte.

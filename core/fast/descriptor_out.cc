@@ -41,10 +41,7 @@ bool closeDescriptor(XalOut* out) {
   return ok;
 }
 
-void passingText(XalOut* out, const char* text) {
-  XalTrail* trail = recordOf(out)->trail;
-  if (trail != nullptr) xal::trail::follow(trail, text);
-}
+void passingText(XalOut* out, const char* text) { xal::trail::follow(recordOf(out)->trail, text); }
 
 bool closeFollower(XalOut* out) { return !out->failed; }
 
@@ -81,7 +78,7 @@ bool open(XalOut* out, int fd, size_t capacity) {
     if (fd >= 0) ::close(fd);
     return false;
   }
-  record->device = XalOutDevice{writeBytes, spillBuffer, flushBuffer, closeDescriptor, passingText};
+  record->device = XalOutDevice{writeBytes, spillBuffer, flushBuffer, closeDescriptor, nullptr};
   record->fd = fd;
   return openDevice(out, &record->device, capacity);
 }
@@ -98,7 +95,11 @@ int descriptor(const XalOut* out) {
 }
 
 void followTrail(XalOut* out, XalTrail* trail) {
-  if (XalDescriptorOut* record = descriptorOf(out)) record->trail = trail;
+  XalDescriptorOut* record = descriptorOf(out);
+  if (record == nullptr) return;
+  record->trail = trail;
+  // Without a trail a kept text costs the stream no call at all.
+  record->device.passing = trail != nullptr ? passingText : nullptr;
 }
 
 }  // namespace xal::out

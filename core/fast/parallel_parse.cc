@@ -41,7 +41,7 @@ struct Helper {
   XalParse* parse = nullptr;  // its buffers are large: kept off the stack
   XalArena arena;
   XalOut console;  // in memory: a record that prints anything is not plain
-  XalRecordSink sink;
+  bool writes = false;  // the parse writes its records as they complete: so does the helper, into its slot
   Slot slots[kSlots];
 };
 
@@ -82,7 +82,7 @@ void readChunk(Helper* h, Slot* slot, size_t k) {
     const XalTrail pages{read->start, read->end, read->start, nullptr};
     xal::trail::prefetch(&pages, from, static_cast<size_t>(upTo - from));
   }
-  h->sink.file = h->sink.write != nullptr ? &slot->records : nullptr;
+  h->parse->recordFile = h->writes ? &slot->records : nullptr;
   h->parse->echo = &slot->echo;
   h->console.used = 0;
   h->console.failed = false;
@@ -107,19 +107,19 @@ void* readChunks(void* argument) {
   }
 }
 
-bool prepare(Helper* h, XalChunkRead* read, unsigned index, const XalRecordSink* sink, const XalArena* arena) {
+bool prepare(Helper* h, XalChunkRead* read, unsigned index, bool writes, const XalArena* arena) {
   h->read = read;
   h->index = index;
   h->parse = new (std::nothrow) XalParse;
   if (h->parse == nullptr) return false;
   h->arena.pages = arena->pages;  // the parse's arena takes its chunks over
   xal::out::openMemory(&h->console);
-  h->sink = XalRecordSink{nullptr, sink->layout, sink->file != nullptr ? sink->write : nullptr};
+  h->writes = writes;
   for (Slot& slot : h->slots) {
     xal::out::openMemory(&slot.records);
     xal::out::openMemory(&slot.echo);
   }
-  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, &h->sink);
+  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, nullptr);
   return true;
 }
 
@@ -127,7 +127,7 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, const XalRecordSink*
 // where the chunk's records end.
 void take(const Slot* slot, XalParse* parse, XalChunkList* taken) {
   // A stream in memory that never grew has no buffer at all.
-  if (slot->records.used > 0) xal::out::write(parse->sink->file, slot->records.buffer, slot->records.used);
+  if (slot->records.used > 0) xal::out::write(parse->recordFile, slot->records.buffer, slot->records.used);
   if (slot->echo.used > 0) xal::out::write(parse->echo, slot->echo.buffer, slot->echo.used);
   *taken = slot->kept;
   XalSource* source = &parse->source;
@@ -179,7 +179,7 @@ XalChunkRead* start(const XalParse* parse, const XalEntryReader* reader, unsigne
   read->nextStart = chunkStart(read->start, read->end, 1);
   for (unsigned i = 0; i < read->helpers; ++i) {
     Helper* h = &read->helper[i];
-    if (!prepare(h, read, i, parse->sink, parse->arena) || pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
+    if (!prepare(h, read, i, parse->recordFile != nullptr, parse->arena) || pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
       stop(read, nullptr);
       return nullptr;
     }

@@ -37,7 +37,7 @@ const char* nextStart(const XalChunkRead* read);
 
 // For a parse that has reached `nextStart`: passes over every chunk that it
 // has gone past and takes the records of the one whose first byte it stands
-// at, if any (their bytes to the parse's sink, their echo to its echo, the
+// at, if any (their bytes to the parse's record file, their echo to its echo, the
 // kept ones in `taken`; the parse then stands where they end). Returns the
 // next chunk's first byte, or null once the parse reads on alone: its source
 // needs conversion, a record stopped a helper, or the chunks have run out.

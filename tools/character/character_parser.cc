@@ -48,7 +48,7 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCharacter);
+  return xal::parse::run(head, path, env, parseCharacter, kCharacterLayout);
 }
 
 constexpr XalUsageText kCharacterUsage{"XalEditCharacter"};

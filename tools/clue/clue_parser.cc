@@ -14,7 +14,7 @@ XalStep parseClue(XalParse* parse, XalClueNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseClue);
+  return xal::parse::run(head, path, env, parseClue, kClueLayout);
 }
 
 constexpr XalUsageText kClueUsage{"XalEditClue"};

@@ -13,7 +13,7 @@ XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCommand);
+  return xal::parse::run(head, path, env, parseCommand, kCommandLayout);
 }
 
 constexpr XalUsageText kCommandUsage{"XalEditCommand"};

@@ -18,7 +18,7 @@ XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseDeath);
+  return xal::parse::run(head, path, env, parseDeath, kDeathLayout);
 }
 
 constexpr XalUsageText kDeathUsage{"XalEditDeath"};

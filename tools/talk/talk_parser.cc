@@ -23,7 +23,7 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseTalk);
+  return xal::parse::run(head, path, env, parseTalk, kTalkLayout);
 }
 
 constexpr XalUsageText kTalkUsage{"XalEditTalk"};
