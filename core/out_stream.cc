@@ -81,18 +81,25 @@ void writeThrough(XalOut* out, const char* bytes, size_t size) {
     out->used += size;
     return;
   }
-  if (out->capacity == 0) {  // no buffer could be had: every piece goes out as it comes
-    emit(out, bytes, size);
+  if (out->device != nullptr && out->device->spill != nullptr) {
+    // A device that takes whole buffers gets them a buffer at a time, however large the piece.
+    while (size > 0 && !out->failed) {
+      if (out->used == out->capacity) spill(out);
+      const size_t piece = size < out->capacity - out->used ? size : out->capacity - out->used;
+      std::memcpy(out->buffer + out->used, bytes, piece);
+      out->used += piece;
+      bytes += piece;
+      size -= piece;
+    }
     return;
   }
-  // A buffer at a time, however large the piece.
-  while (size > 0 && !out->failed) {
-    if (out->used == out->capacity) spill(out);
-    const size_t piece = size < out->capacity - out->used ? size : out->capacity - out->used;
-    std::memcpy(out->buffer + out->used, bytes, piece);
-    out->used += piece;
-    bytes += piece;
-    size -= piece;
+  // A piece as large as the buffer goes out as it is, without a copy.
+  spill(out);
+  if (size < out->capacity) {
+    std::memcpy(out->buffer, bytes, size);
+    out->used = size;
+  } else {
+    emit(out, bytes, size);
   }
 }
 
@@ -105,7 +112,8 @@ void word(XalOut* out, uint32_t value) {
 void textWithNul(XalOut* out, const char* s) { write(out, s, std::strlen(s) + 1); }
 
 void textWithNul(XalOut* out, const XalText& text) {
-  if (out->device != nullptr && out->device->passing != nullptr) out->device->passing(out, text.bytes);
+  // Only a device that asked for it sets `passFrom`: the common case costs one comparison.
+  if (reinterpret_cast<uintptr_t>(text.bytes) >= out->passFrom) out->device->passing(out, text.bytes);
   write(out, text.bytes, text.length);
   byte(out, '\0');
 }

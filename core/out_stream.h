@@ -22,10 +22,10 @@ struct XalOut;
 // of its own record, so that the functions can find the rest.
 struct XalOutDevice {
   bool (*write)(XalOut* out, const char* bytes, size_t size);  // false on an error
-  void (*spill)(XalOut* out);                                  // empties the full buffer; null: `write` it
+  void (*spill)(XalOut* out);  // takes the full buffer (a writer thread); null: the buffer is written with `write`
   bool (*flush)(XalOut* out);                                  // false once any write has failed
   bool (*close)(XalOut* out);                                  // flushes and lets go of the target
-  void (*passing)(XalOut* out, const char* text);              // a kept text is written next; may be null
+  void (*passing)(XalOut* out, const char* text);              // a kept text from `passFrom` on is written next
 };
 
 struct XalOut {
@@ -36,6 +36,7 @@ struct XalOut {
   bool failed = false;
   bool grows = false;             // a stream in memory: its buffer grows instead of being written
   XalOutDevice* device = nullptr;  // when set, the bytes go there instead of `file`
+  uintptr_t passFrom = UINTPTR_MAX;  // kept texts at this address or above are told to the device first
 };
 
 namespace xal::out {

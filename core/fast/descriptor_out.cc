@@ -17,18 +17,10 @@ XalDescriptorOut* recordOf(XalOut* out) { return reinterpret_cast<XalDescriptorO
 
 bool writeBytes(XalOut* out, const char* bytes, size_t size) { return writeFully(recordOf(out)->fd, bytes, size); }
 
-void spillBuffer(XalOut* out) {
-  if (recordOf(out)->background != nullptr) {
-    handOff(out);
-    return;
-  }
-  if (out->used > 0 && !out->failed && !writeFully(recordOf(out)->fd, out->buffer, out->used)) out->failed = true;
-  out->used = 0;
-}
-
 bool flushBuffer(XalOut* out) {
   if (recordOf(out)->background != nullptr) return drain(out);
-  spillBuffer(out);
+  if (out->used > 0 && !out->failed && !writeFully(recordOf(out)->fd, out->buffer, out->used)) out->failed = true;
+  out->used = 0;
   return !out->failed;
 }
 
@@ -41,13 +33,18 @@ bool closeDescriptor(XalOut* out) {
   return ok;
 }
 
-void passingText(XalOut* out, const char* text) { xal::trail::follow(recordOf(out)->trail, text); }
+void passingText(XalOut* out, const char* text) {
+  XalTrail* trail = recordOf(out)->trail;
+  xal::trail::follow(trail, text);
+  out->passFrom = xal::trail::nextToFollow(trail);
+}
 
 bool closeFollower(XalOut* out) { return !out->failed; }
 
 void followerPassing(XalOut* out, const char* text) {
   XalTrail* trail = reinterpret_cast<XalTrailFollower*>(out->device)->trail;
-  if (trail != nullptr) xal::trail::follow(trail, text);
+  xal::trail::follow(trail, text);
+  out->passFrom = xal::trail::nextToFollow(trail);
 }
 
 }  // namespace
@@ -57,6 +54,7 @@ void openMemoryFollowing(XalOut* out, XalTrailFollower* follower, XalTrail* trai
   follower->device = XalOutDevice{nullptr, nullptr, nullptr, closeFollower, followerPassing};
   follower->trail = trail;
   out->device = &follower->device;
+  out->passFrom = trail != nullptr ? xal::trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
 bool writeFully(int fd, const char* bytes, size_t size) {
@@ -78,7 +76,8 @@ bool open(XalOut* out, int fd, size_t capacity) {
     if (fd >= 0) ::close(fd);
     return false;
   }
-  record->device = XalOutDevice{writeBytes, spillBuffer, flushBuffer, closeDescriptor, nullptr};
+  // Full buffers are written as they come; the background writer takes them over (see writeInBackground).
+  record->device = XalOutDevice{writeBytes, nullptr, flushBuffer, closeDescriptor, passingText};
   record->fd = fd;
   return openDevice(out, &record->device, capacity);
 }
@@ -98,8 +97,8 @@ void followTrail(XalOut* out, XalTrail* trail) {
   XalDescriptorOut* record = descriptorOf(out);
   if (record == nullptr) return;
   record->trail = trail;
-  // Without a trail a kept text costs the stream no call at all.
-  record->device.passing = trail != nullptr ? passingText : nullptr;
+  // Below the next address the trail cares about, a kept text costs the stream no call.
+  out->passFrom = trail != nullptr ? xal::trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
 }  // namespace xal::out

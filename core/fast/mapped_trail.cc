@@ -40,6 +40,20 @@ void follow(XalTrail* trail, const char* at) {
   passed(trail, at);
 }
 
+uintptr_t nextToFollow(const XalTrail* trail) {
+  if (trail->start == nullptr) return UINTPTR_MAX;
+  // The pages behind go a step at a time, from a whole page a step past the last release.
+  uintptr_t next = reinterpret_cast<uintptr_t>(trail->released) + kStep;
+  if (trail->worker != nullptr) {
+    // The step ahead is asked for once the reader comes within a step of what is asked for.
+    const uintptr_t asked = reinterpret_cast<uintptr_t>(trail->asked);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(trail->start);
+    const uintptr_t ahead = asked < start + kStep ? start : asked - kStep + 1;
+    if (ahead < next) next = ahead;
+  }
+  return next;
+}
+
 void prefetch(const XalTrail* trail, const char* from, size_t size) {
   if (trail->start == nullptr) return;
   const char* first = pageDown(from);

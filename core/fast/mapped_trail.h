@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "page_worker.h"
 
@@ -27,6 +28,10 @@ void passed(XalTrail* trail, const char* at);
 // `passed`, and with a worker also asks for the step of pages ahead of `at`
 // before the reader reaches them: for a reader that touches every page in turn.
 void follow(XalTrail* trail, const char* at);
+
+// The lowest address at which `follow` would do anything, so that a writer
+// may leave out the calls below it; UINTPTR_MAX for an empty trail.
+uintptr_t nextToFollow(const XalTrail* trail);
 
 // Asks for the pages of [from, from + size) to be mapped in one go (ahead of
 // the reader, when a worker does it).

@@ -163,6 +163,7 @@ bool writeInBackground(XalOut* out, bool truncateFirst) {
   bg->own = out->buffer;
   bg->free[bg->freeCount++] = bg->spare;
   record->background = bg;
+  record->device.spill = handOff;
   return true;
 }
 
@@ -214,6 +215,7 @@ bool endBackground(XalOut* out) {
   if (bg->extras != nullptr) ::munmap(bg->extras, bg->extraLimit * bg->bufferSize);
   delete bg;
   descriptorOf(out)->background = nullptr;
+  descriptorOf(out)->device.spill = nullptr;
   return ok;
 }
 
