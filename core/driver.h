@@ -60,8 +60,16 @@ bool openRecordFile(XalRunFiles* files);
 // removes an incomplete regular file.
 void closeRecordFile(XalRunFiles* files);
 
-// One run on the given arena and console; the exit status is always 0.
-template <class Node>
+// The record file steps of a run without a speed part.
+struct PlainRecordFile {
+  static bool open(XalRunFiles* files) { return openRecordFile(files); }
+  static void close(XalRunFiles* files) { closeRecordFile(files); }
+};
+
+// One run on the given arena and console; the exit status is always 0. A
+// program whose runs all have a speed part names `Plain` steps that are never
+// taken, so that it carries no code for them.
+template <class Node, class Plain = PlainRecordFile>
 int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* env) {
   // 1. The command line.
   if (argc < 2) {
@@ -89,7 +97,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   xal::out::text(env->console, verdict(result));
   // 5. The record file, whatever the verdict.
   if (!files.fileOpen) {
-    const bool opened = speed != nullptr ? speed->openRecordFile(speed, &files) : openRecordFile(&files);
+    const bool opened = speed != nullptr ? speed->openRecordFile(speed, &files) : Plain::open(&files);
     if (!opened) return 0;
   }
   // 6. The writer.
@@ -101,7 +109,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   if (speed != nullptr) {
     speed->endRun(speed, &files);
   } else {
-    closeRecordFile(&files);
+    Plain::close(&files);
   }
   return 0;
 }

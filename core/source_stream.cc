@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace xal::source {
 
@@ -131,10 +129,20 @@ bool refillInPlace(XalSource* source) {
 
 OpenResult openFile(XalSource* source, const char* path, size_t blockSize) {
   *source = XalSource{};
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return OPEN_FAILED;
   std::FILE* file = std::fopen(path, "rb");
-  return file != nullptr ? openStream(source, file, blockSize) : OPEN_FAILED;
+  if (file == nullptr) return OPEN_FAILED;
+  // Some systems open a directory as a file: its first read fails at once.
+  const int first = std::getc(file);
+  if (first == EOF && std::ferror(file)) {
+    std::fclose(file);
+    return OPEN_FAILED;
+  }
+  if (first == EOF) {
+    std::clearerr(file);  // an empty file is read like any other
+  } else {
+    std::ungetc(first, file);
+  }
+  return openStream(source, file, blockSize);
 }
 
 OpenResult openStream(XalSource* source, std::FILE* file, size_t blockSize) {

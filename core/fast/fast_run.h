@@ -51,6 +51,12 @@ void walkBothHalvesAtOnce(const XalRecordWalk* records, XalOut* file, XalOut* co
 // A run with every hook set and nothing decided yet.
 void begin(XalFastRun* run);
 
+// Record file steps that a run with the speed part never takes.
+struct XalNoPlainRecordFile {
+  static bool open(XalRunFiles*) { return false; }
+  static void close(XalRunFiles*) {}
+};
+
 // The whole program: a console on descriptor 1, an arena of mapped pages,
 // one run with the speed part.
 template <class Node>
@@ -64,7 +70,7 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   begin(&fast);
   XalEnv env{&arena, &console};
   env.speed = &fast.speed;
-  xal::driver::run(tool, argc, argv, &env);
+  xal::driver::run<Node, XalNoPlainRecordFile>(tool, argc, argv, &env);
   xal::out::flush(&console);
   return 0;
 }
