@@ -121,7 +121,8 @@ void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xa
 template <class Node>
 const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const char* upTo, XalChunkList* list,
                              bool* stopped) {
-  const auto* table = reinterpret_cast<const XalTableReader<Node>*>(self);
+  // A copy: the original lives on the parse's own stack, which a helper must not read per record.
+  const XalTableReader<Node> table = *reinterpret_cast<const XalTableReader<Node>*>(self);
   Node start{};
   Node* tail = &start;
   *stopped = false;
@@ -131,10 +132,10 @@ const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const 
     const xal::arena::Mark before = xal::arena::mark(parse->arena);
     const size_t echoed = parse->echo->used;
     Node* record = nullptr;
-    const bool plain = readEntry(parse, table->parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
+    const bool plain = readEntry(parse, table.parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
                        parse->console->used == 0 && !parse->console->failed && !parse->echo->failed;
     if (plain) {
-      handOn(parse, *table, record, before, &tail);
+      handOn(parse, table, record, before, &tail);
       continue;
     }
     // The parse reads this entry again itself, echo and all.
