@@ -345,8 +345,14 @@ void checkAfterSentinel(XalWalk* walk) {
   }
 }
 
+// The walk that places duplicates is done once it holds the most that are printed:
+// the rest are counted from the sorted identifiers.
+bool placedEnough(const XalWalk* walk) {
+  return walk->setup->duplicates != nullptr && walk->result->diagnostics.size() >= kMostDiagnostics;
+}
+
 void walkEntries(XalWalk* walk) {
-  for (;;) {
+  while (!placedEnough(walk)) {
     ++walk->entries;
     walk->shifted = false;
     XalFieldAt first{};
