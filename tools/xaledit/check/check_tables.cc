@@ -12,6 +12,7 @@
 #include "check/check.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
+#include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
@@ -76,7 +77,7 @@ bool looksLikeUtf16(const std::string& start) {
 // once; `repeats` counts the entries whose identifier came before.
 std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers, size_t* repeats) {
   // Most tables number their entries in order: no sort is needed then.
-  if (!std::is_sorted(identifiers->begin(), identifiers->end())) std::sort(identifiers->begin(), identifiers->end());
+  if (!std::is_sorted(identifiers->begin(), identifiers->end())) sortIdentifiers(identifiers);
   std::vector<uint32_t> twice;
   for (size_t i = 1; i < identifiers->size(); ++i) {
     if ((*identifiers)[i] == (*identifiers)[i - 1] && (twice.empty() || twice.back() != (*identifiers)[i])) {

@@ -3,6 +3,8 @@
 #include "check/report_print.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
@@ -45,12 +47,13 @@ const char* levelWord(XalLevel level) {
 // One column of a shown source line: a tab as an arrow, so that the caret
 // lines up and the tabs can be seen; a byte that is no text as '?'.
 struct ShownLine {
-  std::vector<std::string> columns;
+  std::vector<std::string_view> columns;  // into the line, or the arrow and '?'; nothing copied
   size_t caret = 0;  // column of the caret
 };
 
 ShownLine showLine(std::string_view line, uint64_t caretByte) {
   ShownLine shown;
+  shown.columns.reserve(line.size());
   size_t i = 0;
   while (i < line.size()) {
     if (i <= caretByte) shown.caret = shown.columns.size();

@@ -34,6 +34,16 @@ size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+#if defined(__SSE2__)
+// Whether none of the 64 bytes has its high bit set: one test for four loads.
+bool allAscii64(const unsigned char* bytes) {
+  const auto* chunks = reinterpret_cast<const __m128i*>(bytes);
+  const __m128i either = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(chunks), _mm_loadu_si128(chunks + 1)),
+                                      _mm_or_si128(_mm_loadu_si128(chunks + 2), _mm_loadu_si128(chunks + 3)));
+  return _mm_movemask_epi8(either) == 0;
+}
+#endif
+
 }  // namespace
 
 size_t blankAt(std::string_view text, size_t at) {
@@ -90,8 +100,12 @@ size_t firstInvalidUtf8(std::string_view text) {
   const size_t size = text.size();
   size_t i = 0;
   while (i < size) {
-    // Sixteen, then eight ASCII bytes at a time: the common case.
+    // Sixty-four, sixteen, then eight ASCII bytes at a time: the common case.
 #if defined(__SSE2__)
+    if (i + 64 <= size && allAscii64(bytes + i)) {
+      i += 64;
+      continue;
+    }
     if (i + 16 <= size &&
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
       i += 16;
