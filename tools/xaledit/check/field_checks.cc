@@ -288,8 +288,12 @@ void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string me
 }
 
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  return checkIdentifier(walk, field, xal::id::numberValue(field.text), role, what);
+}
+
+uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number, XalIdentifierRole role,
+                         const char* what) {
   const std::string_view text(field.text, field.length);
-  const uint32_t number = xal::id::numberValue(field.text);
   if (number != 0) {
     checkNumberText(walk, field, what, number);
     return number;
@@ -316,6 +320,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
     return;
   }
   const uint32_t value = xal::id::numberValue(field.text);
+  if (value != 0 && value < 0x10000u && isPlainNumber(field)) return;  // the usual case: nothing to say
   const NumberShape shape = numberShape(text);
   if (value == 0 && text.empty()) {
     report(walk, XAL_W_LEADING_TAB, field.offset, "the sequence number is empty: it counts as 0", "a tab typed twice?");
