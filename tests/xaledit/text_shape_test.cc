@@ -40,3 +40,30 @@ TEST(FirstInvalidUtf8, FindsTheFirstBadByteWhereverItStands) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MarkCase {
+  const char* name;
+  std::string text;
+  size_t expected;
+};
+
+TEST(FirstTabOrNonAscii, StopsAtTheFirstOfEither) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string letters(100, 'a');
+  const MarkCase cases[] = {
+      {"empty", "", npos},
+      {"plain letters", letters, npos},
+      {"a tab first", "\t" + letters, 0},
+      {"a tab at the end of the first 16", letters.substr(0, 15) + "\tb", 15},
+      {"a tab at the start of the second 16", letters.substr(0, 16) + "\tb", 16},
+      {"a tab in the short tail", letters.substr(0, 35) + "\t", 35},
+      {"a byte past ASCII before a tab", letters.substr(0, 40) + "\xC3\xA9\t", 40},
+      {"a tab before a byte past ASCII", letters.substr(0, 40) + "\t\xC3\xA9", 40},
+      {"DEL is ASCII", letters.substr(0, 20) + "\x7F" + "b", npos},
+  };
+  for (const MarkCase& c : cases) EXPECT_EQ(xal::shape::firstTabOrNonAscii(c.text), c.expected) << c.name;
+}
+
+}  // namespace

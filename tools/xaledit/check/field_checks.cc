@@ -352,10 +352,48 @@ void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
   }
 }
 
+namespace {
+
+// Where a text's first tab and first byte past ASCII stand (npos: none), in one pass.
+struct TextMarks {
+  size_t tab = std::string_view::npos;
+  size_t nonAscii = std::string_view::npos;
+};
+
+TextMarks marksOf(std::string_view text) {
+  TextMarks marks;
+  size_t from = 0;
+  while (marks.nonAscii == std::string_view::npos) {
+    const size_t found = xal::shape::firstTabOrNonAscii(text.substr(from));
+    if (found == std::string_view::npos) break;
+    const size_t at = from + found;
+    if (text[at] != '\t') {
+      marks.nonAscii = at;
+    } else if (marks.tab == std::string_view::npos) {
+      marks.tab = at;
+    }
+    from = at + 1;
+  }
+  if (marks.tab == std::string_view::npos && marks.nonAscii != std::string_view::npos) {
+    marks.tab = text.find('\t', marks.nonAscii);
+  }
+  return marks;
+}
+
+// The first byte that is not UTF-8; all before the first byte past ASCII is.
+size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
+  if (nonAscii == std::string_view::npos) return std::string_view::npos;
+  const size_t bad = xal::shape::firstInvalidUtf8(text.substr(nonAscii));
+  return bad == std::string_view::npos ? bad : nonAscii + bad;
+}
+
+}  // namespace
+
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine) {
   const std::string_view text(field.text, field.length);
   if (text.empty()) return;
-  const char* tab = endsLine ? static_cast<const char*>(std::memchr(field.text, '\t', field.length)) : nullptr;
+  const TextMarks marks = marksOf(text);
+  const char* tab = endsLine && marks.tab != std::string_view::npos ? field.text + marks.tab : nullptr;
   if (text.front() == '\t') {
     if (wants(walk, XAL_W_LEADING_TAB)) report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
            "a tab typed twice?");
@@ -379,7 +417,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
              "a text holds no line break: remove it in the spreadsheet before saving");
     }
   }
-  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
+  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? invalidUtf8At(text, marks.nonAscii) : std::string_view::npos;
   if (invalid != std::string_view::npos) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));

@@ -151,6 +151,23 @@ size_t firstInvalidUtf8(std::string_view text) {
   return std::string_view::npos;
 }
 
+size_t firstTabOrNonAscii(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, tab))));
+    if (marks != 0) return i + static_cast<size_t>(__builtin_ctz(marks));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (bytes[i] == '\t' || bytes[i] >= 0x80) return i;
+  }
+  return std::string_view::npos;
+}
+
 bool isColumnName(std::string_view text) {
   static constexpr std::string_view kNames[] = {
       "ID",   "IDS",     "IDENTIFIER", "KEY",    "KEYWORD", "NAME",     "NUMBER", "NO",      "NR",
