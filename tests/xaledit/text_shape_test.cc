@@ -62,6 +62,10 @@ TEST(FirstTabOrNonAscii, StopsAtTheFirstOfEither) {
       {"a byte past ASCII before a tab", letters.substr(0, 40) + "\xC3\xA9\t", 40},
       {"a tab before a byte past ASCII", letters.substr(0, 40) + "\t\xC3\xA9", 40},
       {"DEL is ASCII", letters.substr(0, 20) + "\x7F" + "b", npos},
+      {"a tab at the end of the first 64", letters.substr(0, 63) + "\t" + letters, 63},
+      {"a tab at the start of the second 64", letters.substr(0, 64) + "\t" + letters, 64},
+      {"a byte past ASCII after two steps of 64", letters + letters.substr(0, 30) + "\xE9" + letters, 130},
+      {"a tab after 64 with fewer than 64 after it", letters.substr(0, 70) + "\t", 70},
   };
   for (const MarkCase& c : cases) EXPECT_EQ(xal::shape::firstTabOrNonAscii(c.text), c.expected) << c.name;
 }

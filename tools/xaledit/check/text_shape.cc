@@ -35,6 +35,18 @@ size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 #if defined(__SSE2__)
+// The tabs and bytes past ASCII among `count` bytes (16 or 64), as the bits of
+// a mask; for 64 the bits of four chunks are merged, so only zero tells.
+unsigned tabOrNonAscii16(const unsigned char* bytes, size_t count) {
+  const __m128i tab = _mm_set1_epi8('\t');
+  __m128i marks = _mm_setzero_si128();
+  for (size_t at = 0; at < count; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    marks = _mm_or_si128(marks, _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, tab)));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(marks));
+}
+
 // Whether none of the 64 bytes has its high bit set: one test for four loads.
 bool allAscii64(const unsigned char* bytes) {
   const auto* chunks = reinterpret_cast<const __m128i*>(bytes);
@@ -155,10 +167,10 @@ size_t firstTabOrNonAscii(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i tab = _mm_set1_epi8('\t');
+  // Sixty-four bytes a step with one test, then sixteen to find the spot.
+  while (i + 64 <= text.size() && !tabOrNonAscii16(bytes + i, 64)) i += 64;
   for (; i + 16 <= text.size(); i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, tab))));
+    const unsigned marks = tabOrNonAscii16(bytes + i, 16);
     if (marks != 0) return i + static_cast<size_t>(__builtin_ctz(marks));
   }
 #endif
