@@ -74,13 +74,15 @@ NumberShape numberShape(std::string_view text) {
 
 bool isDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
-// Up to nine digits and nothing else: a number that needs no second look.
+// Digits and nothing else, within 32 bits: a number that needs no second look.
 bool isPlainNumber(const XalFieldAt& field) {
-  if (field.length == 0 || field.length > 9) return false;
+  constexpr std::string_view kLargest = "4294967295";
+  if (field.length == 0 || field.length > kLargest.size()) return false;
   for (size_t i = 0; i < field.length; ++i) {
     if (static_cast<unsigned>(field.text[i] - '0') > 9) return false;
   }
-  return true;
+  // Ten digits, as many as the largest, compare as text.
+  return field.length < kLargest.size() || std::string_view(field.text, field.length) <= kLargest;
 }
 
 void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value) {
