@@ -12,6 +12,7 @@
 #include "check/check.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
+#include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
@@ -72,17 +73,20 @@ bool looksLikeUtf16(const std::string& start) {
                                (b0 == 0 && b1 != 0 && start[2] == 0 && start[3] != 0));
 }
 
-// Sorts the identifiers, each kept once, and returns those that came more than once.
-std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers) {
+// Sorts the identifiers, each kept once, and returns those that came more than
+// once; `repeats` counts the entries whose identifier came before.
+std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers, size_t* repeats) {
   // Most tables number their entries in order: no sort is needed then.
-  if (!std::is_sorted(identifiers->begin(), identifiers->end())) std::sort(identifiers->begin(), identifiers->end());
+  if (!std::is_sorted(identifiers->begin(), identifiers->end())) sortIdentifiers(identifiers);
   std::vector<uint32_t> twice;
   for (size_t i = 1; i < identifiers->size(); ++i) {
     if ((*identifiers)[i] == (*identifiers)[i - 1] && (twice.empty() || twice.back() != (*identifiers)[i])) {
       twice.push_back((*identifiers)[i]);
     }
   }
+  const size_t entries = identifiers->size();
   identifiers->erase(std::unique(identifiers->begin(), identifiers->end()), identifiers->end());
+  *repeats = entries - identifiers->size();
   identifiers->shrink_to_fit();
   return twice;
 }
@@ -150,14 +154,16 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   check->unshown += walk.unshownWarnings + walk.unshownNotes;
   reconcile(check, verdict, walk.stop, size);
   check->defined = std::move(walk.identifiers);
-  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined);
+  size_t repeats = 0;
+  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined, &repeats);
   if (!twice.empty() && findsDuplicates) {
-    // A second walk, only when there are duplicates, finds where each one stands.
+    // A second walk, only when there are duplicates, finds where the printed ones stand.
     setup.duplicates = &twice;
     XalWalkResult again = walkTable(table.path.c_str(), setup);
+    const auto unplaced = static_cast<unsigned>(repeats - again.diagnostics.size());
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
-    check->report.warnings += again.unshownWarnings;
-    check->unshown += again.unshownWarnings;
+    check->report.warnings += unplaced;
+    check->unshown += unplaced;
   }
   check->references = std::move(walk.references);
 }
