@@ -198,5 +198,19 @@ win "$work/windows" xaledit build --kind death -o out deaths-bad.txt
 lin "$work/linux" xaledit build --kind death -o out deaths-bad.txt
 same_diagnostics "xaledit.exe build of a table with an error"
 
+# Windows paths: backslashes, and the kind from a name in another folder.
+win "$work" xaledit check 'windows\deaths.txt'
+if [ "$(status)" = 0 ]; then
+  pass "xaledit.exe check windows\\deaths.txt (exit status 0)"
+else
+  fail "xaledit.exe check windows\\deaths.txt: exit status $(status): $(lf "$work/err")"
+fi
+win "$work" xaledit build -o 'windows\out2\' windows
+if [ "$(status)" = 0 ] && cmp -s "$work/windows/out2/xalClue.dat" "$work/linux/out/xalClue.dat"; then
+  pass "xaledit.exe build -o windows\\out2\\ windows: the Linux bytes"
+else
+  fail "xaledit.exe build -o windows\\out2\\ windows: exit status $(status): $(lf "$work/err")"
+fi
+
 echo "xaledit under wine: $passed passed, $failed failed"
 [ "$failed" = 0 ]
