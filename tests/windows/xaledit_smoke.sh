@@ -7,27 +7,30 @@
 #   WINDOWS_BIN  folder of xaledit.exe and the five compilers' .exe files
 #   LINUX_BIN    folder of a Linux build's xaledit and compilers (release)
 #   EXAMPLES     folder of the example tables (default: examples/ beside tests/)
-# WINE names the wine program (default /usr/lib/wine/wine64). Exit status 0
+# WINE names the wine program (default /usr/lib/wine/wine64), WINESERVER its
+# server (default: wineserver beside it). Exit status 0
 # when every case passed, 1 when one failed, 2 for a usage error.
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 2 ]; then
-  sed -n 5,11p "$0" >&2
+  sed -n 6,12p "$0" >&2
   exit 2
 fi
 win_bin=$(cd "$1" && pwd) || exit 2
 linux_bin=$(cd "$2" && pwd) || exit 2
 examples=$(cd "${3:-$here/../../examples}" && pwd) || exit 2
 wine=${WINE:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-$(dirname "$wine")/wineserver}
 for program in xaledit XalEditCharacter XalEditTalk XalEditClue XalEditCommand XalEditDeath; do
   [ -x "$linux_bin/$program" ] || { echo "no $linux_bin/$program" >&2; exit 2; }
   [ -f "$win_bin/$program.exe" ] || { echo "no $win_bin/$program.exe" >&2; exit 2; }
 done
 [ -x "$wine" ] || { echo "no wine at $wine (set WINE)" >&2; exit 2; }
+[ -x "$wineserver" ] || { echo "no wineserver at $wineserver (set WINESERVER)" >&2; exit 2; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT INT TERM
+trap '"$wineserver" -w; rm -rf "$work"' EXIT INT TERM
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 passed=0
 failed=0
@@ -66,7 +69,9 @@ same_diagnostics() {
 mkdir -p "$work/linux" "$work/windows"
 cp "$examples"/*.txt "$work/linux/"
 cp "$examples"/*.txt "$work/windows/"
-"$wine" cmd /c exit >/dev/null 2>&1  # makes the prefix once, before anything is timed or compared
+# The prefix is made once, and its setup has ended before anything is compared.
+"$wine" cmd /c exit >/dev/null 2>&1
+"$wineserver" -w
 
 tables="characters.txt:XalEditCharacter:xalCharacter.dat talk.txt:XalEditTalk:xalTalk.dat clues.txt:XalEditClue:xalClue.dat
 commands.txt:XalEditCommand:xalCommand.dat deaths.txt:XalEditDeath:xalDeath.dat"
@@ -143,7 +148,7 @@ for entry in $tables; do
     if [ "$(status)" = 0 ] && cmp -s "$work/out" "$work/lout"; then
       pass "xaledit.exe decode --format $format $record: the Linux bytes"
     else
-      fail "xaledit.exe decode --format $format $record: exit status $(status), output differs"
+      fail "xaledit.exe decode --format $format $record: exit status $(status), output differs: $(lf "$work/err")"
     fi
   done
   mkdir -p "$work/again"

@@ -1,8 +1,6 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "check/check.h"

@@ -1,11 +1,12 @@
 // The temporary file and the rename: POSIX calls on Linux, the standard
-// library on Windows (which has no file modes to keep and no fsync).
+// library on Windows (which has no file modes to keep; _commit is its fsync).
 #include "platform/replace_file.h"
 
 #include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
+#include <io.h>
 #include <process.h>
 
 #include <filesystem>
@@ -68,7 +69,7 @@ bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error)
 #ifdef _WIN32
   (void)keepMode;
   (void)mode;
-  const bool settled = std::fflush(stream) == 0;
+  const bool settled = std::fflush(stream) == 0 && ::_commit(::_fileno(stream)) == 0;
 #else
   const int fd = ::fileno(stream);
   bool settled = !keepMode || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
