@@ -71,8 +71,14 @@ bool open(XalMappedFile* file, const char* path, std::string* error) {
   return ok;
 }
 
-// The pages of a view are the file's own: the system drops them when it needs the room.
-void releaseBefore(const XalMappedFile&, size_t) {}
+void releaseBefore(const XalMappedFile& file, size_t offset) {
+  SYSTEM_INFO system{};
+  ::GetSystemInfo(&system);
+  const size_t page = system.dwPageSize;
+  const size_t whole = offset < file.size ? offset / page * page : file.size / page * page;
+  // Unlocking pages that were never locked takes them out of the working set (it then reports ERROR_NOT_LOCKED).
+  if (file.data != nullptr && whole > 0) ::VirtualUnlock(const_cast<char*>(file.data), whole);
+}
 
 void close(XalMappedFile* file) {
   if (file->data != nullptr) ::UnmapViewOfFile(file->data);
