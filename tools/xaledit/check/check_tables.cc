@@ -1,12 +1,6 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "check/check.h"
@@ -16,6 +10,7 @@
 #include "check/report_print.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
+#include "platform/table_probe.h"
 #include "source_stream.h"
 
 namespace xal::check {
@@ -39,28 +34,6 @@ XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std
   d.message = std::move(message);
   d.hint = std::move(hint);
   return d;
-}
-
-// Why the file cannot be read, or empty when it can; its size, and its first bytes.
-std::string unreadableBecause(const std::string& path, uint64_t* size, std::string* start) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info {};
-  std::string why;
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    why = "it is a folder";
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "it is not a regular file, and a table is read twice";  // the compiler's parser, then the walk
-  } else {
-    *size = static_cast<uint64_t>(info.st_size);
-    char bytes[4] = {};
-    const ssize_t n = ::read(fd, bytes, sizeof bytes);
-    if (n > 0) start->assign(bytes, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return why;
 }
 
 // A byte order mark of UTF-16, or the NUL bytes between ASCII letters that UTF-16 text shows.
@@ -110,7 +83,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   const XalCheckTable& table = *check->table;
   uint64_t size = 0;
   std::string start;
-  const std::string why = unreadableBecause(table.path, &size, &start);
+  const std::string why = xal::probe::unreadableBecause(table.path, &size, &start);
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
