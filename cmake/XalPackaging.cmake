@@ -1,0 +1,12 @@
+# Everything that turns the build into something people install: install rules,
+# man pages, the CMake package for game builds and the .deb and .zip packages.
+include(GNUInstallDirs)
+
+# The programs that a package ships: the five compilers, and the designer's tool
+# where this build has it.
+set(XAL_PROGRAMS XalEditCharacter XalEditTalk XalEditClue XalEditCommand XalEditDeath)
+if(TARGET xaledit)
+  list(APPEND XAL_PROGRAMS xaledit)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/XalInstall.cmake)
