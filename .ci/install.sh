@@ -10,3 +10,16 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/release --prefix "$prefix" >/dev/null
 bash .ci/examples_match.sh "$prefix/bin" "$prefix/share/doc/xaledit/examples"
+
+# Every installed program has a man page that man reads without a warning.
+status=0
+for program in "$prefix"/bin/*; do
+  page="$prefix/share/man/man1/$(basename "$program").1.gz"
+  warnings=$(man --warnings -l "$page" 2>&1 >/dev/null || echo "man could not read it")
+  if [ ! -f "$page" ] || [ -n "$warnings" ] || ! lexgrog "$page" >/dev/null; then
+    echo "man page $page: ${warnings:-missing or without a NAME line}"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "man pages: $(ls "$prefix/share/man/man1" | wc -l) read without a warning"
+exit "$status"

@@ -10,3 +10,4 @@ if(TARGET xaledit)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/XalInstall.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XalManPages.cmake)
