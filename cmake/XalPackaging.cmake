@@ -9,5 +9,10 @@ if(TARGET xaledit)
   list(APPEND XAL_PROGRAMS xaledit)
 endif()
 
+if(NOT WIN32)
+  find_program(XAL_GZIP gzip REQUIRED)  # man pages and the Debian changelog are shipped compressed
+endif()
+
 include(${CMAKE_CURRENT_LIST_DIR}/XalInstall.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalManPages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XalCPack.cmake)
