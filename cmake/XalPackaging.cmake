@@ -15,4 +15,5 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/XalInstall.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalManPages.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XalCMakePackage.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalCPack.cmake)
