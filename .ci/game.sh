@@ -67,3 +67,23 @@ fi
 expect_compiled "../deaths.txt"
 cmp "$work/before.dat" "$data/xalDeath.dat"
 echo "the build failed, and the previous xalDeath.dat is whole"
+
+echo "-- xaledit_add_tables refuses what it cannot compile"
+misuse() {
+  local expected=$1 call=$2
+  mkdir -p "$work/misuse"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Misuse NONE)\nfind_package(XalEdit REQUIRED)\n%s\n' "$call" \
+    >"$work/misuse/CMakeLists.txt"
+  if cmake -S "$work/misuse" -B "$work/misuse/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/misuse.log" 2>&1 \
+     || ! grep -q "$expected" "$work/misuse.log"; then
+    echo "no \"$expected\" for $call"
+    cat "$work/misuse.log"
+    exit 1
+  fi
+  rm -rf "$work/misuse"
+  echo "refused: $call"
+}
+misuse "is not known from its name" "xaledit_add_tables(TARGET t SOURCES notes.txt)"
+misuse "would both write" "xaledit_add_tables(TARGET t SOURCES a/deaths.txt b/Deaths.txt)"
+misuse "usage: xaledit_add_tables" "xaledit_add_tables(TARGET t)"
+misuse "unknown arguments" "xaledit_add_tables(game_tables TARGET t SOURCES deaths.txt)"

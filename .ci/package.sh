@@ -35,3 +35,8 @@ echo "-- installed: xaledit $(dpkg-query --showformat='${Version}' --show xaledi
 man -w XalEditDeath
 man XalEditDeath 2>/dev/null | grep -q "compile the death table" && echo "man XalEditDeath: shows the page"
 bash .ci/examples_match.sh /usr/bin /usr/share/doc/xaledit/examples
+
+# A game's build finds the installed package where CMake looks by default.
+game=$(mktemp -d)
+cmake -S examples/game -B "$game" >/dev/null && echo "find_package(XalEdit) finds $(grep '^XalEdit_DIR' "$game/CMakeCache.txt")"
+rm -rf "$game"
