@@ -12,12 +12,14 @@ zip=$(ls build/windows/xaledit-*-win64.zip)
 echo "-- $zip"
 cmake -E tar tf "$zip"
 
+# One private wine prefix for both runs.
+export WINEPREFIX WINEDEBUG=-all
+WINEPREFIX=$(mktemp -d)
+trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+
 echo "-- golden cases under wine"
 bash tests/windows/run_golden.sh build/windows/bin
 
 echo "-- the example tables under wine"
 # The golden run's wrappers start each .exe under wine, as a Linux program.
-export WINEPREFIX WINEDEBUG=-all
-WINEPREFIX=$(mktemp -d)
-trap 'rm -rf "$WINEPREFIX"' EXIT
 bash .ci/examples_match.sh build/wine-golden/bin examples

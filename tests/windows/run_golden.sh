@@ -3,6 +3,8 @@
 # private wine prefix: the record files must match byte for byte, the console
 # with CR LF line ends read as LF. Prints the passed and failed counts.
 # Usage: tests/windows/run_golden.sh [EXE_DIR]   (default: build/windows/bin)
+# WINEPREFIX, when set, is used (and kept) instead of a fresh one; WINE names
+# the wine program, XAL_WINE_SHARDS how many cases run at a time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 exe_dir="$(cd "${1:-$root/build/windows/bin}" && pwd)"
@@ -10,10 +12,14 @@ wine=${WINE:-/usr/lib/wine/wine64}
 work="$root/build/wine-golden"
 shards=${XAL_WINE_SHARDS:-4}
 
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)
+# A private wine prefix, unless the caller gives one.
 export WINEDEBUG=-all
-trap 'rm -rf "$WINEPREFIX"' EXIT
+if [ -z "${WINEPREFIX:-}" ]; then
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d)
+  # The wine server outlives the programs for a while: stop it before the prefix goes.
+  trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+fi
 
 # One wrapper per compiler: the golden test starts it as it would start the
 # compiler itself.
@@ -31,8 +37,8 @@ done
 cmake -S "$root/tests/windows" -B "$work/build" -DXAL_WINE_BIN_DIR="$work/bin" >/dev/null
 cmake --build "$work/build" -j4 >/dev/null
 
-# The first run creates the prefix, with a few lines on standard error that
-# are no compiler's.
+# The first run in a prefix creates it, with a few lines on standard error
+# that are no compiler's.
 "$wine" "$(ls "$exe_dir"/XalEdit*.exe | head -1)" >/dev/null 2>&1 || true
 
 for ((shard = 0; shard < shards; ++shard)); do
