@@ -6,6 +6,7 @@ table, timed side by side with `cat` of the same file, with its peak memory.
   run_bench.py --table death,talk    only these compilers
   run_bench.py --scaling             time per MB at 1, 10, 100 and 1000 MB
   run_bench.py --small               a 1 KB table, compiler against cat
+  run_bench.py --check               xaledit check of each 100 MB table against its compiler
 
 Speed is judged by ratios measured in the same run on the same file, never by
 absolute times: the machine may be shared and noisy.
@@ -42,6 +43,14 @@ MEMORY_TARGET = 1.3                 # peak RSS as a multiple of the source size
 SPREAD_TARGET = 1.15                # max/min of time per MB across sizes
 SCALING_SIZES = (1, 10, 100, 1000)
 SMALL_SIZE = 1024
+CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the same table
+CHECK_MEMORY_TARGET = 1.0           # its peak RSS against the compiler's
+# The generated tables are random: they repeat identifiers and hold tabs in
+# their last texts, which the checker rightly warns about on almost every
+# line. Those warnings are turned off, so that the time is that of checking,
+# not of writing a million diagnostics; every other check runs as usual.
+CHECK_QUIET = ("-Wno-duplicate-identifier", "-Wno-extra-fields", "-Wno-leading-tab",
+               "-Wno-talk-sequence-number", "-Wno-death-kind-overflow")
 MIB = 1 << 20
 
 SUCCESS = b"\nDidn't fail\n"
@@ -221,14 +230,17 @@ def reset_peak_rss():
         return False
 
 
-def spawn(argv, stdout_path):
-    """Runs argv with stdout to stdout_path; wall time and the child's own
-    peak resident set (ru_maxrss of wait4, in bytes)."""
+def spawn(argv, stdout_path, stderr_path=None):
+    """Runs argv with stdout to stdout_path (and stderr to stderr_path when
+    given); wall time and the child's own peak resident set (ru_maxrss of
+    wait4, in bytes)."""
     floor = own_rss() if reset_peak_rss() else math.inf
     actions = [
         (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
         (os.POSIX_SPAWN_OPEN, 1, stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
     ]
+    if stderr_path is not None:
+        actions.append((os.POSIX_SPAWN_OPEN, 2, stderr_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
     t0 = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
     _, status, ru = os.wait4(pid, 0)
@@ -499,6 +511,54 @@ def bench_small(args, work, tables):
     return all_ok
 
 
+def bench_check(args, work, tables):
+    """xaledit check of each table beside its compiler on the same file, the
+    two interleaved: time and peak memory as ratios to the compiler's."""
+    checker = os.path.join(args.bin, "xaledit")
+    if not os.access(checker, os.X_OK):
+        log("not built: %s" % checker)
+        return False
+    size = int(args.size_mb * MIB)
+    all_ok = True
+    log("\n%-10s %11s %10s %7s %9s  %9s %9s %7s %9s  %s"
+        % ("table", "compiler s", "check s", "ratio", "target", "comp RSS", "check RSS", "ratio",
+           "target", ""))
+    for table in tables:
+        exe = executable(args.bin, table)
+        why = work.room_for(table, size, args.seed) if exe else "not built"
+        if why:
+            log("%-10s skipped: %s" % (table, why))
+            all_ok = False
+            continue
+        src = work.source(table, size, args.seed, lambda _msg: None)
+        b = Bench(exe, table, src, work)
+        errors = work.output("check-%s.err" % table)
+        argv = [checker, "check", "--kind", table] + list(CHECK_QUIET) + [src]
+        first = spawn(argv, "/dev/null", errors)
+        said = os.path.getsize(errors)
+        problem = first.problem() or ("it printed %d bytes on a clean table" % said if said else None)
+        comp, chk = [], []
+        for i in range(args.rounds):
+            pair = [lambda: comp.append(b.compiler()), lambda: chk.append(spawn(argv, "/dev/null", errors))]
+            for run in (pair if i % 2 == 0 else pair[::-1]):
+                run()
+        problems = run_problems(comp) + run_problems(chk)
+        tc, tk = median(comp), median(chk)
+        ratio = tk / tc if tc > 0 else math.inf
+        pc, pk = max(r.maxrss for r in comp), max(r.maxrss for r in chk)
+        mem = pk / pc if pc > 0 else math.inf
+        ok = problem is None and not problems and ratio <= CHECK_RATIO_TARGET and mem <= CHECK_MEMORY_TARGET
+        all_ok &= ok
+        log("%-10s %11.3f %10.3f %7.2f %9s  %8.1fM %8.1fM %7.2f %9s  %s"
+            % (table, tc, tk, ratio, "<=%.1f" % CHECK_RATIO_TARGET, mb(pc), mb(pk), mem,
+               "<=%.1f" % CHECK_MEMORY_TARGET, verdict(ok)))
+        for p in ([problem] if problem else []) + problems:
+            log("%-10s PROBLEM: %s" % ("", p))
+        work.drop_outputs()
+        work.drop_source(src)
+    return all_ok
+
+
 def parse_tables(values):
     if not values:
         return list(ORDER)
@@ -539,6 +599,9 @@ def main(argv=None):
     p.add_argument("--small", action="store_true",
                    help="a 1 KB table: compiler against cat, median of --runs runs")
     p.add_argument("--runs", type=int, default=200, help="runs for --small (default 200)")
+    p.add_argument("--check", action="store_true",
+                   help="xaledit check of each table against its compiler: time within %.0fx, "
+                   "peak memory no more than the compiler's" % CHECK_RATIO_TARGET)
     args = p.parse_args(argv)
     try:
         tables = parse_tables(args.table)
@@ -556,8 +619,10 @@ def main(argv=None):
         % (args.bin, work.folder, os.cpu_count() or 0, *load))
     ok = True
     try:
-        if not args.scaling and not args.small:
+        if not args.scaling and not args.small and not args.check:
             ok &= bench_default(args, work, tables)
+        if args.check:
+            ok &= bench_check(args, work, tables)
         if args.scaling:
             ok &= bench_scaling(args, work, tables)
         if args.small:

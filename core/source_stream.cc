@@ -73,19 +73,32 @@ void startBlock(XalSource* source, char* start, char* end) {
   source->end = end;
 }
 
+void noteBlockStart(XalSource* source, const char* start, uint64_t rawOffset, const char* raw) {
+  source->blockStart = start;
+  source->blockRawOffset = rawOffset;
+  source->blockRaw = raw;
+  source->seenPos = nullptr;
+}
+
 bool refillBlock(XalSource* source) {
   while (source->pos == source->end) {
     if (source->ended || source->failed || source->block == nullptr) return false;
     char* start = source->block + 1;  // the spare byte takes a held carriage return
+    const char* raw = source->memory;
     const long n = readRaw(source, start, source->blockSize);
     if (n < 0) {
       source->failed = true;
       return false;
     }
+    uint64_t rawOffset = source->rawRead;
+    source->rawRead += static_cast<uint64_t>(n);
     if (source->heldCarriageReturn) {
       *--start = '\r';
       source->heldCarriageReturn = false;
+      --rawOffset;
+      if (raw != nullptr) --raw;
     }
+    noteBlockStart(source, start, rawOffset, raw);
     if (n == 0) {
       source->ended = true;
       source->pos = start;
@@ -179,6 +192,7 @@ bool refill(XalSource* source) { return source->direct ? refillDirect(source) : 
 
 bool convertFromHere(XalSource* source) {
   source->direct = false;
+  source->rawRead = static_cast<uint64_t>(source->pos - source->mapped);
   source->memory = source->pos;
   source->memoryLeft = static_cast<size_t>(source->mappedEnd - source->pos);
   if (!allocateBlock(source, source->blockSize)) {
@@ -192,6 +206,31 @@ int peekConverting(XalSource* source) {
   convertFromHere(source);
   if (source->pos == source->end && !refill(source)) return -1;
   return static_cast<unsigned char>(*source->pos);
+}
+
+uint64_t offset(const XalSource* source) {
+  if (source->direct) return static_cast<uint64_t>(source->pos - source->mapped);
+  if (source->blockStart == nullptr) return source->rawRead;
+  if (source->blockRaw == nullptr) return source->blockRawOffset + static_cast<uint64_t>(source->pos - source->blockStart);
+  const char* at = source->blockStart;
+  const char* raw = source->blockRaw;
+  uint64_t rawOffset = source->blockRawOffset;
+  if (source->seenPos != nullptr && source->seenPos <= source->pos) {
+    at = source->seenPos;
+    raw = source->seenRaw;
+    rawOffset = source->seenOffset;
+  }
+  // Each line feed whose carriage return was dropped stands one raw byte further on.
+  for (; at < source->pos; ++at, ++raw, ++rawOffset) {
+    if (*at == '\n' && *raw == '\r') {
+      ++raw;
+      ++rawOffset;
+    }
+  }
+  source->seenPos = at;
+  source->seenRaw = raw;
+  source->seenOffset = rawOffset;
+  return rawOffset;
 }
 
 bool close(XalSource* source, XalArena* keeper) {

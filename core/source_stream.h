@@ -39,6 +39,15 @@ struct XalSource {
   char* block = nullptr;  // owned; one spare byte before `blockSize`
   size_t blockSize = 0;
   bool heldCarriageReturn = false;  // a block ended in CR: its line feed may follow
+  uint64_t rawRead = 0;             // raw bytes taken into blocks so far
+
+  // Where the block's first character stands in the raw input, for offset().
+  const char* blockStart = nullptr;
+  const char* blockRaw = nullptr;  // its raw bytes, when the source is in memory
+  uint64_t blockRawOffset = 0;
+  mutable const char* seenPos = nullptr;  // offset()'s last answer, which the next one goes on from
+  mutable const char* seenRaw = nullptr;
+  mutable uint64_t seenOffset = 0;
   bool ended = false;               // no more input: end of file or 0x1A
   bool failed = false;              // a read error
 };
@@ -82,6 +91,11 @@ inline int peek(XalSource* source) {
   if (source->direct && xal::scan::isTextSpecial(*source->pos)) return peekConverting(source);
   return static_cast<unsigned char>(*source->pos);
 }
+
+// Raw offset of the next unread character in the input as stored, carriage
+// returns and all. A source read through a pipe counts the carriage returns
+// dropped before its current block only.
+uint64_t offset(const XalSource* source);
 
 // Closes the file; false when closing failed. A mapping goes to `keeper`,
 // which keeps it for the texts that point into it (unmapped when null).

@@ -378,38 +378,6 @@ void checkDeathRecords(const TableInput& input, const std::vector<LaidOutRecord>
 
 }  // namespace
 
-std::string_view tableName(Table table) {
-  switch (table) {
-    case Table::kDeath:
-      return "death";
-    case Table::kCharacter:
-      return "character";
-    case Table::kTalk:
-      return "talk";
-    case Table::kClue:
-      return "clue";
-    case Table::kCommand:
-      return "command";
-  }
-  return "?";
-}
-
-std::string_view programName(Table table) {
-  switch (table) {
-    case Table::kDeath:
-      return "XalEditDeath";
-    case Table::kCharacter:
-      return "XalEditCharacter";
-    case Table::kTalk:
-      return "XalEditTalk";
-    case Table::kClue:
-      return "XalEditClue";
-    case Table::kCommand:
-      return "XalEditCommand";
-  }
-  return "?";
-}
-
 void ConsolePattern::literal(std::string_view text) {
   if (text.empty()) return;
   if (!pieces_.empty() && !pieces_.back().address) {

@@ -9,12 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/tables.h"
+
 namespace xal::fuzz {
 
-enum class Table { kDeath, kCharacter, kTalk, kClue, kCommand };
-
-std::string_view tableName(Table table);
-std::string_view programName(Table table);
+// The tables, their names and programs come from the tests' own list, which,
+// like this oracle, is written out rather than taken from the code under test.
+using Table = xaltest::Table;
+using xaltest::compilerOf;
+using xaltest::tableName;
 
 // Console text with the node addresses of the character echo left open:
 // each address is 8 to 16 upper-case hex digits.

@@ -25,7 +25,7 @@ int runTable(const XalTool<Node>& tool, Table table, const uint8_t* data, size_t
   XalOut console;
   openConsole(&console);
   XalEnv env{&arena, &console};
-  const std::string program(programName(table));
+  const std::string program = compilerOf(table);
   const char* const argv[] = {program.c_str(), sourcePath(), records, nullptr};
 
   watchStandardError();

@@ -8,33 +8,36 @@
 // review the diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/address_mask.h"
 #include "support/process.h"
+#include "support/tables.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, std::string> kCompilerOfTable = {
-    {"character", "XalEditCharacter"}, {"talk", "XalEditTalk"},       {"clue", "XalEditClue"},
-    {"command", "XalEditCommand"},     {"death", "XalEditDeath"},
-};
-
 struct GoldenCase {
   std::string table;
+  std::string program;
   std::string name;
   fs::path stem;  // tests/golden/<table>/<case>, without an extension
 };
 
+// CTest and failure reports show a case as "death/number_values".
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.table << "/" << c.name; }
+
 std::vector<GoldenCase> findCases() {
   std::vector<GoldenCase> cases;
-  for (const auto& [table, compiler] : kCompilerOfTable) {
+  for (const xaltest::TableInfo& info : xaltest::kTables) {
+    const std::string table = info.name;
     const fs::path folder = fs::path(XAL_GOLDEN_DIR) / table;
     if (!fs::is_directory(folder)) continue;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -45,7 +48,7 @@ std::vector<GoldenCase> findCases() {
       const std::string name = stem.filename().string();
       bool seen = false;
       for (const auto& c : cases) seen = seen || (c.table == table && c.name == name);
-      if (!seen) cases.push_back({table, name, stem});
+      if (!seen) cases.push_back({table, info.program, name, stem});
     }
   }
   std::sort(cases.begin(), cases.end(),
@@ -71,43 +74,6 @@ std::string escapeConsole(const std::string& bytes) {
     } else {
       out += static_cast<char>(c);
     }
-  }
-  return out;
-}
-
-bool isUpperHex(const std::string& s) {
-  if (s.size() < 8 || s.size() > 16) return false;
-  for (char c : s) {
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// A line "NODE={IDENTIFIER,NEXT}" of the character writer's echo gives
-// IDENTIFIER and NEXT; other lines give false.
-bool splitLocationLine(const std::string& line, std::string* identifier, std::string* next) {
-  const size_t open = line.find("={");
-  const size_t comma = line.find(',', open == std::string::npos ? 0 : open);
-  if (open == std::string::npos || comma == std::string::npos || line.empty() || line.back() != '}') return false;
-  *identifier = line.substr(open + 2, comma - open - 2);
-  *next = line.substr(comma + 1, line.size() - comma - 2);
-  return isUpperHex(line.substr(0, open)) && identifier->size() == 8 && isUpperHex(*identifier) && isUpperHex(*next);
-}
-
-// Node addresses in the character writer's echo change from run to run; they
-// are masked, except the 00000000 that ends each location list.
-std::string maskAddresses(const std::string& console) {
-  std::istringstream lines(console);
-  std::string line;
-  std::string out;
-  while (std::getline(lines, line)) {
-    std::string identifier;
-    std::string next;
-    if (splitLocationLine(line, &identifier, &next)) {
-      line = "ADDRESS={" + identifier + "," + (next == "00000000" ? next : "ADDRESS") + "}";
-    }
-    out += line;
-    if (!lines.eof()) out += '\n';
   }
   return out;
 }
@@ -144,10 +110,10 @@ std::string describeRun(const GoldenCase& c) {
   bool withSource = true;
   const std::vector<std::string> args = readArgs(c, &withSource);
   if (withSource) xaltest::writeFile(dir.file("source.txt"), xaltest::readFile(c.stem.string() + ".src"));
-  const auto result = xaltest::run(xaltest::tool(kCompilerOfTable.at(c.table)), args, dir.path());
+  const auto result = xaltest::run(xaltest::tool(c.program), args, dir.path());
   std::string report = "exit status: " + std::to_string(result.exitStatus) + "\n";
   if (result.signal != 0) report += "signal: " + std::to_string(result.signal) + "\n";
-  report += "--- console ---\n" + escapeConsole(maskAddresses(result.out));
+  report += "--- console ---\n" + escapeConsole(xaltest::maskAddresses(result.out, {"ADDRESS", true}));
   if (!result.err.empty()) report += "--- standard error ---\n" + escapeConsole(result.err);
   for (const auto& name : xaltest::listFiles(dir.path())) {
     if (name == "source.txt" && withSource) continue;
@@ -161,6 +127,10 @@ class Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, MatchesExpected) {
   const GoldenCase& c = GetParam();
+  bool withSource = true;
+  readArgs(c, &withSource);
+  EXPECT_FALSE(!withSource && fs::exists(c.stem.string() + ".src"))
+      << c.stem.string() << ".src is never read: its .args starts with NOSOURCE";
   const std::string actual = describeRun(c);
   const std::string expectedPath = c.stem.string() + ".expected";
   const char* update = std::getenv("XAL_UPDATE_GOLDEN");

@@ -16,10 +16,9 @@
 #include "command_tool.h"
 #include "death_tool.h"
 #include "hardening_support.h"
-#include "support/console.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/in_process.h"
 #include "talk_tool.h"
-#include "zero_alloc.h"
 
 namespace xalhard {
 namespace {
@@ -88,19 +87,14 @@ void sweepAllocations(const XalTool<Node>& tool, Table table, const std::vector<
   const std::string recordFile = dir.file("out.dat");
   xaltest::writeFile(source, fixture.source);
   const std::string program = compilerOf(table);
-  const char* argv[] = {program.c_str(), source.c_str(), recordFile.c_str()};
 
   for (uint64_t failAt = 1; failAt <= steps.size() + 1; ++failAt) {
     SCOPED_TRACE(tableName(table) + ": allocation " + std::to_string(failAt) + " fails");
     ::unlink(recordFile.c_str());
-    XalArena arena;
-    arena.failAt = failAt;
-    xaltest::Console console;
-    XalEnv env{&arena, console.out()};
-    EXPECT_EQ(0, xal::driver::run(tool, 3, argv, &env));
-    const uint64_t asked = arena.allocations;
-    xal::arena::release(&arena);
-    const std::string printed = maskAddresses(console.text());
+    const InProcessRun r = runInProcess(tool, {source, recordFile}, {program.c_str(), failAt, {}});
+    EXPECT_EQ(0, r.status);
+    const uint64_t asked = r.allocations;
+    const std::string printed = maskAddresses(r.console);
     bool written = false;
     const std::string bytes = xaltest::readFile(recordFile, &written);
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "hardening_support.h"
 #include "support/process.h"
 
@@ -280,16 +279,14 @@ TEST_P(BoundaryInput, FromAFile) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), c.source);
-  expectExact(xaltest::run(xaltest::tool(compilerOf(c.table)), {"source.txt", "out.dat"}, dir.path()),
-              dir.file("out.dat"));
+  expectExact(runCompiler(c.table, {"source.txt", "out.dat"}, dir.path()), dir.file("out.dat"));
 }
 
 // The same bytes through a pipe, which cannot be read in place.
 TEST_P(BoundaryInput, FromAPipe) {
   const BoundaryCase& c = GetParam();
   xaltest::TempDir dir;
-  expectExact(runChild(xaltest::tool(compilerOf(c.table)), {"/dev/stdin", "out.dat"}, dir.path(), {&c.source}),
-              dir.file("out.dat"));
+  expectExact(runCompiler(c.table, {"/dev/stdin", "out.dat"}, dir.path(), fedWith(c.source)), dir.file("out.dat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BoundaryInput, testing::ValuesIn(allCases()),

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "hardening_support.h"
 #include "support/process.h"
 
@@ -42,34 +41,23 @@ bool isCharacterDevice(const std::string& path) {
 
 class FileHandling : public testing::TestWithParam<Table> {};
 
+// A small source, and one large enough for helper threads, whose record
+// file's writer thread then meets the error.
 TEST_P(FileHandling, FullDeviceReportsTheWriteErrorAfterTheWriterEcho) {
   const Table table = GetParam();
-  const Fixture f = smallFixture(table);
-  xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("source.txt"), f.source);
-  const std::string device = fullDevice(dir);
-  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
-  EXPECT_EQ(0, r.exitStatus);
-  EXPECT_EQ(0, r.signal);
-  EXPECT_EQ("", r.err);
-  const Outcome full = succeeded(f.records, f.parserTail);
-  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
-  EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
-}
-
-// The same for a source large enough for helper threads: the record file's
-// writer thread meets the error.
-TEST_P(FileHandling, FullDeviceReportsTheWriteErrorOfALargeSource) {
-  const Table table = GetParam();
-  const Fixture f = largeFixture(table, size_t{9} << 20, 90000);
-  xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("source.txt"), f.source);
-  const std::string device = fullDevice(dir);
-  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
-  EXPECT_EQ(0, r.exitStatus);
-  EXPECT_EQ("", r.err);
-  const Outcome full = succeeded(f.records, f.parserTail);
-  EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+  for (const Fixture& f : {smallFixture(table), largeFixture(table, size_t{9} << 20, 90000)}) {
+    SCOPED_TRACE(f.records.size());
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("source.txt"), f.source);
+    const std::string device = fullDevice(dir);
+    const auto r = runCompiler(table, {"source.txt", device}, dir.path());
+    EXPECT_EQ(0, r.exitStatus);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_EQ("", r.err);
+    const Outcome full = succeeded(f.records, f.parserTail);
+    EXPECT_TRUE(sameBytes(full.console + kOutputWriteFailed, maskAddresses(r.out)));
+    EXPECT_TRUE(isCharacterDevice(device)) << "a record file that is no regular file is left in place";
+  }
 }
 
 TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) {
@@ -77,7 +65,7 @@ TEST_P(FileHandling, EmptyRecordListOnFullDeviceWritesNothingAndReportsNothing) 
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), "END OF FILE\t");
   const std::string device = fullDevice(dir);
-  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", device}, dir.path());
+  const auto r = runCompiler(table, {"source.txt", device}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(kBreak + kDidntFail, r.out);
@@ -103,8 +91,7 @@ TEST_P(FileHandling, IncompleteRegularRecordFileIsRemoved) {
     xaltest::TempDir dir;
     xaltest::writeFile(dir.file("source.txt"), f.source);
     xaltest::writeFile(dir.file("out.dat"), "an older record file");
-    const auto r =
-        runChild(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(), {nullptr, size.limit});
+    const auto r = runCompiler(table, {"source.txt", "out.dat"}, dir.path(), fileSizeLimitedTo(size.limit));
     EXPECT_EQ(0, r.exitStatus);
     EXPECT_EQ(0, r.signal);
     EXPECT_EQ("", r.err);
@@ -121,8 +108,8 @@ TEST_P(FileHandling, RecordFileWithinTheSizeLimitIsKept) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), f.source);
   const Outcome full = succeeded(f.records, f.parserTail);
-  const auto r = runChild(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path(),
-                          {nullptr, static_cast<rlim_t>(full.records.size())});
+  const auto r = runCompiler(table, {"source.txt", "out.dat"}, dir.path(),
+                             fileSizeLimitedTo(static_cast<rlim_t>(full.records.size())));
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
@@ -134,8 +121,7 @@ TEST_P(FileHandling, RecordFileInAMissingFolderIsNotOpened) {
   const Fixture f = smallFixture(table);
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), f.source);
-  const auto r =
-      xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", dir.file("missing/out.dat")}, dir.path());
+  const auto r = runCompiler(table, {"source.txt", dir.file("missing/out.dat")}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   // The parser's echo and the verdict, then the message; the writer never runs.
@@ -148,7 +134,7 @@ TEST_P(FileHandling, SourceThatIsAFolderCannotBeOpened) {
   xaltest::TempDir dir;
   ASSERT_EQ(0, ::mkdir(dir.file("tables").c_str(), 0755));
   xaltest::writeFile(dir.file("out.dat"), "an older record file");
-  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"tables", "out.dat"}, dir.path());
+  const auto r = runCompiler(table, {"tables", "out.dat"}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(kOpenFailed + kFailed, r.out);
@@ -167,7 +153,7 @@ TEST_P(FileHandling, RecordFileOverItsOwnSource) {
        {smallFixture(table), largeFixture(table, 400000, 30000), largeFixture(table, size_t{9} << 20, 90000)}) {
     xaltest::TempDir dir;
     xaltest::writeFile(dir.file("source.txt"), f.source);
-    const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "source.txt"}, dir.path());
+    const auto r = runCompiler(table, {"source.txt", "source.txt"}, dir.path());
     EXPECT_EQ(0, r.exitStatus);
     EXPECT_EQ("", r.err);
     const Outcome full = succeeded(f.records, f.parserTail);
@@ -186,7 +172,7 @@ TEST_P(FileHandling, LongerOldRecordFileOfALargeSourceIsCut) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("source.txt"), f.source);
   xaltest::writeFile(dir.file("out.dat"), old);
-  const auto r = xaltest::run(xaltest::tool(compilerOf(table)), {"source.txt", "out.dat"}, dir.path());
+  const auto r = runCompiler(table, {"source.txt", "out.dat"}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ("", r.err);
   const Outcome full = succeeded(f.records, f.parserTail);
@@ -197,7 +183,7 @@ TEST_P(FileHandling, LongerOldRecordFileOfALargeSourceIsCut) {
   const std::string unclosed = f.source.substr(0, f.source.rfind("END OF FILE"));
   xaltest::writeFile(dir.file("unclosed.txt"), unclosed);
   xaltest::writeFile(dir.file("out.dat"), old);
-  const auto failed = xaltest::run(xaltest::tool(compilerOf(table)), {"unclosed.txt", "out.dat"}, dir.path());
+  const auto failed = runCompiler(table, {"unclosed.txt", "out.dat"}, dir.path());
   EXPECT_EQ(0, failed.exitStatus);
   const Outcome cut = failedWith(f.records, kEndedEarly);
   EXPECT_TRUE(sameBytes(cut.console, maskAddresses(failed.out)));
@@ -210,14 +196,14 @@ TEST_P(FileHandling, SourceThatIsAPipeOrADevice) {
   const Table table = GetParam();
   const Fixture f = smallFixture(table);
   xaltest::TempDir dir;
-  const auto piped = runChild(xaltest::tool(compilerOf(table)), {"/dev/stdin", "out.dat"}, dir.path(), {&f.source});
+  const auto piped = runCompiler(table, {"/dev/stdin", "out.dat"}, dir.path(), fedWith(f.source));
   EXPECT_EQ(0, piped.exitStatus);
   EXPECT_EQ("", piped.err);
   const Outcome full = succeeded(f.records, f.parserTail);
   EXPECT_TRUE(sameBytes(full.console, maskAddresses(piped.out)));
   EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("out.dat"))));
 
-  const auto empty = xaltest::run(xaltest::tool(compilerOf(table)), {"/dev/null", "out.dat"}, dir.path());
+  const auto empty = runCompiler(table, {"/dev/null", "out.dat"}, dir.path());
   EXPECT_EQ(0, empty.exitStatus);
   EXPECT_EQ("", empty.err);
   EXPECT_EQ(kEndedEarly + kFailed, empty.out);

@@ -1,159 +1,24 @@
-// Shared pieces of the hardening tests: the five tables, record bytes and
-// console lines spelled out from the record layouts and message texts, small
-// source fixtures, and byte comparisons that stay readable for large outputs.
+// Shared pieces of the hardening tests: expected outcomes of whole runs and
+// small and large source fixtures of each table, built from the test support's
+// table list, messages and records.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
-#include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/address_mask.h"
+#include "support/messages.h"
+#include "support/records.h"
+#include "support/same_bytes.h"
+#include "support/tables.h"
+
 namespace xalhard {
 
-enum class Table { kCharacter, kTalk, kClue, kCommand, kDeath };
-
-inline const Table kAllTables[] = {Table::kCharacter, Table::kTalk, Table::kClue, Table::kCommand, Table::kDeath};
-
-inline std::string tableName(Table t) {
-  switch (t) {
-    case Table::kCharacter:
-      return "character";
-    case Table::kTalk:
-      return "talk";
-    case Table::kClue:
-      return "clue";
-    case Table::kCommand:
-      return "command";
-    case Table::kDeath:
-      return "death";
-  }
-  return "?";
-}
-
-// Test names and failure reports show the table by its name.
-inline void PrintTo(Table t, std::ostream* os) { *os << tableName(t); }
-
-inline std::string compilerOf(Table t) {
-  switch (t) {
-    case Table::kCharacter:
-      return "XalEditCharacter";
-    case Table::kTalk:
-      return "XalEditTalk";
-    case Table::kClue:
-      return "XalEditClue";
-    case Table::kCommand:
-      return "XalEditCommand";
-    case Table::kDeath:
-      return "XalEditDeath";
-  }
-  return "?";
-}
-
-// Console lines.
-inline const std::string kBreak = "break\n";
-inline const std::string kFailed = "\nFailed\n";
-inline const std::string kDidntFail = "\nDidn't fail\n";
-inline const std::string kOpenFailed = "Failed to open the file\n";
-inline const std::string kRecordAlloc = "failed to calloc memory\n";
-inline const std::string kNameAlloc = "calloc didn't alloc mem for the name.\n";
-inline const std::string kDescAlloc = "calloc didn't alloc mem for the desc.\n";
-inline const std::string kDetailsAlloc = "calloc didn't alloc mem for the details.\n";
-inline const std::string kDataAlloc = "calloc didn't alloc mem for the data.\n";
-inline const std::string kFirstLocationAlloc = "calloc didn't alloc mem for the first location.\n";
-inline const std::string kFirstAttachedAlloc = "calloc didn't alloc mem for the first attachedto.\n";
-inline const std::string kNodeAlloc = "failed to calloc memory for the XalIDUnNode\n";
-inline const std::string kBadDeathNumber = "error in file, it wasn't written correctly\n";
-inline const std::string kEndedEarly = "the file ended before END OF FILE followed by a tab\n";
-inline const std::string kShortTooLong = "a field is longer than 79 characters\n";
-inline const std::string kLongTooLong = "a field is longer than 99998 characters\n";
-inline const std::string kOutputOpenFailed = "There was an error in opening the output file.\n";
-inline const std::string kOutputWriteFailed = "There was an error in writing the output file.\n";
-
-inline constexpr uint32_t kCharacterKind = 0x08000000u;
-inline constexpr uint32_t kDeathKind = 0x10000000u;
-
-// A 32-bit word as the record file holds it: least significant byte first.
-inline std::string le32(uint32_t v) {
-  std::string s(4, '\0');
-  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFFu);
-  return s;
-}
-
-inline std::string hex8(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", v);
-  return text;
-}
-
-// A text with its terminating NUL, as the record file and the writer's echo hold it.
-inline std::string withNul(const std::string& s) { return s + std::string(1, '\0'); }
-
-// One record as three views: its bytes in the record file, the parser's echo
-// (character table only) and the writer's echo (character table only, node
-// addresses shown as ADDR, a zero next link as 00000000).
-struct Rec {
-  std::string bytes;
-  std::string parserEcho;
-  std::string writerEcho;
-};
-
-inline Rec deathRec(uint32_t identifier, const std::string& description) {
-  return {le32(identifier) + le32(0) + withNul(description), "", ""};
-}
-
-inline Rec talkRec(uint32_t identifier, uint32_t first, uint32_t second, const std::string& details) {
-  return {le32(identifier) + le32(first) + le32(second) + withNul(details), "", ""};
-}
-
-inline Rec clueRec(uint32_t identifier, uint32_t firstAttached, const std::string& details) {
-  return {le32(identifier) + le32(firstAttached) + withNul(details), "", ""};
-}
-
-inline Rec commandRec(uint32_t identifier, const std::string& data) {
-  return {le32(identifier) + withNul(data), "", ""};
-}
-
-// `locations` are the list's items in source order, zeros included. Without
-// `lastNodeKnown` (the list's zero items unknown), every next link is ADDR.
-inline Rec characterRec(uint32_t identifier, const std::string& name, const std::string& description,
-                        const std::vector<uint32_t>& locations, bool lastNodeKnown = true) {
-  Rec r;
-  r.bytes = le32(identifier) + withNul(name) + withNul(description);
-  r.parserEcho = "0x" + hex8(identifier) + "\n" + name + "\n" + description + "\n";
-  r.writerEcho = "\n[" + hex8(identifier) + "]\n" + withNul(name) + "\n" + withNul(description) + "\n";
-  for (size_t i = 0; i < locations.size(); ++i) {
-    if (locations[i] == 0) continue;
-    r.bytes += le32(locations[i]);
-    r.parserEcho += " - " + hex8(locations[i]) + "\n";
-    const bool last = lastNodeKnown && i + 1 == locations.size();
-    r.writerEcho += "ADDR={" + hex8(locations[i]) + "," + (last ? "00000000" : "ADDR") + "}\n";
-  }
-  r.bytes += le32(0);
-  r.parserEcho += " - (NULL)\n";
-  r.writerEcho += "00000000//\n";
-  return r;
-}
-
-inline std::string bytesOf(const std::vector<Rec>& recs, size_t count) {
-  std::string s;
-  for (size_t i = 0; i < count && i < recs.size(); ++i) s += recs[i].bytes;
-  return s;
-}
-
-inline std::string parserEchoOf(const std::vector<Rec>& recs, size_t count) {
-  std::string s;
-  for (size_t i = 0; i < count && i < recs.size(); ++i) s += recs[i].parserEcho;
-  return s;
-}
-
-inline std::string writerEchoOf(const std::vector<Rec>& recs, size_t count) {
-  std::string s;
-  for (size_t i = 0; i < count && i < recs.size(); ++i) s += recs[i].writerEcho;
-  return s;
-}
+using namespace xaltest;  // the hardening tests are written against the whole test support
 
 // Expected console and record file of a whole run.
 struct Outcome {
@@ -172,76 +37,6 @@ inline Outcome succeeded(const std::vector<Rec>& recs, const std::string& parser
 inline Outcome failedWith(const std::vector<Rec>& done, const std::string& message) {
   const size_t n = done.size();
   return {parserEchoOf(done, n) + message + kFailed + writerEchoOf(done, n), bytesOf(done, n)};
-}
-
-// Length of the run of upper-case hex digits at `at`.
-inline size_t hexRun(const std::string& s, size_t at) {
-  size_t n = 0;
-  while (at + n < s.size() && ((s[at + n] >= '0' && s[at + n] <= '9') || (s[at + n] >= 'A' && s[at + n] <= 'F'))) ++n;
-  return n;
-}
-
-// A location line of the character writer's echo, "%08X={%08X,%08X}" with
-// addresses of 8 to 16 digits: gives the identifier and the next link.
-inline bool isLocationLine(const std::string& line, std::string* identifier, std::string* next) {
-  const size_t a = hexRun(line, 0);
-  if (a < 8 || a > 16 || line.compare(a, 2, "={") != 0) return false;
-  const size_t i = hexRun(line, a + 2);
-  if (i != 8 || line.compare(a + 2 + i, 1, ",") != 0) return false;
-  const size_t n = hexRun(line, a + 3 + i);
-  if (n < 8 || n > 16 || line.size() != a + 4 + i + n || line.back() != '}') return false;
-  *identifier = line.substr(a + 2, i);
-  *next = line.substr(a + 3 + i, n);
-  return true;
-}
-
-// The character writer echoes node addresses, whose values change from run to
-// run: a location line's address fields become ADDR, except a zero next link.
-// With `everyAddress`, a zero next link becomes ADDR as well.
-inline std::string maskAddresses(const std::string& console, bool everyAddress = false) {
-  std::string out;
-  size_t start = 0;
-  for (;;) {
-    size_t end = console.find('\n', start);
-    const bool lastPiece = end == std::string::npos;
-    if (lastPiece) end = console.size();
-    std::string line = console.substr(start, end - start);
-    std::string identifier, next;
-    if (isLocationLine(line, &identifier, &next)) {
-      const bool zeroNext = next.find_first_not_of('0') == std::string::npos;
-      line = "ADDR={" + identifier + "," + (zeroNext && !everyAddress ? "00000000" : "ADDR") + "}";
-    }
-    out += line;
-    if (lastPiece) break;
-    out += '\n';
-    start = end + 1;
-  }
-  return out;
-}
-
-// Byte-exact comparison that shows where two large texts part, not all of them.
-inline testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {
-  if (expected == actual) return testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-  auto window = [at](const std::string& s) {
-    const size_t from = at > 24 ? at - 24 : 0;
-    std::string shown;
-    char hex[8];
-    for (size_t i = from; i < s.size() && i < at + 40; ++i) {
-      const auto c = static_cast<unsigned char>(s[i]);
-      if (c >= 0x20 && c < 0x7F && c != '\\') {
-        shown += static_cast<char>(c);
-      } else {
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        shown += hex;
-      }
-    }
-    return shown;
-  };
-  return testing::AssertionFailure() << "sizes " << expected.size() << " (expected) and " << actual.size()
-                                     << " (actual), first difference at byte " << at << "\n  expected: ..."
-                                     << window(expected) << "\n  actual:   ..." << window(actual);
 }
 
 // A small source of each table with a few records, lists included, that ends

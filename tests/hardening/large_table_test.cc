@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/messages.h"
 #include "support/process.h"
 
 namespace {
@@ -20,20 +21,20 @@ namespace {
 #endif
 
 struct LargeTable {
-  const char* tool;
+  xaltest::Table table;
   std::string entries;  // well-formed entries, repeated to make a large table
 };
 
-void PrintTo(const LargeTable& table, std::ostream* out) { *out << table.tool; }
+void PrintTo(const LargeTable& table, std::ostream* out) { *out << xaltest::compilerOf(table.table); }
 
 const std::string kText(2000, 'w');
 
 const LargeTable kLargeTables[] = {
-    {"XalEditDeath", "7\t" + kText + "\n12\tshort, with a comma\n"},
-    {"XalEditCharacter", "7\tname\t" + kText + "\n" + kText + "\t5,6,\nALAQUA\tAl\tone line\t0,9,\n"},
-    {"XalEditTalk", "HELLO\t2\tALAQUA\t7\t" + kText + "\n3\t4\t5\tdetails\n"},
-    {"XalEditClue", "1\t0,5,\t" + kText + "\nalaqua\t2\t0,0,\ttabs\tand, commas\n"},
-    {"XalEditCommand", "LOOK\t" + kText + "\nQUIT\tq\n"},
+    {xaltest::Table::kDeath, "7\t" + kText + "\n12\tshort, with a comma\n"},
+    {xaltest::Table::kCharacter, "7\tname\t" + kText + "\n" + kText + "\t5,6,\nALAQUA\tAl\tone line\t0,9,\n"},
+    {xaltest::Table::kTalk, "HELLO\t2\tALAQUA\t7\t" + kText + "\n3\t4\t5\tdetails\n"},
+    {xaltest::Table::kClue, "1\t0,5,\t" + kText + "\nalaqua\t2\t0,0,\ttabs\tand, commas\n"},
+    {xaltest::Table::kCommand, "LOOK\t" + kText + "\nQUIT\tq\n"},
 };
 
 constexpr size_t kLargeEnough = size_t{9} << 20;  // past the size that gets helper threads
@@ -61,12 +62,12 @@ TEST_P(LargeTables, RecordFileHoldsWhatSmallTablesGive) {
     xaltest::TempDir dir;
     writeTable(dir.file("small.txt"), table, 1);
     writeTable(dir.file("large.txt"), table, repeatsFor(table, kLargeEnough));
-    const xaltest::RunResult small = xaltest::run(xaltest::tool(table.tool), {"small.txt", "small.bin"}, dir.path());
-    const xaltest::RunResult large = xaltest::run(xaltest::tool(table.tool), {"large.txt", "large.bin"}, dir.path());
+    const xaltest::RunResult small = xaltest::runCompiler(table.table, {"small.txt", "small.bin"}, dir.path());
+    const xaltest::RunResult large = xaltest::runCompiler(table.table, {"large.txt", "large.bin"}, dir.path());
     ASSERT_EQ(small.exitStatus, 0);
     ASSERT_EQ(large.exitStatus, 0);
-    EXPECT_NE(small.out.find("\nDidn't fail\n"), std::string::npos);
-    EXPECT_NE(large.out.find("\nDidn't fail\n"), std::string::npos);
+    EXPECT_NE(small.out.find(xaltest::kDidntFail), std::string::npos);
+    EXPECT_NE(large.out.find(xaltest::kDidntFail), std::string::npos);
     const std::string once = xaltest::readFile(dir.file("small.bin"));
     const std::string all = xaltest::readFile(dir.file("large.bin"));
     ASSERT_FALSE(once.empty());
@@ -87,18 +88,22 @@ TEST_P(LargeTables, PeakMemoryStaysUnderHalfTheSource) {
     writeTable(dir.file("source.txt"), table, repeatsFor(table, kSourceSize));  // the test process stays small
     // A child's peak counts the test process's memory at the fork: a run
     // that only prints its usage shows that floor.
-    const xaltest::RunResult usage = xaltest::run(xaltest::tool(table.tool), {}, dir.path());
-    const xaltest::RunResult result =
-        xaltest::run(xaltest::tool(table.tool), {"source.txt", "records.bin"}, dir.path());
+    const xaltest::RunResult usage = xaltest::runCompiler(table.table, {}, dir.path());
+    const xaltest::RunResult result = xaltest::runCompiler(table.table, {"source.txt", "records.bin"}, dir.path());
     ASSERT_EQ(result.exitStatus, 0);
-    EXPECT_NE(result.out.find("Didn't fail"), std::string::npos);
+    EXPECT_NE(result.out.find(xaltest::kDidntFail), std::string::npos);
     ASSERT_GT(usage.peakKilobytes, 0);
-    EXPECT_LT(static_cast<size_t>(result.peakKilobytes - usage.peakKilobytes), kSourceSize / 1024 / 2)
+    // Signed: under load the compile's peak can fall a few kB below the floor
+    // it inherited at the fork, and the difference is then negative.
+    const long grown = result.peakKilobytes - usage.peakKilobytes;
+    EXPECT_LT(grown, static_cast<long>(kSourceSize / 1024 / 2))
         << "peak " << result.peakKilobytes << " kB, floor " << usage.peakKilobytes << " kB";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, LargeTables, testing::ValuesIn(kLargeTables),
-                         [](const testing::TestParamInfo<LargeTable>& param) { return std::string(param.param.tool); });
+                         [](const testing::TestParamInfo<LargeTable>& param) {
+                           return xaltest::compilerOf(param.param.table);
+                         });
 
 }  // namespace

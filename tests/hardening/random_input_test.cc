@@ -98,79 +98,6 @@ std::string tableShapedNoise(Table t, uint32_t seed) {
   return out + "END OF FILE\t";
 }
 
-// Reads a record file back in the table's layout. False, with the reason, when
-// it does not end with a whole record or a text breaks its field's limit.
-class RecordReader {
- public:
-  explicit RecordReader(const std::string& file) : file_(file) {}
-
-  bool atEnd() const { return at_ == file_.size(); }
-
-  bool word(uint32_t* value) {
-    if (file_.size() - at_ < 4) return false;
-    *value = 0;
-    for (int i = 3; i >= 0; --i)
-      *value = (*value << 8) | static_cast<unsigned char>(file_[at_ + static_cast<size_t>(i)]);
-    at_ += 4;
-    return true;
-  }
-
-  bool text(size_t longest, std::string* value) {
-    const size_t nul = file_.find('\0', at_);
-    if (nul == std::string::npos || nul - at_ > longest) return false;
-    *value = file_.substr(at_, nul - at_);
-    at_ = nul + 1;
-    return true;
-  }
-
-  size_t offset() const { return at_; }
-
- private:
-  const std::string& file_;
-  size_t at_ = 0;
-};
-
-bool splitRecords(Table t, const std::string& file, std::vector<Rec>* recs, std::string* why) {
-  RecordReader in(file);
-  while (!in.atEnd()) {
-    const size_t start = in.offset();
-    uint32_t id = 0, a = 0, b = 0;
-    std::string s1, s2;
-    bool whole = in.word(&id);
-    switch (t) {
-      case Table::kCharacter: {
-        whole = whole && in.text(79, &s1) && in.text(99998, &s2);
-        std::vector<uint32_t> locations;
-        while (whole && (whole = in.word(&a)) && a != 0) locations.push_back(a);
-        if (whole) recs->push_back(characterRec(id, s1, s2, locations, false));
-        break;
-      }
-      case Table::kTalk:
-        whole = whole && in.word(&a) && in.word(&b) && in.text(99998, &s1);
-        if (whole) recs->push_back(talkRec(id, a, b, s1));
-        break;
-      case Table::kClue:
-        whole = whole && in.word(&a) && in.text(99998, &s1);
-        if (whole) recs->push_back(clueRec(id, a, s1));
-        break;
-      case Table::kCommand:
-        whole = whole && in.text(99998, &s1);
-        if (whole) recs->push_back(commandRec(id, s1));
-        break;
-      case Table::kDeath:
-        whole = whole && in.word(&a) && a == 0 && id != kDeathKind && in.text(99998, &s1);
-        if (whole) recs->push_back(deathRec(id, s1));
-        break;
-    }
-    if (!whole) {
-      *why = "record " + std::to_string(recs->size() + 1) + " at byte " + std::to_string(start) +
-             " is not a whole record within its limits";
-      return false;
-    }
-  }
-  return true;
-}
-
 bool startsWith(const std::string& s, size_t at, const std::string& part) {
   return s.size() - at >= part.size() && s.compare(at, part.size(), part) == 0;
 }
@@ -230,7 +157,7 @@ TEST_P(RandomInput, EndsCleanlyWithWholeRecords) {
   xaltest::TempDir dir;
   const uint32_t seed = 20240601u + static_cast<uint32_t>(c.table);
   xaltest::writeFile(dir.file("source.txt"), c.make(c.table, seed));
-  const auto r = xaltest::run(xaltest::tool(compilerOf(c.table)), {"source.txt", "out.dat"}, dir.path());
+  const auto r = runCompiler(c.table, {"source.txt", "out.dat"}, dir.path());
   EXPECT_EQ(0, r.exitStatus);
   EXPECT_EQ(0, r.signal);
   EXPECT_EQ("", r.err.substr(0, 2000));
@@ -239,8 +166,8 @@ TEST_P(RandomInput, EndsCleanlyWithWholeRecords) {
   ASSERT_TRUE(exists);
   std::vector<Rec> recs;
   std::string why;
-  ASSERT_TRUE(splitRecords(c.table, file, &recs, &why)) << why;
-  const auto verdict = consoleMatches(c.table, maskAddresses(r.out, true), recs);
+  ASSERT_TRUE(cutRecords(c.table, file, &recs, &why)) << why;
+  const auto verdict = consoleMatches(c.table, maskAddresses(r.out, {"ADDR", false}), recs);
   EXPECT_TRUE(verdict);
   RecordProperty("records", static_cast<int>(recs.size()));
 }

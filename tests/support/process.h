@@ -1,9 +1,15 @@
-// Test support: fresh temporary folders, whole-file reads and writes, and
-// running a built compiler as a child process with its output captured.
+// Test support: running a built program as a child process, with its standard
+// input, folder, environment, file size limit and time limit chosen, and its
+// output, exit status or signal and peak memory captured.
 #pragma once
+
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/tables.h"
 
 namespace xaltest {
 
@@ -15,28 +21,37 @@ struct RunResult {
   long peakKilobytes = 0;  // the child's peak resident memory; the test process's at the fork counts too
 };
 
-// A fresh, empty folder under the system's temporary folder; removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+struct ChildOptions {
+  const std::string* input = nullptr;    // fed to standard input through a pipe; /dev/null when null
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // a write past it fails with EFBIG (SIGXFSZ ignored)
+  std::vector<std::string> environment;  // "NAME=value" set on top of the test's own environment
+  int timeoutSeconds = 60;               // a child still running then is killed and shows SIGKILL
 };
 
-std::string readFile(const std::string& path, bool* exists = nullptr);
-void writeFile(const std::string& path, const std::string& bytes);
-std::vector<std::string> listFiles(const std::string& folder);  // sorted names
+inline ChildOptions fedWith(const std::string& input) {
+  ChildOptions options;
+  options.input = &input;
+  return options;
+}
 
-// Runs `program` with `args` in `folder`; standard input is /dev/null.
-RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& folder);
+inline ChildOptions fileSizeLimitedTo(rlim_t bytes) {
+  ChildOptions options;
+  options.fileSizeLimit = bytes;
+  return options;
+}
 
-// Path of a built compiler, e.g. tool("XalEditDeath").
+// Runs `program` with `args` in `folder`. Standard output and error are pipes,
+// which the file size limit does not touch.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+              const ChildOptions& options = {});
+
+// Path of a built program, e.g. tool("XalEditDeath").
 std::string tool(const std::string& name);
+
+// Runs the table's built compiler.
+inline RunResult runCompiler(Table t, const std::vector<std::string>& args, const std::string& folder,
+                             const ChildOptions& options = {}) {
+  return run(tool(compilerOf(t)), args, folder, options);
+}
 
 }  // namespace xaltest

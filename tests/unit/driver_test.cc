@@ -9,52 +9,33 @@
 #include "clue_tool.h"
 #include "death_tool.h"
 #include "support/console.h"
-#include "support/process.h"
+#include "support/files.h"
+#include "support/in_process.h"
+#include "support/messages.h"
 #include "talk_tool.h"
 
 namespace {
 
+// The console of a run that must end with status 0.
 template <class Node>
 std::string runTool(const XalTool<Node>& tool, const std::vector<std::string>& args, size_t* arenaGrowth = nullptr) {
-  std::vector<const char*> argv{"tool"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  XalArena arena;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  EXPECT_EQ(xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env), 0);
-  std::string text = console.text();
-  if (arenaGrowth != nullptr) *arenaGrowth = arena.nextChunkSize;
-  xal::arena::release(&arena);
-  return text;
+  const xaltest::InProcessRun r = xaltest::runInProcess(tool, args);
+  EXPECT_EQ(r.status, 0);
+  if (arenaGrowth != nullptr) *arenaGrowth = r.arenaGrowth;
+  return r.console;
 }
 
-TEST(Driver, WritingOverTheSourceKeepsEveryText) {
-  xaltest::TempDir dir;
-  const std::string path = dir.file("deaths.txt");
-  xaltest::writeFile(path, "3\tabc\n12\tdefgh\nEND OF FILE\t");
-  EXPECT_EQ(runTool(kDeathTool, {path, path}), "break\n\nDidn't fail\n");
-  EXPECT_EQ(xaltest::readFile(path), std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26));
-}
-
-TEST(Driver, WritingOverTheSourceThroughALinkKeepsEveryText) {
-  xaltest::TempDir dir;
-  const std::string path = dir.file("talk.txt");
-  const std::string link = dir.file("talk.dat");
-  xaltest::writeFile(path, "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t");
-  ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
-  EXPECT_EQ(runTool(kTalkTool, {path, link}), "break\n\nDidn't fail\n");
-  EXPECT_EQ(xaltest::readFile(path), std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16));
-}
-
-// Whatever the record file is, the records and the console come out the same;
-// only where they can be written while the source is read differs.
+// Whatever the record file is, the records and the console come out the same,
+// the source itself (written over, every text kept) included; only where they
+// can be written while the source is read differs.
 struct RecordTarget {
   const char* name;
-  void (*prepare)(const std::string& source, const std::string& record);
+  void (*prepare)(const std::string& source, const std::string& record);  // null: the record file is the source
 };
 
 const RecordTarget kRecordTargets[] = {
     {"a new file", [](const std::string&, const std::string&) {}},
+    {"the source itself", nullptr},
     {"a longer old file", [](const std::string&, const std::string& record) {
        xaltest::writeFile(record, std::string(5000, 'x'));
      }},
@@ -66,17 +47,35 @@ const RecordTarget kRecordTargets[] = {
      }},
 };
 
+// Two tables, so that texts of more than one layout are kept when the source goes.
+struct SmallTable {
+  const char* name;
+  std::string source;
+  std::string records;
+  std::string (*compile)(const std::vector<std::string>& args);
+};
+
+const SmallTable kSmallTables[] = {
+    {"death", "3\tabc\n12\tdefgh\nEND OF FILE\t",
+     std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26),
+     [](const std::vector<std::string>& args) { return runTool(kDeathTool, args); }},
+    {"talk", "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t",
+     std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16),
+     [](const std::vector<std::string>& args) { return runTool(kTalkTool, args); }},
+};
+
 TEST(Driver, EveryKindOfRecordFileReceivesTheSameRecords) {
-  const std::string records("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26);
-  for (const RecordTarget& target : kRecordTargets) {
-    SCOPED_TRACE(target.name);
-    xaltest::TempDir dir;
-    const std::string source = dir.file("deaths.txt");
-    const std::string record = dir.file("deaths.dat");
-    xaltest::writeFile(source, "3\tabc\n12\tdefgh\nEND OF FILE\t");
-    target.prepare(source, record);
-    EXPECT_EQ(runTool(kDeathTool, {source, record}), "break\n\nDidn't fail\n");
-    EXPECT_EQ(xaltest::readFile(record), records);
+  for (const SmallTable& table : kSmallTables) {
+    for (const RecordTarget& target : kRecordTargets) {
+      SCOPED_TRACE(std::string(table.name) + ", " + target.name);
+      xaltest::TempDir dir;
+      const std::string source = dir.file("table.txt");
+      const std::string record = target.prepare != nullptr ? dir.file("table.dat") : source;
+      xaltest::writeFile(source, table.source);
+      if (target.prepare != nullptr) target.prepare(source, record);
+      EXPECT_EQ(table.compile({source, record}), xaltest::kBreak + xaltest::kDidntFail);
+      EXPECT_EQ(xaltest::readFile(record), table.records);
+    }
   }
 }
 
@@ -103,43 +102,13 @@ TEST(Driver, RecordsWrittenAsTheyAreReadReuseTheirMemory) {
   xaltest::writeFile(overwritten, table);
   size_t earlyGrowth = 0;
   size_t lateGrowth = 0;
-  EXPECT_EQ(runTool(kClueTool, {source, record}, &earlyGrowth), "break\n\nDidn't fail\n");
-  EXPECT_EQ(runTool(kClueTool, {overwritten, overwritten}, &lateGrowth), "break\n\nDidn't fail\n");
+  EXPECT_EQ(runTool(kClueTool, {source, record}, &earlyGrowth), xaltest::kBreak + xaltest::kDidntFail);
+  EXPECT_EQ(runTool(kClueTool, {overwritten, overwritten}, &lateGrowth), xaltest::kBreak + xaltest::kDidntFail);
   const std::string written = xaltest::readFile(record);
   EXPECT_GT(written.size(), size_t{20000} * 16);
   EXPECT_TRUE(written == xaltest::readFile(overwritten));
   EXPECT_LT(earlyGrowth, lateGrowth);
   EXPECT_LE(earlyGrowth, size_t{2} << 16);
-}
-
-// An echoing layout's two halves, walked at once on two threads, write what
-// one walk writes: the same record bytes and the same echo lines, node
-// addresses included, for a list large enough to fill many buffers.
-TEST(Driver, BothHalvesAtOnceWriteWhatOneWalkWrites) {
-  std::string table;
-  for (int i = 0; i < 20000; ++i) {
-    table += std::to_string(i + 1) + "\tname" + std::to_string(i) + "\tdescription of " + std::to_string(i) +
-             "\nover two lines\t" + std::to_string(i) + ",0," + std::to_string(i * 3) + ",\n";
-  }
-  table += "END OF FILE\t";
-  xaltest::TempDir dir;
-  const std::string source = dir.file("characters.txt");
-  xaltest::writeFile(source, table);
-  XalArena arena;
-  xaltest::Console parseConsole;
-  XalEnv env{&arena, parseConsole.out()};
-  XalCharacterNode head{};
-  XalCharacterNode* list = &head;
-  ASSERT_EQ(kCharacterTool.readFile(&list, source.c_str(), &env), XAL_PARSE_OK);
-  xaltest::Console oneFile, oneConsole, twoFile, twoConsole;
-  xal::writer::walk(kCharacterTool.kind, head.next, oneFile.out(), *kCharacterTool.layout, oneConsole.out());
-  xal::writer::walkBothHalvesAtOnce(kCharacterTool.kind, head.next, twoFile.out(), *kCharacterTool.layout,
-                                    twoConsole.out());
-  const std::string records = oneFile.text();
-  EXPECT_GT(records.size(), size_t{20000} * 30);
-  EXPECT_TRUE(twoFile.text() == records);
-  EXPECT_TRUE(twoConsole.text() == oneConsole.text());
-  xal::arena::release(&arena);
 }
 
 // Records are written while the source is read only to a regular file (or a
@@ -185,23 +154,18 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
   const std::string source = dir.file("d.txt");
   const std::string record = dir.file("d.dat");
   xaltest::writeFile(source, "3\tabc\nEND OF FILE\t");
-  XalArena arena;
-  arena.failAt = 1;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  const char* argv[] = {"XalEditDeath", source.c_str(), record.c_str()};
-  xal::driver::run(kDeathTool, 3, argv, &env);
-  EXPECT_EQ(console.text(), "failed to calloc memory\n\nFailed\n");
+  const xaltest::InProcessRun r = xaltest::runInProcess(kDeathTool, {source, record}, {"XalEditDeath", 1, {}});
+  EXPECT_EQ(r.console, xaltest::kRecordAlloc + xaltest::kFailed);
+  EXPECT_EQ(r.allocations, 1u);
   bool exists = true;
   xaltest::readFile(record, &exists);
   EXPECT_FALSE(exists);
-  xal::arena::release(&arena);
 }
 
 TEST(Driver, VerdictTellsFailureFromSuccess) {
-  EXPECT_EQ(xal::driver::verdict(1), "\nDidn't fail\n");
-  EXPECT_EQ(xal::driver::verdict(255), "\nFailed\n");
-  EXPECT_EQ(xal::driver::verdict(0), "\nFailed\n");
+  EXPECT_EQ(xal::driver::verdict(1), xaltest::kDidntFail);
+  EXPECT_EQ(xal::driver::verdict(255), xaltest::kFailed);
+  EXPECT_EQ(xal::driver::verdict(0), xaltest::kFailed);
 }
 
 }  // namespace
@@ -232,7 +196,7 @@ TEST(DriverDeathTest, SourceCutShortUnderTheRunEndsWithAMessage) {
   xaltest::writeFile(path, bytes + "END OF FILE\t");
   xaltest::Console console;
   EXPECT_EXIT(readSourceCutShort(path, console.out()), testing::ExitedWithCode(0), "");
-  EXPECT_EQ(console.text(), "the file could not be read\n\nFailed\n");
+  EXPECT_EQ(console.text(), xaltest::kUnreadable + xaltest::kFailed);
 }
 
 // A record file that was being written while the source was read would be

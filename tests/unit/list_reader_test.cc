@@ -6,6 +6,7 @@
 
 #include "list_reader.h"
 #include "support/console.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const ListCase kCases[] = {
     {"zero and no keyword stay as 0", "0,nobody,5,\n", '\n', {true, {0, 0, 5}, "", ""}},
     {"a line feed after a comma starts the next item when the end is a tab", "1,\n2,\tz", '\t',
      {true, {1, 2}, "", "z"}},
-    {"the sentinel as an item", "1,END OF FILE,rest", '\n', {true, {1}, "break\n", "rest"}},
+    {"the sentinel as an item", "1,END OF FILE,rest", '\n', {true, {1}, xaltest::kBreak, "rest"}},
     {"an item runs on past a line feed to the next comma", "7\n8,\n", '\n', {true, {7}, "", ""}},
     {"end of input right after a comma", "1,2,", '\n',
      {false, {1, 2}, "the file ended before END OF FILE followed by a tab\n", ""}},
@@ -81,7 +82,7 @@ TEST(ListReader, NodeAllocationFailureKeepsEarlierNodes) {
   const ListRun first = readList("1,2,3,\n", '\n', 2);
   EXPECT_FALSE(first.result);
   EXPECT_TRUE(first.identifiers.empty());
-  EXPECT_EQ(first.console, "failed to calloc memory for the XalIDUnNode\n");
+  EXPECT_EQ(first.console, xaltest::kNodeAlloc);
   const ListRun third = readList("1,2,3,\n", '\n', 4);
   EXPECT_FALSE(third.result);
   EXPECT_EQ(third.identifiers, (std::vector<uint32_t>{1, 2}));

@@ -40,6 +40,17 @@ int threadsOfProcess() {
   return count;
 }
 
+// A joined thread can still be listed for a moment after the join, while the
+// kernel releases it: the count is read until it comes down to `expected`.
+int threadsOnceSettledAt(int expected) {
+  int count = threadsOfProcess();
+  for (int tries = 0; count > expected && tries < 2000; ++tries) {
+    ::usleep(5000);
+    count = threadsOfProcess();
+  }
+  return count;
+}
+
 class BackgroundStream : public testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +125,7 @@ TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
   xal::out::text(&out_, std::string(kSmallBuffer * 2, 'y'));
   EXPECT_EQ(threadsOfProcess(), before + 1);
   EXPECT_TRUE(xal::out::close(&out_));
-  EXPECT_EQ(threadsOfProcess(), before);
+  EXPECT_EQ(threadsOnceSettledAt(before), before);
 }
 
 // A file opened without truncating loses its old bytes before the first new

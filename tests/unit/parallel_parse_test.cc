@@ -8,9 +8,10 @@
 
 #include "character_tool.h"
 #include "clue_tool.h"
-#include "hardening/hardening_support.h"
-#include "support/console.h"
-#include "support/process.h"
+#include "support/address_mask.h"
+#include "support/files.h"
+#include "support/in_process.h"
+#include "support/same_bytes.h"
 #include "talk_tool.h"
 
 namespace {
@@ -39,16 +40,14 @@ Outcome compile(const XalTool<Node>& tool, const std::string& source, Threads th
   const std::string sourcePath = dir.file("table.txt");
   const std::string recordPath = dir.file("table.dat");
   xaltest::writeFile(sourcePath, source);
-  const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
-  XalArena arena;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  env.parseHelpers = threads.parseHelpers;
-  env.splitsWalk = threads.splitsWalk;
-  EXPECT_EQ(xal::driver::run(tool, 3, argv, &env), 0);
-  Outcome outcome{console.text(), xaltest::readFile(recordPath), env.chunksTaken};
-  xal::arena::release(&arena);
-  return outcome;
+  xaltest::InProcessOptions options;
+  options.prepare = [threads](XalEnv* env) {
+    env->parseHelpers = threads.parseHelpers;
+    env->splitsWalk = threads.splitsWalk;
+  };
+  const xaltest::InProcessRun r = xaltest::runInProcess(tool, {sourcePath, recordPath}, options);
+  EXPECT_EQ(r.status, 0);
+  return {r.console, xaltest::readFile(recordPath), r.env.chunksTaken};
 }
 
 TEST(ReadAhead, AChunkStartsPastTheFirstLineFeedFromItsNominalStart) {
@@ -135,7 +134,7 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
       if (hazard.takesChunks) {
         EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
       }
-      EXPECT_TRUE(xalhard::sameBytes(xalhard::maskAddresses(alone.console), xalhard::maskAddresses(ahead.console)));
+      EXPECT_TRUE(xaltest::sameBytes(xaltest::maskAddresses(alone.console), xaltest::maskAddresses(ahead.console)));
       EXPECT_TRUE(ahead.records == alone.records)
           << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
     }

@@ -1,13 +1,11 @@
 // The writer's frame: the walk, the missing stream and the dispatch on the kind.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "record_writer.h"
 #include "support/console.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -57,7 +55,7 @@ TEST(RecordWriter, EmptyListWritesAndPrintsNothing) {
 TEST(RecordWriter, RoomKindPrintsItsMessageOnceAndWritesNothing) {
   const Written w = writeList(KIND_ROOM, &first);
   EXPECT_EQ(w.file, "");
-  EXPECT_EQ(w.console, "Room handling functionality not implemented.\n");
+  EXPECT_EQ(w.console, xaltest::kRoomNotImplemented);
 }
 
 TEST(RecordWriter, KindWithoutLayoutEndsAtOnce) {
@@ -92,168 +90,6 @@ TEST(RecordWriter, RecordsWrittenEarlyAreEchoedByAWalkWithoutAFile) {
   xaltest::Console quiet;
   xal::writer::walk(kFakeKind, &first, nullptr, silent, quiet.out());
   EXPECT_EQ(quiet.text(), "");
-}
-
-// An echo that tells records apart, and a long one now and then, so that a
-// batch lost, repeated or swapped shows.
-void writeNumbered(const FakeNode* record, XalOut* file, XalOut* console) {
-  if (file != nullptr) xal::out::word(file, record->value);
-  if (console == nullptr) return;
-  xal::out::decimal(console, record->value);
-  if (record->value % 97 == 0) xal::out::text(console, std::string(100000, 'L'));
-  xal::out::byte(console, '\n');
-}
-
-const XalLayout<FakeNode> kNumberedLayout{kFakeKind, writeNumbered, true};
-
-// The echo formatted a batch at a time on helper threads and the record bytes
-// on a side thread give what one walk gives, for lists that end anywhere
-// around a batch's edge.
-TEST(RecordWriter, BothHalvesAtOnceWriteWhatOneWalkWrites) {
-  const size_t batch = xal::echo::kBatchRecords;
-  for (const size_t count : {size_t{0}, size_t{1}, batch - 1, batch, batch + 1, 2 * batch, 2 * batch + 1,
-                             3 * batch, 5 * batch + 7}) {
-    SCOPED_TRACE(count);
-    std::vector<FakeNode> nodes(count + 1);
-    for (size_t i = 0; i < count; ++i) nodes[i] = FakeNode{static_cast<uint32_t>(i + 1), &nodes[i + 1]};
-    const FakeNode* list = count > 0 ? &nodes[0] : nullptr;
-    if (count > 0) nodes[count - 1].next = nullptr;
-    xaltest::Console oneFile, oneConsole, twoFile, twoConsole;
-    xal::writer::walk(kFakeKind, list, oneFile.out(), kNumberedLayout, oneConsole.out());
-    xal::writer::walkBothHalvesAtOnce(kFakeKind, list, twoFile.out(), kNumberedLayout, twoConsole.out());
-    EXPECT_TRUE(twoFile.text() == oneFile.text());
-    EXPECT_TRUE(twoConsole.text() == oneConsole.text());
-    EXPECT_EQ(oneFile.text().size(), 4 * count);
-  }
-}
-
-TEST(OutStream, MemoryStreamGrowsToHoldEverything) {
-  XalOut out;
-  xal::out::openMemory(&out);
-  std::string expected;
-  for (int i = 0; i < 5000; ++i) {
-    const std::string piece(static_cast<size_t>(i % 13 == 0 ? 70000 : i % 50), static_cast<char>('a' + i % 26));
-    xal::out::text(&out, piece);
-    xal::out::byte(&out, '|');
-    if (char* at = xal::out::reserve(&out, 3)) {
-      at[0] = at[1] = at[2] = '#';
-      xal::out::commit(&out, at + 3);
-    }
-    expected += piece + "|###";
-  }
-  EXPECT_TRUE(xal::out::flush(&out));
-  EXPECT_FALSE(out.failed);
-  EXPECT_TRUE(std::string(out.buffer, out.used) == expected);
-  EXPECT_TRUE(xal::out::close(&out));
-}
-
-TEST(RecordWriter, OnlyTheLayoutsOwnKindWritesRecords) {
-  EXPECT_TRUE(xal::writer::writesRecords(kFakeKind, kFakeLayout));
-  for (uint32_t kind : {KIND_ROOM, KIND_COMMAND, KIND_TALK, 0u}) {
-    EXPECT_FALSE(xal::writer::writesRecords(kind, kFakeLayout)) << kind;
-  }
-}
-
-TEST(OutStream, FormatsWordsAndHex) {
-  xaltest::Console c;
-  xal::out::word(c.out(), 0x1000000Au);
-  xal::out::hex(c.out(), 0);
-  xal::out::byte(c.out(), ' ');
-  xal::out::hex(c.out(), 0xABCDEFu);
-  xal::out::byte(c.out(), ' ');
-  xal::out::hex(c.out(), 0x55D4C3A2B2C0ull);
-  xal::out::byte(c.out(), ' ');
-  xal::out::decimal(c.out(), 99998);
-  EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10", 4) + "00000000 00ABCDEF 55D4C3A2B2C0 99998");
-}
-
-TEST(OutStream, LargeWritesPassThroughInOrder) {
-  xaltest::Console c;
-  const std::string big(xal::out::kDefaultBuffer * 2 + 3, 'z');
-  xal::out::text(c.out(), "a");
-  xal::out::text(c.out(), big);
-  xal::out::text(c.out(), "b");
-  EXPECT_EQ(c.text(), "a" + big + "b");
-}
-
-TEST(OutStream, WriteErrorIsRemembered) {
-  XalOut out;
-  xal::out::open(&out, -1, 8);
-  xal::out::text(&out, "0123456789");
-  EXPECT_FALSE(xal::out::flush(&out));
-  out.fd = -1;
-  EXPECT_FALSE(xal::out::close(&out));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
-  xaltest::Console c;
-  std::string expected;
-  std::vector<std::string> texts;
-  for (int i = 0; i < 3000; ++i) texts.push_back(std::string(100 + i % 300, static_cast<char>('a' + i % 26)));
-  for (int i = 0; i < 3000; ++i) {
-    xal::out::word(c.out(), static_cast<uint32_t>(i));
-    expected += std::string(reinterpret_cast<const char*>(&i), 4);
-    xal::out::textWithNul(c.out(), XalText{texts[i].data(), texts[i].size()});
-    expected += texts[i] + std::string(1, '\0');
-  }
-  EXPECT_EQ(c.text(), expected);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(OutStream, HexDigitsInPlace) {
-  struct Case {
-    uint64_t value;
-    const char* atLeast8;
-  };
-  const Case cases[] = {
-      {0, "00000000"},           {0xABCDEFu, "00ABCDEF"},         {0xFFFFFFFFu, "FFFFFFFF"},
-      {0x100000000ull, "100000000"}, {0x55D4C3A2B2Cull, "55D4C3A2B2C"}, {0x55D4C3A2B2C0ull, "55D4C3A2B2C0"},
-      {~0ull, "FFFFFFFFFFFFFFFF"},
-  };
-  for (const Case& c : cases) {
-    char text[17] = {};
-    *xal::out::hexAtLeast8(text, c.value) = '\0';
-    EXPECT_STREQ(text, c.atLeast8);
-  }
-  char word[9] = {};
-  xal::out::hex8(word, 0x0800000Au);
-  EXPECT_STREQ(word, "0800000A");
-}
-
-// Every nibble value in every position, and values of every width, against printf.
-TEST(OutStream, HexDigitsMatchPrintf) {
-  std::vector<uint64_t> values;
-  for (int position = 0; position < 16; ++position) {
-    for (uint64_t nibble = 0; nibble < 16; ++nibble) values.push_back(nibble << (4 * position));
-  }
-  uint64_t x = 0x9E3779B97F4A7C15ull;
-  for (int i = 0; i < 20000; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    values.push_back(x >> (i % 64));
-  }
-  for (uint64_t value : values) {
-    char expected[40];
-    char text[24];
-    std::memset(text, '#', sizeof text);  // no byte past the digits may change
-    std::snprintf(expected, sizeof expected, "%08llX", static_cast<unsigned long long>(value));
-    char* end = xal::out::hexAtLeast8(text, value);
-    ASSERT_EQ(std::string(text, end), expected);
-    ASSERT_EQ(std::string(end, text + sizeof text), std::string(static_cast<size_t>(text + sizeof text - end), '#'));
-    std::memset(text, '#', sizeof text);
-    std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
-    end = xal::out::hex8(text, static_cast<uint32_t>(value));
-    ASSERT_EQ(std::string(text, end), expected);
-    ASSERT_EQ(std::string(end, text + sizeof text), std::string(16, '#'));
-  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// xaledit build: checks every table of a game folder together, then writes
-// the record file of each table without errors, whole or not at all.
+// xaledit build: compiles every table of a game folder in one command, with
+// the compilers' own core, after checking them all together.
 #pragma once
 
 namespace CLI {

@@ -33,6 +33,7 @@ struct XalCheckReport {
   unsigned warnings = 0;
   unsigned notes = 0;
   bool unreadable = false;  // the file could not be read at all (exit status 2)
+  bool readerAgreed = true;  // the checker's own walk stopped where the compiler did (false: a fault of the checker)
 };
 
 namespace xal::check {
@@ -41,6 +42,10 @@ namespace xal::check {
 // every diagnostic to `out`; one report per table, in the order given.
 std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                                         FILE* out);
+
+// 0 when no table has an error (nor a warning, with `werror`), 1 when one
+// has, 2 when a file could not be read.
+int exitStatus(const std::vector<XalCheckReport>& reports, bool werror);
 
 // Adds the "check" subcommand; `status` receives its exit status when it runs.
 void addCommand(CLI::App* app, int* status);

@@ -1,0 +1,93 @@
+// Fuzz target: the input as a record file of every kind, decoded in every
+// format. Nothing may crash, and a file that decodes must be one its compiler
+// writes again from the decoded source, byte for byte.
+#include <string>
+#include <string_view>
+
+#include "character_tool.h"
+#include "clue_tool.h"
+#include "command_tool.h"
+#include "death_tool.h"
+#include "decode/decode.h"
+#include "harness.h"
+#include "talk_tool.h"
+
+namespace {
+
+template <class Node>
+std::string compile(const XalTool<Node>& tool, std::string_view source) {
+  xal::fuzz::writeSource(source);
+  xal::fuzz::removeRecordFile();
+  const char* argv[] = {"tool", xal::fuzz::sourcePath(), xal::fuzz::recordPath()};
+  XalArena arena;
+  XalOut console;
+  xal::out::openMemory(&console);
+  XalEnv env{&arena, &console};
+  xal::driver::run(tool, 3, argv, &env);
+  xal::out::close(&console);
+  xal::arena::release(&arena);
+  std::string records;
+  xal::fuzz::readFile(xal::fuzz::recordPath(), &records);
+  return records;
+}
+
+std::string compileAs(XalTableKind kind, std::string_view source) {
+  switch (kind) {
+    case XAL_TABLE_CHARACTER:
+      return compile(kCharacterTool, source);
+    case XAL_TABLE_TALK:
+      return compile(kTalkTool, source);
+    case XAL_TABLE_CLUE:
+      return compile(kClueTool, source);
+    case XAL_TABLE_COMMAND:
+      return compile(kCommandTool, source);
+    default:
+      return compile(kDeathTool, source);
+  }
+}
+
+XalDecodeSummary decodeInto(std::string_view file, XalTableKind kind, XalDecodeFormat format, std::string* text) {
+  XalOut out;
+  xal::out::openMemory(&out);
+  const XalDecodeSummary summary = xal::decode::decodeRecords(file, kind, format, &out);
+  text->assign(out.buffer != nullptr ? out.buffer : "", out.used);
+  xal::out::close(&out);
+  return summary;
+}
+
+void checkKind(std::string_view file, XalTableKind kind) {
+  std::string source;
+  const XalDecodeSummary summary = decodeInto(file, kind, XAL_DECODE_SOURCE, &source);
+  for (const XalDecodeFormat format : {XAL_DECODE_ANNOTATED, XAL_DECODE_JSON}) {
+    std::string text;
+    const XalDecodeSummary other = decodeInto(file, kind, format, &text);
+    if (other.faulty != summary.faulty || other.records != summary.records) {
+      xal::fuzz::fail("the formats disagree on the records", xal::fuzz::hexDump(file));
+    }
+  }
+  XalDecodeFault fault;
+  uint64_t records = 0;
+  if (xal::decode::isRecordFile(file, kind, &fault, &records) == summary.faulty) {
+    xal::fuzz::fail("the record file test disagrees with the decode", xal::fuzz::hexDump(file));
+  }
+  if (summary.faulty) {
+    if (fault.offset > file.size() || fault.recordOffset > fault.offset) {
+      xal::fuzz::fail("a fault lies outside the file", xal::fuzz::hexDump(file));
+    }
+    return;
+  }
+  const std::string again = compileAs(kind, source);
+  if (again != file) {
+    xal::fuzz::fail(
+        std::string("the decoded ") + std::string(xal::kinds::word(kind)) + " source compiles to other bytes",
+        xal::fuzz::describeDifference(file, again) + "\nsource:\n" + xal::fuzz::hexDump(source));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  for (const XalTableKind kind : xal::kinds::kAll) checkKind(file, kind);
+  return 0;
+}

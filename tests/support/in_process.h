@@ -1,0 +1,52 @@
+// Test support: a compiler run in this process as its program runs it, on a
+// fresh arena and a captured console, so a test can fail allocations, set up
+// the run's environment and look at the arena afterwards.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "support/console.h"
+
+namespace xaltest {
+
+struct InProcessOptions {
+  const char* program = "tool";          // the first argument, as a shell would pass it
+  uint64_t failAt = 0;                   // when non-zero, that allocation (1-based) fails
+  std::function<void(XalEnv*)> prepare;  // changes the run's environment before it starts
+};
+
+struct InProcessRun {
+  int status = -1;  // what the driver returned
+  std::string console;
+  uint64_t allocations = 0;      // allocations the run asked for
+  size_t arenaGrowth = 0;        // the size the arena's next chunk would have had
+  XalEnv env{nullptr, nullptr};  // the environment as the run left it; its arena and console are gone
+};
+
+template <class Node>
+InProcessRun runInProcess(const XalTool<Node>& tool, const std::vector<std::string>& args,
+                          const InProcessOptions& options = {}) {
+  std::vector<const char*> argv{options.program};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  XalArena arena;
+  arena.failAt = options.failAt;
+  Console console;
+  XalEnv env{&arena, console.out()};
+  if (options.prepare) options.prepare(&env);
+  InProcessRun result;
+  result.status = xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env);
+  result.console = console.text();
+  result.allocations = arena.allocations;
+  result.arenaGrowth = arena.nextChunkSize;
+  result.env = env;
+  result.env.arena = nullptr;
+  result.env.console = nullptr;
+  xal::arena::release(&arena);
+  return result;
+}
+
+}  // namespace xaltest

@@ -1,0 +1,114 @@
+// The output stream: buffering, large writes, write errors, and the word,
+// decimal and hex formats that the record files and echoes use.
+#include "out_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/console.h"
+
+namespace {
+
+TEST(OutStream, MemoryStreamGrowsToHoldEverything) {
+  XalOut out;
+  xal::out::openMemory(&out);
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string piece(static_cast<size_t>(i % 13 == 0 ? 70000 : i % 50), static_cast<char>('a' + i % 26));
+    xal::out::text(&out, piece);
+    xal::out::byte(&out, '|');
+    if (char* at = xal::out::reserve(&out, 3)) {
+      at[0] = at[1] = at[2] = '#';
+      xal::out::commit(&out, at + 3);
+    }
+    expected += piece + "|###";
+  }
+  EXPECT_TRUE(xal::out::flush(&out));
+  EXPECT_FALSE(out.failed);
+  EXPECT_TRUE(std::string(out.buffer, out.used) == expected);
+  EXPECT_TRUE(xal::out::close(&out));
+}
+
+TEST(OutStream, FormatsWordsAndHex) {
+  xaltest::Console c;
+  xal::out::word(c.out(), 0x1000000Au);
+  xal::out::hex(c.out(), 0);
+  xal::out::byte(c.out(), ' ');
+  xal::out::hex(c.out(), 0xABCDEFu);
+  xal::out::byte(c.out(), ' ');
+  xal::out::hex(c.out(), 0x55D4C3A2B2C0ull);
+  xal::out::byte(c.out(), ' ');
+  xal::out::decimal(c.out(), 99998);
+  EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10", 4) + "00000000 00ABCDEF 55D4C3A2B2C0 99998");
+}
+
+TEST(OutStream, LargeWritesPassThroughInOrder) {
+  xaltest::Console c;
+  const std::string big(xal::out::kDefaultBuffer * 2 + 3, 'z');
+  xal::out::text(c.out(), "a");
+  xal::out::text(c.out(), big);
+  xal::out::text(c.out(), "b");
+  EXPECT_EQ(c.text(), "a" + big + "b");
+}
+
+TEST(OutStream, WriteErrorIsRemembered) {
+  XalOut out;
+  xal::out::open(&out, -1, 8);
+  xal::out::text(&out, "0123456789");
+  EXPECT_FALSE(xal::out::flush(&out));
+  out.fd = -1;
+  EXPECT_FALSE(xal::out::close(&out));
+}
+
+TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
+  xaltest::Console c;
+  std::string expected;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(std::string(100 + i % 300, static_cast<char>('a' + i % 26)));
+  for (int i = 0; i < 3000; ++i) {
+    xal::out::word(c.out(), static_cast<uint32_t>(i));
+    expected += std::string(reinterpret_cast<const char*>(&i), 4);
+    xal::out::textWithNul(c.out(), XalText{texts[i].data(), texts[i].size()});
+    expected += texts[i] + std::string(1, '\0');
+  }
+  EXPECT_EQ(c.text(), expected);
+}
+
+// The hex digits written in place, against printf: the widths at each edge
+// (eight digits at least, then one more per nibble), every nibble value in
+// every position, and values of every width; no byte past the digits changes.
+TEST(OutStream, HexDigitsMatchPrintf) {
+  std::vector<uint64_t> values = {0,    0xABCDEFu, 0xFFFFFFFFu, 0x100000000ull, 0x55D4C3A2B2Cull, 0x55D4C3A2B2C0ull,
+                                  ~0ull};
+  for (int position = 0; position < 16; ++position) {
+    for (uint64_t nibble = 0; nibble < 16; ++nibble) values.push_back(nibble << (4 * position));
+  }
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    values.push_back(x >> (i % 64));
+  }
+  for (uint64_t value : values) {
+    char expected[40];
+    char text[24];
+    std::memset(text, '#', sizeof text);
+    std::snprintf(expected, sizeof expected, "%08llX", static_cast<unsigned long long>(value));
+    char* end = xal::out::hexAtLeast8(text, value);
+    ASSERT_EQ(std::string(text, end), expected);
+    ASSERT_EQ(std::string(end, text + sizeof text), std::string(static_cast<size_t>(text + sizeof text - end), '#'));
+    std::memset(text, '#', sizeof text);
+    std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
+    end = xal::out::hex8(text, static_cast<uint32_t>(value));
+    ASSERT_EQ(std::string(text, end), expected);
+    ASSERT_EQ(std::string(end, text + sizeof text), std::string(16, '#'));
+  }
+}
+
+}  // namespace

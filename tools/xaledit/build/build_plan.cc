@@ -1,0 +1,116 @@
+// Tables found by their conventional names: a folder contributes each of
+// characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt that it
+// holds (letter case aside), a file is taken with the kind --kind or its name
+// gives. A record file goes to the output folder, or beside its table.
+#include "build/build_plan.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace xal::build {
+
+namespace {
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// The source of `kind` in `folder`, whatever the letter case of its name; empty when there is none.
+std::string tableIn(const std::string& folder, XalTableKind kind) {
+  std::error_code error;
+  const std::string wanted(xal::kinds::sourceFileName(kind));
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (lowerCase(entry.path().filename().string()) != wanted) continue;
+    if (entry.is_regular_file(error)) return joined(folder, entry.path().filename().string());
+  }
+  return {};
+}
+
+XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* tables, std::string* error) {
+  size_t found = 0;
+  for (const XalTableKind kind : xal::kinds::kAll) {
+    const std::string source = tableIn(folder, kind);
+    if (source.empty()) continue;
+    tables->push_back(XalBuildTable{source, kind, {}});
+    ++found;
+  }
+  if (found > 0) return XAL_PLAN_OK;
+  *error = folder +
+           ": no tables here (a folder's tables are characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt)";
+  return XAL_PLAN_USAGE;
+}
+
+XalPlanResult addFile(const std::string& path, XalTableKind forcedKind, std::vector<XalBuildTable>* tables,
+                      std::string* error) {
+  const XalTableKind kind = forcedKind != XAL_TABLE_UNKNOWN ? forcedKind : xal::kinds::fromFileName(path);
+  if (kind == XAL_TABLE_UNKNOWN) {
+    *error = path +
+             ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
+             "commands.txt or deaths.txt, or give --kind";
+    return XAL_PLAN_USAGE;
+  }
+  std::FILE* readable = std::fopen(path.c_str(), "rb");
+  if (readable == nullptr) {
+    *error = path + ": cannot read it: " + std::strerror(errno);
+    return XAL_PLAN_USAGE;
+  }
+  std::fclose(readable);
+  tables->push_back(XalBuildTable{path, kind, {}});
+  return XAL_PLAN_OK;
+}
+
+XalPlanResult checkDistinctRecords(const std::vector<XalBuildTable>& tables, std::string* error) {
+  for (size_t i = 0; i < tables.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      const auto normal = [](const std::string& path) { return std::filesystem::path(path).lexically_normal(); };
+      if (normal(tables[i].record) != normal(tables[j].record)) continue;
+      *error = tables[j].source + " and " + tables[i].source + " would both write " + tables[i].record +
+               "; build them with different -o folders";
+      return XAL_PLAN_USAGE;
+    }
+  }
+  return XAL_PLAN_OK;
+}
+
+}  // namespace
+
+std::string shownPath(const std::string& path) {
+  std::string shown = path;
+  while (shown.size() > 2 && shown.compare(0, 2, "./") == 0) shown.erase(0, 2);
+  return shown;
+}
+
+XalPlanResult planTables(const XalBuildRequest& request, std::vector<XalBuildTable>* tables, std::string* error) {
+  tables->clear();
+  const std::vector<std::string> inputs = request.inputs.empty() ? std::vector<std::string>{"."} : request.inputs;
+  for (const std::string& input : inputs) {
+    std::error_code statusError;
+    const XalPlanResult result = std::filesystem::is_directory(input, statusError)
+                                     ? addFolder(input, tables, error)
+                                     : addFile(input, request.kind, tables, error);
+    if (result != XAL_PLAN_OK) return result;
+  }
+  for (XalBuildTable& table : *tables) {
+    const std::string folder = request.outputFolder.empty() ? folderOf(table.source) : request.outputFolder;
+    table.record = shownPath(joined(folder, std::string(xal::kinds::recordFileName(table.kind))));
+  }
+  return checkDistinctRecords(*tables, error);
+}
+
+}  // namespace xal::build

@@ -1,0 +1,38 @@
+// What a build does: the tables it was given (files, and the conventionally
+// named tables of folders), their kinds and the record file each one writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table_kind.h"
+
+// One table of a build.
+struct XalBuildTable {
+  std::string source;  // the source table's path
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  std::string record;  // the record file it writes
+};
+
+// How the command line asked for it.
+struct XalBuildRequest {
+  std::vector<std::string> inputs;        // folders and files; none means "."
+  std::string outputFolder;               // empty: each table's own folder
+  XalTableKind kind = XAL_TABLE_UNKNOWN;  // for the files named, when --kind is given
+};
+
+enum XalPlanResult : unsigned char {
+  XAL_PLAN_OK,
+  XAL_PLAN_USAGE,  // an unknown kind, an unreadable table, a folder without tables, two tables for one record file
+};
+
+namespace xal::build {
+
+// The tables of `request`, in the order given (a folder's in the order of
+// kAll); on a usage error, the reason in `error`.
+XalPlanResult planTables(const XalBuildRequest& request, std::vector<XalBuildTable>* tables, std::string* error);
+
+// A path as the designer reads it: without a leading "./".
+std::string shownPath(const std::string& path);
+
+}  // namespace xal::build

@@ -1,0 +1,123 @@
+// The compilers' own parse and layout, run without their console: the
+// records go to a temporary file in the record file's folder, which is
+// flushed to disk and then renamed over the old record file.
+#include "build/compile_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "character_tool.h"
+#include "clue_tool.h"
+#include "command_tool.h"
+#include "death_tool.h"
+#include "talk_tool.h"
+
+namespace xal::build {
+
+namespace {
+
+// The last line the parser printed: on a failure, its reason.
+std::string lastLine(const XalOut& console) {
+  std::string_view text(console.buffer != nullptr ? console.buffer : "", console.used);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const size_t start = text.rfind('\n');
+  return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+}
+
+// A new file beside `path`, created with the permissions a new file gets
+// (the umask applies), its name kept in `temporary`.
+int createBeside(const std::string& path, std::string* temporary) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    *temporary = folder + "." + name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+template <class Node>
+uint64_t countRecords(const Node* first) {
+  uint64_t count = 0;
+  for (const Node* record = first; record != nullptr; record = record->next) ++count;
+  return count;
+}
+
+// Writes the records to a temporary file and renames it over the target.
+template <class Node>
+XalCompileOutcome writeRecords(const XalTool<Node>& tool, const Node* first, const XalOutputTarget& target) {
+  XalCompileOutcome outcome;
+  outcome.result = XAL_COMPILE_WRITE_FAILED;
+  std::string temporary;
+  const int fd = createBeside(target.path, &temporary);
+  if (fd < 0) {
+    outcome.message = "cannot create a file beside " + target.path + ": " + std::strerror(errno);
+    return outcome;
+  }
+  XalOut file;
+  xal::out::open(&file, fd);
+  fnXalEditWriteList(tool.kind, first, &file, *tool.layout, nullptr);
+  bool ok = xal::out::flush(&file);
+  if (ok && target.exists) ok = ::fchmod(fd, static_cast<mode_t>(target.mode)) == 0;
+  if (ok) ok = ::fsync(fd) == 0;  // the new bytes are on disk before the name points at them
+  const int savedErrno = errno;
+  ok = xal::out::close(&file) && ok;
+  if (ok && std::rename(temporary.c_str(), target.path.c_str()) == 0) {
+    outcome.result = XAL_COMPILE_WRITTEN;
+    outcome.records = countRecords(first);
+    return outcome;
+  }
+  outcome.message = "cannot write " + target.path + ": " + std::strerror(ok ? errno : savedErrno);
+  ::unlink(temporary.c_str());
+  return outcome;
+}
+
+template <class Node>
+XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const XalOutputTarget& target) {
+  XalArena arena;
+  XalOut console;  // the compiler's lines: only a failure's is shown
+  xal::out::openMemory(&console);
+  XalEnv env{&arena, &console};
+  XalCompileOutcome outcome;
+  Node* head = xal::arena::record<Node>(&arena);
+  if (head == nullptr) {
+    outcome.message = std::string(xal::msg::kRecordAlloc.substr(0, xal::msg::kRecordAlloc.size() - 1));
+  } else if (const uint8_t result = tool.readFile(&head, sourcePath.c_str(), &env);
+             result == XAL_PARSE_FAILED || result == 0) {
+    outcome.message = lastLine(console);
+  } else {
+    outcome = writeRecords(tool, head->next, target);  // the records may point into the mapped source: written first
+  }
+  xal::out::close(&console);
+  xal::arena::release(&arena);
+  return outcome;
+}
+
+}  // namespace
+
+XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target) {
+  switch (kind) {
+    case XAL_TABLE_CHARACTER:
+      return compileWith(kCharacterTool, sourcePath, target);
+    case XAL_TABLE_TALK:
+      return compileWith(kTalkTool, sourcePath, target);
+    case XAL_TABLE_CLUE:
+      return compileWith(kClueTool, sourcePath, target);
+    case XAL_TABLE_COMMAND:
+      return compileWith(kCommandTool, sourcePath, target);
+    case XAL_TABLE_DEATH:
+      return compileWith(kDeathTool, sourcePath, target);
+    default:
+      return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
+  }
+}
+
+}  // namespace xal::build

@@ -1,0 +1,26 @@
+// Whether a build may replace the file at a record file's path: it never
+// writes over a file that is not a record file of its table's kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "table_kind.h"
+
+// Where a record file is written and what it replaces.
+struct XalOutputTarget {
+  std::string path;     // the file to replace: the record path, or the file a symbolic link there names
+  bool exists = false;  // an old record file is there
+  unsigned mode = 0;    // its permission bits, kept by the new file
+};
+
+namespace xal::build {
+
+// True when `recordPath` may receive the record file of `kind`: it does not
+// exist yet, or it is a regular file (or a link to one) that is none of
+// `sources` and is empty or holds only whole records of `kind` that a source
+// can give. Otherwise false, with the reason in `error`.
+bool checkOutput(const std::string& recordPath, XalTableKind kind, const std::vector<std::string>& sources,
+                 XalOutputTarget* target, std::string* error);
+
+}  // namespace xal::build

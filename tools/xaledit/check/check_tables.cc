@@ -1,0 +1,244 @@
+// Checking tables: the compiler's own verdict, the walk's positions and
+// traps, duplicates within each table and references across them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "check/check.h"
+#include "check/compiler_run.h"
+#include "check/diagnostic.h"
+#include "check/report_print.h"
+#include "check/table_walk.h"
+#include "check/walk_state.h"
+#include "source_stream.h"
+
+namespace xal::check {
+
+namespace {
+
+struct XalTableCheck {
+  const XalCheckTable* table = nullptr;
+  XalDiagnostics diagnostics;
+  std::vector<uint32_t> defined;  // sorted, each once
+  std::vector<XalReference> references;
+  XalCheckReport report;
+  unsigned unshown = 0;  // warnings and notes past the most that are printed
+};
+
+XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std::string hint) {
+  XalDiagnostic d;
+  d.level = XAL_LEVEL_ERROR;
+  d.name = name;
+  d.offset = offset;
+  d.message = std::move(message);
+  d.hint = std::move(hint);
+  return d;
+}
+
+// Why the file cannot be read, or empty when it can; its size, and its first bytes.
+std::string unreadableBecause(const std::string& path, uint64_t* size, std::string* start) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  std::string why;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    why = "it is a folder";
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file, and a table is read twice";  // the compiler's parser, then the walk
+  } else {
+    *size = static_cast<uint64_t>(info.st_size);
+    char bytes[4] = {};
+    const ssize_t n = ::read(fd, bytes, sizeof bytes);
+    if (n > 0) start->assign(bytes, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return why;
+}
+
+// A byte order mark of UTF-16, or the NUL bytes between ASCII letters that UTF-16 text shows.
+bool looksLikeUtf16(const std::string& start) {
+  if (start.size() < 2) return false;
+  const auto b0 = static_cast<unsigned char>(start[0]);
+  const auto b1 = static_cast<unsigned char>(start[1]);
+  if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return true;
+  return start.size() == 4 && ((b0 != 0 && b1 == 0 && start[2] != 0 && start[3] == 0) ||
+                               (b0 == 0 && b1 != 0 && start[2] == 0 && start[3] != 0));
+}
+
+// Sorts the identifiers, each kept once, and returns those that came more than once.
+std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers) {
+  // Most tables number their entries in order: no sort is needed then.
+  if (!std::is_sorted(identifiers->begin(), identifiers->end())) std::sort(identifiers->begin(), identifiers->end());
+  std::vector<uint32_t> twice;
+  for (size_t i = 1; i < identifiers->size(); ++i) {
+    if ((*identifiers)[i] == (*identifiers)[i - 1] && (twice.empty() || twice.back() != (*identifiers)[i])) {
+      twice.push_back((*identifiers)[i]);
+    }
+  }
+  identifiers->erase(std::unique(identifiers->begin(), identifiers->end()), identifiers->end());
+  identifiers->shrink_to_fit();
+  return twice;
+}
+
+// The compiler's verdict beside the walk's stop: an error exactly when the compiler fails.
+void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const XalWalkStop& stop, uint64_t size) {
+  if (!verdict.failed) {
+    check->report.readerAgreed = !stop.failed;
+    return;
+  }
+  check->report.readerAgreed = stop.failed;
+  XalDiagnostic error = errorAt(XAL_E_COMPILE, stop.failed ? stop.offset : size, verdict.message, stop.hint);
+  if (stop.failed && stop.fieldOffset != stop.offset) {
+    error.relatedOffset = stop.fieldOffset;
+    error.relatedMessage = "the field being read starts here";
+  }
+  check->diagnostics.push_back(std::move(error));
+}
+
+void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds) {
+  const XalCheckTable& table = *check->table;
+  uint64_t size = 0;
+  std::string start;
+  const std::string why = unreadableBecause(table.path, &size, &start);
+  if (table.kind == XAL_TABLE_UNKNOWN) {
+    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
+    check->report.unreadable = true;
+    return;
+  }
+  XalCompilerVerdict verdict;
+  XalWalkSetup setup;
+  setup.kind = table.kind;
+  setup.enabled = enabled;
+  setup.referencedKinds = referencedKinds;
+  const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
+  setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
+  XalWalkResult walk;
+  if (!why.empty()) {
+    // A pipe or device is not opened again: the compiler's parser could wait on it or read it up.
+    std::string message = "the file cannot be read (" + why + ")";
+    const bool regular = why.rfind("it is not a regular file", 0) != 0;
+    if (regular) message += ": " + runCompilerParser(table.kind, table.path.c_str()).message;
+    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, message,
+                                         regular ? "check the file's name and folder" : "save the table to a file first"));
+    check->report.unreadable = true;
+    return;
+  }
+  // A large table is read by the compiler's parser and the walk at the same time.
+  if (size >= xal::source::kLargeSource) {
+    std::thread compiler([&verdict, &table] { verdict = runCompilerParser(table.kind, table.path.c_str()); });
+    walk = walkTable(table.path.c_str(), setup);
+    compiler.join();
+  } else {
+    verdict = runCompilerParser(table.kind, table.path.c_str());
+    if (!(verdict.failed && looksLikeUtf16(start))) walk = walkTable(table.path.c_str(), setup);
+  }
+  if (verdict.failed && looksLikeUtf16(start)) {
+    check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
+                                         "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
+    return;
+  }
+  check->diagnostics = std::move(walk.diagnostics);
+  check->report.warnings += walk.unshownWarnings;
+  check->report.notes += walk.unshownNotes;
+  check->unshown += walk.unshownWarnings + walk.unshownNotes;
+  reconcile(check, verdict, walk.stop, size);
+  check->defined = std::move(walk.identifiers);
+  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined);
+  if (!twice.empty() && findsDuplicates) {
+    // A second walk, only when there are duplicates, finds where each one stands.
+    setup.duplicates = &twice;
+    XalWalkResult again = walkTable(table.path.c_str(), setup);
+    for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
+    check->report.warnings += again.unshownWarnings;
+    check->unshown += again.unshownWarnings;
+  }
+  check->references = std::move(walk.references);
+}
+
+// A reference of one table that the checked table of its kind does not define.
+void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
+  if (enabled != nullptr && !enabled[XAL_W_UNKNOWN_REFERENCE]) return;
+  for (XalTableCheck& check : *checks) {
+    for (const XalReference& reference : check.references) {
+      const uint32_t kind = reference.identifier & 0xFC000000u;
+      const XalTableCheck* definer = nullptr;
+      bool defined = false;
+      for (const XalTableCheck& other : *checks) {
+        if (xal::kinds::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
+        definer = &other;
+        defined = defined || std::binary_search(other.defined.begin(), other.defined.end(), reference.identifier);
+      }
+      if (definer == nullptr || defined) continue;
+      XalDiagnostic d;
+      d.level = XAL_LEVEL_WARNING;
+      d.name = XAL_W_UNKNOWN_REFERENCE;
+      d.offset = reference.offset;
+      d.message = describeIdentifier(reference.identifier) + " is referred to here, but " + definer->table->path +
+                  " defines no such entry";
+      d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
+      check.diagnostics.push_back(std::move(d));
+    }
+  }
+}
+
+void count(XalTableCheck* check) {
+  for (const XalDiagnostic& d : check->diagnostics) {
+    if (d.level == XAL_LEVEL_ERROR) ++check->report.errors;
+    if (d.level == XAL_LEVEL_WARNING) ++check->report.warnings;
+    if (d.level == XAL_LEVEL_NOTE) ++check->report.notes;
+  }
+}
+
+}  // namespace
+
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out) {
+  bool enabled[XAL_W_COUNT];
+  std::fill(std::begin(enabled), std::end(enabled), true);
+  for (const std::string& name : options.disabled) {
+    const XalWarning warning = warningNamed(name);
+    if (warning != XAL_W_COUNT) enabled[warning] = false;
+  }
+  uint32_t referencedKinds = 0;
+  if (tables.size() > 1) {
+    for (const XalCheckTable& table : tables) referencedKinds |= xal::kinds::recordKind(table.kind);
+  }
+  std::vector<XalTableCheck> checks(tables.size());
+  for (size_t i = 0; i < tables.size(); ++i) {
+    checks[i].table = &tables[i];
+    checkOne(&checks[i], enabled, referencedKinds);
+  }
+  checkReferences(&checks, enabled);
+  std::vector<XalCheckReport> reports;
+  for (XalTableCheck& check : checks) {
+    std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
+                     [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
+    count(&check);
+    reports.push_back(check.report);
+    if (out == nullptr) continue;
+    printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
+    if (check.unshown > 0 && !options.json) {
+      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
+    }
+  }
+  if (out != nullptr) std::fflush(out);
+  return reports;
+}
+
+int exitStatus(const std::vector<XalCheckReport>& reports, bool werror) {
+  int status = 0;
+  for (const XalCheckReport& report : reports) {
+    if (report.unreadable) return 2;
+    if (report.errors > 0 || (werror && report.warnings > 0)) status = 1;
+  }
+  return status;
+}
+
+}  // namespace xal::check

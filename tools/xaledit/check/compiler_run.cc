@@ -1,0 +1,72 @@
+// The compiler's own parser, run on a console tail and a sink that writes
+// nowhere, so that its arena is rewound behind every record.
+#include "check/compiler_run.h"
+
+#include "character_tool.h"
+#include "check/console_tail.h"
+#include "clue_tool.h"
+#include "command_tool.h"
+#include "death_tool.h"
+#include "messages.h"
+#include "talk_tool.h"
+
+namespace xal::check {
+
+namespace {
+
+void dropRecord(const void*, const void*, XalOut*) {}
+
+std::string lastLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  const size_t lineFeed = text.rfind('\n');
+  return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
+}
+
+template <class Node>
+XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
+  XalCompilerVerdict verdict;
+  XalConsoleTail console;
+  XalArena arena;
+  if (!xal::tail::start(&console)) {
+    verdict.failed = true;
+    verdict.message = "the compiler could not be run: no pipe or thread";
+    return verdict;
+  }
+  XalOut nowhere;
+  XalEnv env{&arena, &console.out};
+  env.sink = XalRecordSink{&nowhere, nullptr, dropRecord};
+  Node* head = xal::arena::record<Node>(&arena);
+  uint8_t result = XAL_PARSE_FAILED;
+  if (head != nullptr) {
+    result = tool.readFile(&head, path, &env);
+  } else {
+    xal::out::text(&console.out, xal::msg::kRecordAlloc);
+  }
+  const std::string printed = xal::tail::finish(&console);
+  xal::arena::release(&arena);
+  verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
+  if (verdict.failed) verdict.message = lastLine(printed);
+  return verdict;
+}
+
+}  // namespace
+
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path) {
+  switch (kind) {
+    case XAL_TABLE_CHARACTER:
+      return runParser(kCharacterTool, path);
+    case XAL_TABLE_TALK:
+      return runParser(kTalkTool, path);
+    case XAL_TABLE_CLUE:
+      return runParser(kClueTool, path);
+    case XAL_TABLE_COMMAND:
+      return runParser(kCommandTool, path);
+    case XAL_TABLE_DEATH:
+      return runParser(kDeathTool, path);
+    case XAL_TABLE_UNKNOWN:
+      break;
+  }
+  return XalCompilerVerdict{true, "no compiler for this kind of table"};
+}
+
+}  // namespace xal::check

@@ -1,0 +1,21 @@
+// Runs a table's own compiler parser in-process on a file, as the compiler
+// would, keeping only what decides the check: the verdict and the line the
+// compiler prints for its failure.
+#pragma once
+
+#include <string>
+
+#include "table_kind.h"
+
+struct XalCompilerVerdict {
+  bool failed = false;
+  std::string message;  // the failure's line, without its line feed
+};
+
+namespace xal::check {
+
+// Records are dropped as they complete and the console keeps only its last
+// lines, so a table of any size costs little memory.
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path);
+
+}  // namespace xal::check

@@ -1,0 +1,419 @@
+// The checks of single fields: what an identifier, a number, a sequence
+// number or a text becomes, and whether that is what its author meant.
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "check/text_shape.h"
+#include "check/walk_state.h"
+#include "identifier.h"
+#include "keyword_table.h"
+
+namespace xal::check {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kShownLength = 40;  // a quoted field text is cut after this many bytes
+
+// A field's text as a designer can read it in a message: 'ALAQUA ', 'a\tb'.
+std::string shown(std::string_view text) {
+  std::string out = "'";
+  for (size_t i = 0; i < text.size() && i < kShownLength; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kShownLength) out += "...";
+  return out + "'";
+}
+
+std::string hex8(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+// The digits of a number field as atoi reads them, and what stands after.
+struct NumberShape {
+  bool hasDigits = false;
+  bool negative = false;
+  bool wraps = false;  // more than 32 bits
+  bool allZero = true;
+  size_t digitsStart = 0;
+  size_t digitsEnd = 0;
+};
+
+NumberShape numberShape(std::string_view text) {
+  NumberShape shape;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= 0x09 && text[i] <= 0x0D))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) shape.negative = text[i++] == '-';
+  shape.digitsStart = i;
+  uint64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    shape.hasDigits = true;
+    if (text[i] != '0') shape.allZero = false;
+    if (!shape.wraps) value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    if (value > 0xFFFFFFFFu) shape.wraps = true;
+  }
+  shape.digitsEnd = i;
+  return shape;
+}
+
+bool isDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+// Up to nine digits and nothing else: a number that needs no second look.
+bool isPlainNumber(const XalFieldAt& field) {
+  if (field.length == 0 || field.length > 9) return false;
+  for (size_t i = 0; i < field.length; ++i) {
+    if (static_cast<unsigned>(field.text[i] - '0') > 9) return false;
+  }
+  return true;
+}
+
+void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value) {
+  if (isPlainNumber(field)) return;
+  const std::string_view text(field.text, field.length);
+  const NumberShape shape = numberShape(text);
+  if (!shape.hasDigits) return;
+  const std::string number(text.substr(shape.digitsStart, shape.digitsEnd - shape.digitsStart));
+  if (shape.wraps) {
+    report(walk, XAL_W_NUMBER_WRAPS, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " is beyond 32 bits: it wraps to " + std::to_string(value),
+           "numbers hold at most 4294967295");
+  } else if (shape.negative && !shape.allZero) {
+    report(walk, XAL_W_NEGATIVE_NUMBER, field.offset,
+           "the " + std::string(what) + " -" + number + " is negative: it becomes " + std::to_string(value) + " (" +
+               hex8(value) + ")",
+           "identifiers are never negative");
+  }
+  const size_t after = shape.digitsEnd;
+  if (after < text.size() && (text[after] == ',' || text[after] == '.') && isDigit(text, after + 1)) {
+    report(walk, XAL_W_THOUSANDS_SEPARATOR, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " is read as " + std::to_string(value) +
+               ": the separator ends the number",
+           "write the number without separators");
+  } else if (after < text.size() && (text[after] == 'e' || text[after] == 'E') &&
+             (isDigit(text, after + 1) ||
+              ((after + 1 < text.size() && (text[after + 1] == '+' || text[after + 1] == '-')) &&
+               isDigit(text, after + 2)))) {
+    report(walk, XAL_W_EXPONENT, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " is read as " + std::to_string(value) +
+               ": an exponent is not read",
+           "write the number in full (a spreadsheet shows large numbers this way: format the column as text)");
+  }
+}
+
+// "0x0800000A": decimal only, so it is read as 0.
+bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
+  const std::string_view text = xal::shape::trimWhiteSpace(std::string_view(field.text, field.length));
+  if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (size_t i = 2; i < text.size(); ++i, ++digits) {
+    const char c = text[i];
+    const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (nibble < 0 || digits >= 8) return false;
+    value = value * 16 + static_cast<unsigned>(nibble);
+  }
+  report(walk, XAL_W_HEX_NUMBER, field.offset,
+         "the " + std::string(what) + " " + shown(text) + " is read as 0: numbers are decimal only",
+         "write it in decimal: " + std::to_string(value));
+  return true;
+}
+
+std::string kindWord(const XalWalk* walk) { return std::string(xal::kinds::word(walk->setup->kind)); }
+
+}  // namespace
+
+void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what) {
+  const std::string_view text(field.text, field.length);
+  const size_t lineFeed = text.find('\n');
+  const std::string_view before = text.substr(0, lineFeed);
+  const bool spaced = before.find(' ') != std::string_view::npos;
+  const std::string message = "the " + std::string(what) + " runs on past the end of its line into the next: this line has fewer tabs than a " +
+                              kindWord(walk) + " line needs";
+  if (spaced) {
+    reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?", lineFeed);
+  } else {
+    reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
+  }
+}
+
+namespace {
+
+// A first field that starts with line feeds: a blank line before the entry.
+void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view rest, const char* what) {
+  const size_t at = static_cast<size_t>(rest.data() - field.text);
+  if (xal::shape::looksLikeSentinel(rest)) {
+    reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
+                "a blank line before END OF FILE hides it: the closing line is read as one more entry",
+                "delete the blank line", at);
+  } else if (const uint32_t value = xal::shape::keywordValue(rest); value != 0) {
+    reportShift(walk, XAL_W_BLANK_LINE, field.offset,
+                "a blank line before this line: its " + std::string(what) + " is read as a line feed and " + shown(rest) +
+                    ", which is no keyword, so it becomes 0",
+                "delete the blank line", at);
+  } else {
+    reportShift(walk, XAL_W_BLANK_LINE, field.offset,
+                "a blank line before this line: its " + std::string(what) + " is read with the line feed before it",
+                "delete the blank line", at);
+  }
+}
+
+void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  const std::string_view text(field.text, field.length);
+  std::string message = shown(text) + " in the " + std::string(what) + " is no keyword: it becomes 0";
+  if (role == XAL_ROLE_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
+  const std::string_view nearest = xal::shape::nearestKeyword(text);
+  report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message,
+         nearest.empty() ? std::string("write a keyword or a decimal number")
+                         : "did you mean '" + std::string(nearest) + "'?");
+}
+
+// The traps of an identifier field whose number value is 0 and that is no keyword.
+void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  const std::string_view text(field.text, field.length);
+  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  if (text.empty()) {
+    if (role == XAL_ROLE_LIST_ITEM) return;  // a lone comma: an empty list
+    std::string message = "the " + std::string(what) + " is empty: it becomes 0";
+    if (role == XAL_ROLE_NUMBERED) message += ", and the next field is read as the sequence number";
+    report(walk, XAL_W_LEADING_TAB, field.offset, message, "a tab typed twice?");
+    return;
+  }
+  if (checkHexNumber(walk, field, what)) return;
+  const NumberShape shape = numberShape(text);
+  if (shape.hasDigits) {
+    checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
+    return;
+  }
+  const size_t lineFeed = text.find('\n');
+  if (lineFeed != std::string_view::npos) {
+    const std::string_view rest = xal::shape::trimWhiteSpace(text);
+    const bool blankBefore = first && xal::shape::trimWhiteSpace(text.substr(0, lineFeed)).empty() &&
+                             rest.find('\n') == std::string_view::npos;
+    if (blankBefore) {
+      reportBlankLine(walk, field, rest, what);
+    } else {
+      reportAcrossLines(walk, field, what);
+    }
+    return;
+  }
+  if (first && xal::shape::looksLikeSentinel(text)) {
+    reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
+                shown(text) + " is not read as the closing line: it is one more entry",
+                "the closing line reads END OF FILE in capitals, at the start of a line, followed by a tab");
+    return;
+  }
+  std::string inner;
+  if (xal::shape::unquote(text, &inner) || text.front() == '"') {
+    const uint32_t unquoted = xal::shape::keywordValue(inner);
+    report(walk, XAL_W_QUOTED_FIELD, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
+               (unquoted != 0 ? " instead of " + describeIdentifier(unquoted) : std::string()),
+           "save the table without quotes (text qualifier: none)");
+    return;
+  }
+  const std::string_view trimmed = xal::shape::trimBlanks(text);
+  if (trimmed.size() != text.size() && xal::shape::keywordValue(trimmed) != 0) {
+    report(walk, XAL_W_KEYWORD_SPACE, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
+               describeIdentifier(xal::shape::keywordValue(trimmed)),
+           "remove the space (or no-break space)");
+    return;
+  }
+  const size_t space = text.find(' ');
+  if (space != std::string_view::npos && space > 0 && trimmed.size() == text.size() &&
+      (xal::shape::keywordValue(text.substr(0, space)) != 0 || xal::id::numberValue(field.text) != 0)) {
+    reportShift(walk, XAL_W_KEYWORD_SPACE, field.offset,
+                "the " + std::string(what) + " " + shown(text) + " is no keyword: it becomes 0", "a space typed instead of a tab?",
+                space);
+    return;
+  }
+  if (first && walk->entries == 1 && xal::shape::isColumnName(text)) {
+    reportShift(walk, XAL_W_HEADER_ROW, field.offset,
+                "the first line looks like a header row of column names: it is read as an entry whose identifier is 0",
+                "delete the header row");
+    return;
+  }
+  reportUnknownWord(walk, field, role, what);
+}
+
+}  // namespace
+
+bool passes(const XalWalk* walk, XalWarning name) {
+  if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
+  // A duplicate is of the whole entry, which stands however its fields were read.
+  if (walk->shifted && info(name).level == XAL_LEVEL_WARNING && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
+  return walk->setup->enabled == nullptr || name >= XAL_W_COUNT || walk->setup->enabled[name];
+}
+
+bool wants(XalWalk* walk, XalWarning name) {
+  if (!passes(walk, name)) return false;
+  if (walk->result->diagnostics.size() < kMostDiagnostics) return true;
+  ++(info(name).level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
+  return false;
+}
+
+void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint,
+            uint64_t advance) {
+  if (!wants(walk, name)) return;
+  XalDiagnostic diagnostic;
+  diagnostic.level = info(name).level;
+  diagnostic.name = name;
+  diagnostic.offset = offset;
+  diagnostic.advance = advance;
+  diagnostic.message = std::move(message);
+  diagnostic.hint = std::move(hint);
+  walk->result->diagnostics.push_back(std::move(diagnostic));
+}
+
+void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint,
+                 uint64_t advance) {
+  report(walk, name, offset, std::move(message), std::move(hint), advance);
+  walk->shifted = true;
+}
+
+uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  const std::string_view text(field.text, field.length);
+  const uint32_t number = xal::id::numberValue(field.text);
+  if (number != 0) {
+    checkNumberText(walk, field, what, number);
+    return number;
+  }
+  const uint32_t keyword = xal::shape::keywordValue(text);
+  if (keyword != 0) return keyword;
+  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  if (first && field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    report(walk, XAL_W_BYTE_ORDER_MARK, 0,
+           "the file starts with a UTF-8 byte order mark: the first identifier " + shown(text) +
+               " is read with it and becomes 0",
+           "save the file as UTF-8 without a byte order mark (\"UTF-8\", not \"UTF-8 with BOM\")");
+    return 0;
+  }
+  checkZeroIdentifier(walk, field, role, what);
+  return 0;
+}
+
+void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel) {
+  const std::string_view text(field.text, field.length);
+  if (isSentinel) {
+    report(walk, XAL_W_SENTINEL_IN_FIELD, field.offset,
+           "END OF FILE as a sequence number does not end the table: it counts as 0");
+    return;
+  }
+  const uint32_t value = xal::id::numberValue(field.text);
+  const NumberShape shape = numberShape(text);
+  if (value == 0 && text.empty()) {
+    report(walk, XAL_W_LEADING_TAB, field.offset, "the sequence number is empty: it counts as 0", "a tab typed twice?");
+    return;
+  }
+  if (value == 0 && !shape.hasDigits) {
+    reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, field.offset,
+                "the sequence number is missing: " + shown(text) +
+                    " stands in its place and counts as 0, and the rest of the line shifts by one field",
+                "a keyword identifier is followed by a tab and its sequence number, as in HELLO, tab, 1");
+    return;
+  }
+  checkNumberText(walk, field, "sequence number", value);
+  if (!shape.negative && value >= 0x10000u) {
+    report(walk, XAL_W_TALK_SEQUENCE_NUMBER, field.offset,
+           "the sequence number " + std::to_string(value) + " carries into the next keyword's identifiers",
+           "sequence numbers stay below 65536");
+  }
+}
+
+void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
+  checkNumberText(walk, field, "death number", value);
+  const uint32_t identifier = KIND_DEATH + value;
+  if ((identifier & 0xFC000000u) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
+    report(walk, XAL_W_DEATH_KIND_OVERFLOW, field.offset,
+           "the death number " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
+               ", which is no death",
+           "death numbers stay below 67108864");
+  }
+}
+
+void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine) {
+  const std::string_view text(field.text, field.length);
+  if (text.empty()) return;
+  const char* tab = endsLine ? static_cast<const char*>(std::memchr(field.text, '\t', field.length)) : nullptr;
+  if (text.front() == '\t') {
+    if (wants(walk, XAL_W_LEADING_TAB)) report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
+           "a tab typed twice?");
+  } else if (tab != nullptr && wants(walk, XAL_W_EXTRA_FIELDS)) {
+    const auto at = static_cast<size_t>(tab - field.text);
+    report(walk, XAL_W_EXTRA_FIELDS, field.offset,
+           "this line has more fields than a " + kindWord(walk) + " line: the " + std::string(what) +
+               " takes in the tab and " + shown(text.substr(at + 1)),
+           "remove the extra column, or the tab if it belongs to the text", at);
+  }
+  if (text.front() == '"') {
+    std::string inner;
+    const bool wrapped = xal::shape::unquote(text, &inner);
+    if (wrapped && inner.find('\n') == std::string::npos) {
+      report(walk, XAL_W_QUOTED_FIELD, field.offset,
+             "the " + std::string(what) + " is wrapped in double quotes, which are kept in the record",
+             "save the table without quotes (text qualifier: none)");
+    } else if (wrapped || (endsLine && std::count(text.begin(), text.end(), '"') % 2 == 1)) {
+      report(walk, XAL_W_QUOTED_LINE_BREAK, field.offset,
+             "the " + std::string(what) + " opens a quoted line break: the line break ends the entry here",
+             "a text holds no line break: remove it in the spreadsheet before saving");
+    }
+  }
+  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
+  if (invalid != std::string_view::npos) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));
+    report(walk, XAL_W_INVALID_UTF8, field.offset,
+           "the " + std::string(what) + " is not valid UTF-8 (byte " + byte + "): its bytes are stored as they are",
+           "save the file as UTF-8", invalid);
+  }
+}
+
+std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
+  const std::string_view text(field.text, field.length);
+  if (field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    return "the file starts with a UTF-8 byte order mark: save it as UTF-8 without one";
+  }
+  if (xal::shape::looksLikeSentinel(text)) {
+    return text.find('\n') != std::string_view::npos
+               ? "a blank line before END OF FILE hides it: delete the blank line"
+               : "the closing line reads END OF FILE in capitals, at the start of a line, followed by a tab";
+  }
+  if (entries == 1 && xal::shape::isColumnName(xal::shape::trimWhiteSpace(text))) {
+    return "the first line looks like a header row of column names: delete it";
+  }
+  return {};
+}
+
+std::string describeIdentifier(uint32_t identifier) {
+  for (const auto& keyword : xal::keyword::kTable) {
+    if (keyword.value == identifier) return std::string(keyword.word) + " (" + hex8(identifier) + ")";
+  }
+  if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {
+    for (const auto& keyword : xal::keyword::kTable) {
+      if ((keyword.value & 0xFFFFu) == 0 && keyword.value == (identifier & 0xFFFF0000u)) {
+        return std::string(keyword.word) + "+" + std::to_string(identifier & 0xFFFFu) + " (" + hex8(identifier) + ")";
+      }
+    }
+  }
+  if ((identifier & 0xFC000000u) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
+  if ((identifier & 0xFC000000u) == 0) return std::to_string(identifier);
+  return hex8(identifier);
+}
+
+}  // namespace xal::check

@@ -1,0 +1,200 @@
+// The two forms of a diagnostic: GNU lines with the source and a caret, or
+// JSON objects.
+#include "check/report_print.h"
+
+#include <algorithm>
+
+#include "check/source_lines.h"
+#include "check/text_shape.h"
+
+namespace xal::check {
+
+namespace {
+
+constexpr size_t kShownWidth = 100;  // source lines are cut to this many columns around the caret
+constexpr size_t kContext = 40;      // columns kept before the caret when a line is cut
+
+constexpr const char* kBold = "\033[1m";
+constexpr const char* kReset = "\033[0m";
+constexpr const char* kCaretColor = "\033[1;32m";
+
+const char* levelColor(XalLevel level) {
+  switch (level) {
+    case XAL_LEVEL_ERROR:
+      return "\033[1;31m";
+    case XAL_LEVEL_WARNING:
+      return "\033[1;35m";
+    case XAL_LEVEL_NOTE:
+      break;
+  }
+  return "\033[1;36m";
+}
+
+const char* levelWord(XalLevel level) {
+  switch (level) {
+    case XAL_LEVEL_ERROR:
+      return "error";
+    case XAL_LEVEL_WARNING:
+      return "warning";
+    case XAL_LEVEL_NOTE:
+      break;
+  }
+  return "note";
+}
+
+// One column of a shown source line: a tab as an arrow, so that the caret
+// lines up and the tabs can be seen; a byte that is no text as '?'.
+struct ShownLine {
+  std::vector<std::string> columns;
+  size_t caret = 0;  // column of the caret
+};
+
+ShownLine showLine(std::string_view line, uint64_t caretByte) {
+  ShownLine shown;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (i <= caretByte) shown.caret = shown.columns.size();
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == '\t') {
+      shown.columns.emplace_back("\xE2\x86\x92");
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      shown.columns.emplace_back("?");
+      ++i;
+      continue;
+    }
+    size_t length = 1;
+    if (c >= 0x80) {
+      const size_t bad = xal::shape::firstInvalidUtf8(line.substr(i, 4));
+      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (bad == 0 || i + length > line.size() || (bad != std::string_view::npos && bad < length)) {
+        shown.columns.emplace_back("?");
+        ++i;
+        continue;
+      }
+    }
+    shown.columns.emplace_back(line.substr(i, length));
+    i += length;
+  }
+  if (caretByte >= line.size()) shown.caret = shown.columns.size();
+  return shown;
+}
+
+void printSource(FILE* out, const XalPosition& position, bool color) {
+  const ShownLine shown = showLine(position.text, position.column - 1);
+  size_t first = 0;
+  size_t last = shown.columns.size();
+  if (last > kShownWidth) {
+    first = shown.caret > kContext ? shown.caret - kContext : 0;
+    last = std::min(last, first + kShownWidth);
+  }
+  std::string text = first > 0 ? "..." : "";
+  for (size_t i = first; i < last; ++i) text += shown.columns[i];
+  if (last < shown.columns.size()) text += "...";
+  std::fprintf(out, " %s\n", text.c_str());
+  const std::string pad((first > 0 ? 3 : 0) + shown.caret - first, ' ');
+  std::fprintf(out, " %s%s^%s\n", pad.c_str(), color ? kCaretColor : "", color ? kReset : "");
+}
+
+void printGnuLine(FILE* out, const std::string& path, const XalPosition& position, XalLevel level,
+                  std::string_view message, std::string_view name, bool color) {
+  const std::string where = position.line == 0 ? path : path + ":" + std::to_string(position.line) + ":" +
+                                                              std::to_string(position.column);
+  std::string tail;
+  if (!name.empty()) tail = " [-W" + std::string(name) + "]";
+  if (color) {
+    std::fprintf(out, "%s%s:%s %s%s:%s %s%s\n", kBold, where.c_str(), kReset, levelColor(level), levelWord(level),
+                 kReset, std::string(message).c_str(), tail.c_str());
+  } else {
+    std::fprintf(out, "%s: %s: %s%s\n", where.c_str(), levelWord(level), std::string(message).c_str(), tail.c_str());
+  }
+  if (position.line != 0) printSource(out, position, color);
+}
+
+void printJsonLine(FILE* out, const std::string& path, const XalPosition& position, XalLevel level,
+                   std::string_view name, std::string_view message, std::string_view hint) {
+  std::fprintf(out, "{\"file\":%s,\"line\":%llu,\"column\":%llu,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s}\n",
+               jsonString(path).c_str(), static_cast<unsigned long long>(position.line),
+               static_cast<unsigned long long>(position.column), levelWord(level), jsonString(name).c_str(),
+               jsonString(message).c_str(), jsonString(hint).c_str());
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view bytes) {
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    char escaped[8];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else if (c >= 0x80) {
+      const std::string_view rest = bytes.substr(i, 4);
+      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      const size_t bad = xal::shape::firstInvalidUtf8(rest);
+      if (bad == 0 || i + length > bytes.size() || (bad != std::string_view::npos && bad < length)) {
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        out += escaped;
+      } else {
+        out.append(bytes.substr(i, length));
+        i += length;
+        continue;
+      }
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++i;
+  }
+  return out + "\"";
+}
+
+void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color) {
+  if (diagnostics.empty()) return;
+  XalSourceBytes source = xal::lines::load(path);
+  // Every spot printed, the related notes' included, in one pass over the file.
+  std::vector<uint64_t> spots;
+  for (const XalDiagnostic& d : diagnostics) {
+    spots.push_back(xal::lines::advanced(source, d.offset, d.advance));
+    if (!d.relatedMessage.empty()) spots.push_back(d.relatedOffset);
+  }
+  std::vector<uint64_t> sorted = spots;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  const std::vector<XalPosition> positions = xal::lines::positionsOf(source, sorted);
+  xal::lines::release(&source);
+  const auto positionOf = [&](uint64_t spot) -> const XalPosition& {
+    return positions[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), spot) - sorted.begin())];
+  };
+  size_t next = 0;
+  for (const XalDiagnostic& d : diagnostics) {
+    const XalPosition& position = positionOf(spots[next++]);
+    const std::string_view name = info(d.name).name;
+    if (json) {
+      printJsonLine(out, path, position, d.level, name, d.message, d.hint);
+    } else {
+      printGnuLine(out, path, position, d.level, d.message, d.level == XAL_LEVEL_ERROR ? std::string_view() : name,
+                   color);
+      if (!d.hint.empty()) std::fprintf(out, " %shint:%s %s\n", color ? kBold : "", color ? kReset : "", d.hint.c_str());
+    }
+    if (d.relatedMessage.empty()) continue;
+    const XalPosition& related = positionOf(spots[next++]);
+    if (json) {
+      printJsonLine(out, path, related, XAL_LEVEL_NOTE, name, d.relatedMessage, "");
+    } else {
+      printGnuLine(out, path, related, XAL_LEVEL_NOTE, d.relatedMessage, {}, color);
+    }
+  }
+}
+
+}  // namespace xal::check

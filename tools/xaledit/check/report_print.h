@@ -1,0 +1,20 @@
+// Prints a table's diagnostics: the GNU form with the source line and a
+// caret under the column, or one JSON object a line. Lines and columns are
+// worked out here, from the raw offsets, only for what is printed.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "check/diagnostic.h"
+
+namespace xal::check {
+
+// `diagnostics` in the order they are to be printed.
+void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color);
+
+// The bytes as a JSON string, quotes included; bytes that are not UTF-8 are
+// escaped one by one as \u00XX.
+std::string jsonString(std::string_view bytes);
+
+}  // namespace xal::check

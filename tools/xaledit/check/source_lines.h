@@ -1,0 +1,36 @@
+// Line and column of raw byte offsets in a file, and the line's bytes, found
+// in one pass over the file when diagnostics are printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct XalPosition {
+  uint64_t line = 0;    // 1-based; 0 when the file could not be read again
+  uint64_t column = 0;  // 1-based, in bytes
+  std::string text;     // the whole line, without its line end
+};
+
+// A file's bytes for positions, mapped read-only; empty when it cannot be.
+struct XalSourceBytes {
+  const char* bytes = nullptr;
+  size_t size = 0;
+  void* map = nullptr;
+  bool readable = false;  // an empty file is readable and has no bytes
+};
+
+namespace xal::lines {
+
+XalSourceBytes load(const std::string& path);
+void release(XalSourceBytes* source);
+
+// The raw offset reached from `offset` after `advance` characters as the
+// compilers read them (a carriage return before a line feed is no character).
+uint64_t advanced(const XalSourceBytes& source, uint64_t offset, uint64_t advance);
+
+// Positions of `offsets`, which must be sorted.
+std::vector<XalPosition> positionsOf(const XalSourceBytes& source, const std::vector<uint64_t>& offsets);
+
+}  // namespace xal::lines

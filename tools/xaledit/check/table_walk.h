@@ -1,0 +1,52 @@
+// Walks a table's source with the compilers' own readers, entry by entry and
+// field by field: where each field starts, what each identifier becomes, and
+// every trap on the way. It stops exactly where the compiler stops.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check/diagnostic.h"
+#include "table_kind.h"
+
+// An identifier that one table refers to, and where.
+struct XalReference {
+  uint32_t identifier;
+  uint64_t offset;
+};
+
+// Where the compiler stops when it fails, as the walk found it.
+struct XalWalkStop {
+  bool failed = false;
+  uint64_t offset = 0;       // where the compiler gives up
+  uint64_t fieldOffset = 0;  // start of the field it was reading
+  std::string hint;
+};
+
+struct XalWalkSetup {
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  const bool* enabled = nullptr;  // one flag per warning; null: all on
+  uint32_t referencedKinds = 0;   // class bits of the other tables checked: references to them are kept
+  const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
+  bool keepsIdentifiers = true;  // the entries' identifiers are wanted
+};
+
+// A table with a trap on every line says so this many times, then counts the rest.
+inline constexpr size_t kMostDiagnostics = 1000;
+
+struct XalWalkResult {
+  bool opened = false;
+  XalDiagnostics diagnostics;  // at most kMostDiagnostics
+  unsigned unshownWarnings = 0;
+  unsigned unshownNotes = 0;
+  std::vector<uint32_t> identifiers;  // of the entries the compiler keeps, in order
+  std::vector<XalReference> references;
+  XalWalkStop stop;
+};
+
+namespace xal::check {
+
+XalWalkResult walkTable(const char* path, const XalWalkSetup& setup);
+
+}  // namespace xal::check

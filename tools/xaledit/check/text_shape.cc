@@ -1,0 +1,172 @@
+// The text-shape questions, on bytes only: no locale.
+#include "check/text_shape.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "keyword_table.h"
+
+namespace xal::shape {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool isWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+size_t editDistance(std::string_view a, std::string_view b) {
+  size_t row[xal::keyword::kLongest + 2];
+  if (b.size() > xal::keyword::kLongest) return b.size();
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const size_t replace = diagonal + (upper(a[i - 1]) == b[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, replace});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+size_t blankAt(std::string_view text, size_t at) {
+  if (at >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c == ' ' || c == 0xA0) return 1;
+  if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0xA0) return 2;
+  return 0;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+  for (size_t n; (n = blankAt(text, 0)) != 0;) text.remove_prefix(n);
+  for (;;) {
+    if (!text.empty() && (text.back() == ' ' || static_cast<unsigned char>(text.back()) == 0xA0)) {
+      const bool twoBytes = text.size() >= 2 && static_cast<unsigned char>(text.back()) == 0xA0 &&
+                            static_cast<unsigned char>(text[text.size() - 2]) == 0xC2;
+      text.remove_suffix(twoBytes ? 2 : 1);
+      continue;
+    }
+    return text;
+  }
+}
+
+std::string_view trimWhiteSpace(std::string_view text) {
+  while (!text.empty() && isWhiteSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isWhiteSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+uint32_t keywordValue(std::string_view text) {
+  if (text.empty() || text.size() > xal::keyword::kLongest) return 0;
+  char upperCased[xal::keyword::kLongest + 1];
+  for (size_t i = 0; i < text.size(); ++i) upperCased[i] = upper(text[i]);
+  return xal::keyword::find(upperCased, text.size());
+}
+
+std::string_view nearestKeyword(std::string_view text) {
+  if (text.empty() || text.size() > xal::keyword::kLongest + 2) return {};
+  std::string_view best;
+  const size_t farthest = text.size() <= 4 ? 1 : 2;  // short words are close to too many others
+  size_t bestDistance = farthest + 1;
+  for (const auto& keyword : xal::keyword::kTable) {
+    const size_t distance = editDistance(text, keyword.word);
+    if (distance < bestDistance) {
+      best = keyword.word;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+size_t firstInvalidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    // Sixteen, then eight ASCII bytes at a time: the common case.
+#if defined(__SSE2__)
+    if (i + 16 <= size &&
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
+      i += 16;
+      continue;
+    }
+#endif
+    if (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned c = bytes[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t extra = 0;
+    unsigned least = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      least = 0x10000;
+    } else {
+      return i;
+    }
+    if (i + extra >= size) return i;  // cut short by the end of the text
+    unsigned code = c & (0x3Fu >> extra);
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return i;
+      code = (code << 6) | (bytes[i + k] & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    i += extra + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool isColumnName(std::string_view text) {
+  static constexpr std::string_view kNames[] = {
+      "ID",   "IDS",     "IDENTIFIER", "KEY",    "KEYWORD", "NAME",     "NUMBER", "NO",      "NR",
+      "NUM",  "COMMAND", "WORD",       "VERB",   "CHARACTER", "WHO",    "TOPIC",  "TYPE",    "KIND",
+      "CLUE", "DEATH",   "LINE",       "SPEAKER", "ENTRY",   "SEQUENCE", "SEQ",   "REFERENCE", "REF",
+  };
+  if (text.empty() || text.size() > 16) return false;
+  std::string upperCased;
+  for (char c : text) upperCased += upper(c);
+  return std::find(std::begin(kNames), std::end(kNames), upperCased) != std::end(kNames);
+}
+
+bool unquote(std::string_view text, std::string* inner) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  inner->clear();
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    *inner += text[i];
+    if (text[i] == '"' && i + 2 < text.size() && text[i + 1] == '"') ++i;
+  }
+  return true;
+}
+
+bool looksLikeSentinel(std::string_view text) {
+  text = trimBlanks(trimWhiteSpace(text));
+  constexpr std::string_view kSentinel = "END OF FILE";
+  if (text.size() != kSentinel.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (upper(text[i]) != kSentinel[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace xal::shape

@@ -1,0 +1,88 @@
+// The state of one walk, shared by the table walks and the field checks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "check/table_walk.h"
+#include "field_reader.h"
+#include "source_stream.h"
+
+struct XalWalk {
+  XalSource source;
+  const XalWalkSetup* setup = nullptr;
+  XalWalkResult* result = nullptr;
+  XalField shortField{};
+  XalField longField{};
+  XalField item{};
+  char shortText[xal::field::kShortCapacity] = {};
+  char itemText[xal::field::kShortCapacity] = {};
+  std::unique_ptr<char[]> longText;
+  uint64_t entries = 0;  // entries begun so far, the current one included
+  bool shifted = false;  // a warning already explains the rest of this entry
+  std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
+  bool keepsIdentifiers = true;  // for duplicates or references across tables
+};
+
+// A field just read: its text (up to its first NUL) and where it starts.
+struct XalFieldAt {
+  const char* text;
+  size_t length;
+  uint64_t offset;
+};
+
+// How an identifier field is read.
+enum XalIdentifierRole : unsigned char {
+  XAL_ROLE_FIRST,       // a line's identifier (rule a)
+  XAL_ROLE_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
+  XAL_ROLE_REFERENCE,   // a talk reference
+  XAL_ROLE_LIST_ITEM,   // a location or attached-to item
+};
+
+namespace xal::check {
+
+// Whether the warning is on, and not hidden by an entry already out of step:
+// worth looking for.
+bool passes(const XalWalk* walk, XalWarning name);
+
+// Whether a diagnostic of that warning would be kept, so that its words need
+// not be made otherwise. Past the most that are kept it is counted here, and
+// the answer is no.
+bool wants(XalWalk* walk, XalWarning name);
+
+// Adds a diagnostic unless its warning is off or the entry is shifted already;
+// `advance` counts characters, as read, from `offset` to the spot meant.
+void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint = {},
+            uint64_t advance = 0);
+
+// The same for a trap that throws the rest of the entry off: later warnings
+// of the entry would only repeat it.
+void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint = {},
+                 uint64_t advance = 0);
+
+// The identifier a field gives by the identifier-field rule (or the keyword
+// part of a numbered identifier), with the traps of the field reported.
+uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what);
+
+// A field read up to a tab that took in a line end: a missing field, or a
+// space typed instead of a tab.
+void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what);
+
+// A talk or clue sequence number, read after a keyword.
+void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel);
+
+// A death's number, already known to be non-zero.
+void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
+
+// A text field; `endsLine` when a line feed ends it, so a tab in it is an extra field.
+void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine);
+
+// Why the first field of a line is not what it should be, for an error's hint.
+std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);
+
+// "HELLO+2 (0x80030002)", "ALAQUA (0x08000001)", "0x0000000C".
+std::string describeIdentifier(uint32_t identifier);
+
+}  // namespace xal::check

@@ -1,0 +1,197 @@
+// The annotated view, one line per field:
+//   @OFFSET  BYTES (at most eight shown)  FIELD  VALUE  MEANING
+// Texts are quoted with C escapes; UTF-8 is shown as it is, other bytes as \xHH.
+#include "decode/annotated_format.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "decode/identifier_name.h"
+#include "decode/utf8.h"
+#include "identifier.h"
+
+namespace xal::decode {
+
+namespace {
+
+constexpr size_t kBytesShown = 8;
+constexpr size_t kBytesColumn = kBytesShown * 3 + 3;  // "HH " each, and " .."
+constexpr size_t kNameColumn = 18;
+
+void pad(XalOut* out, size_t written, size_t width) {
+  for (size_t i = written; i < width; ++i) xal::out::byte(out, ' ');
+}
+
+void hexWord(XalOut* out, uint32_t value) {
+  xal::out::text(out, "0x");
+  char digits[8];
+  xal::out::hex8(digits, value);
+  xal::out::write(out, digits, sizeof digits);
+}
+
+// "@OFFSET  HH HH ..  NAME  " for the field whose bytes are `bytes`; the
+// name's column is padded only when a value follows it.
+void fieldStart(XalOut* out, uint64_t offset, std::string_view bytes, std::string_view name, bool valueFollows = true) {
+  xal::out::text(out, "  @");
+  char digits[16];
+  xal::out::write(out, digits, static_cast<size_t>(xal::out::hexAtLeast8(digits, offset) - digits));
+  xal::out::text(out, "  ");
+  const size_t shown = std::min(bytes.size(), kBytesShown);
+  for (size_t i = 0; i < shown; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    xal::out::write(out, xal::out::kHexPairs.digits + 2 * b, 2);
+    xal::out::byte(out, ' ');
+  }
+  size_t written = 3 * shown;
+  if (bytes.size() > kBytesShown) {
+    xal::out::text(out, "..");
+    written += 2;
+  }
+  pad(out, written, kBytesColumn);
+  xal::out::text(out, name);
+  if (valueFollows) pad(out, name.size(), kNameColumn);
+}
+
+void quoted(XalOut* out, std::string_view text) {
+  xal::out::byte(out, '"');
+  while (!text.empty()) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    const size_t length = xal::utf8::sequenceLength(text);
+    if (c == '"' || c == '\\') {
+      xal::out::byte(out, '\\');
+      xal::out::byte(out, static_cast<char>(c));
+    } else if (c == '\t') {
+      xal::out::text(out, "\\t");
+    } else if (c == '\n') {
+      xal::out::text(out, "\\n");
+    } else if (c == '\r') {
+      xal::out::text(out, "\\r");
+    } else if (length == 0 || c < 0x20 || c == 0x7F) {
+      xal::out::text(out, "\\x");
+      xal::out::write(out, xal::out::kHexPairs.digits + 2 * c, 2);
+    } else {
+      xal::out::write(out, text.data(), length);
+      text.remove_prefix(length);
+      continue;
+    }
+    text.remove_prefix(1);
+  }
+  xal::out::byte(out, '"');
+}
+
+// "0xVALUE  KEYWORD (class)".
+void identifierMeaning(XalOut* out, uint32_t identifier) {
+  hexWord(out, identifier);
+  const std::string_view keyword = xal::names::keywordOf(identifier);
+  xal::out::text(out, "  ");
+  if (!keyword.empty()) {
+    xal::out::text(out, keyword);
+  } else {
+    xal::out::decimal(out, identifier);
+  }
+  xal::out::text(out, " (");
+  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, ")\n");
+}
+
+// "0xVALUE  KEYWORD + SEQUENCE (class)" for a numbered identifier.
+void numberedMeaning(XalOut* out, uint32_t identifier) {
+  const XalNumberedName name = xal::names::numberedNameOf(identifier);
+  if (name.keyword.empty()) {
+    identifierMeaning(out, identifier);
+    return;
+  }
+  hexWord(out, identifier);
+  xal::out::text(out, "  ");
+  xal::out::text(out, name.keyword);
+  xal::out::text(out, " + ");
+  xal::out::decimal(out, name.sequence);
+  xal::out::text(out, " (");
+  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, ")\n");
+}
+
+void deathMeaning(XalOut* out, uint32_t identifier) {
+  hexWord(out, identifier);
+  xal::out::text(out, "  death number ");
+  xal::names::writeDeathNumber(out, identifier);
+  xal::out::text(out, " (");
+  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, ")\n");
+}
+
+std::string_view bytesAt(std::string_view file, uint64_t offset, uint64_t size) {
+  return file.substr(static_cast<size_t>(offset), static_cast<size_t>(size));
+}
+
+void identifierLine(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  fieldStart(out, record.offset, bytesAt(file, record.offset, 4), "identifier");
+  if (record.kind == XAL_TABLE_DEATH) {
+    deathMeaning(out, record.identifier);
+  } else if (record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE) {
+    numberedMeaning(out, record.identifier);
+  } else {
+    identifierMeaning(out, record.identifier);
+  }
+}
+
+void wordLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  for (unsigned i = 0; i < record.wordCount; ++i) {
+    const uint64_t offset = record.offset + 4 + 4 * i;
+    fieldStart(out, offset, bytesAt(file, offset, 4), xal::records::wordName(record.kind, i));
+    identifierMeaning(out, record.words[i]);
+  }
+}
+
+void textLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  unsigned count = 0;
+  const xal::records::TextRule* rules = xal::records::textRules(record.kind, &count);
+  for (unsigned i = 0; i < record.textCount && i < count; ++i) {
+    const XalDecodedText& text = record.texts[i];
+    fieldStart(out, text.offset, bytesAt(file, text.offset, text.bytes.size() + 1), rules[i].name);
+    quoted(out, text.bytes);
+    xal::out::text(out, ", ");
+    xal::out::decimal(out, text.bytes.size());
+    xal::out::text(out, text.bytes.size() == 1 ? " byte" : " bytes");
+    if (!xal::utf8::isValid(text.bytes)) xal::out::text(out, ", not UTF-8");
+    xal::out::byte(out, '\n');
+  }
+}
+
+void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  for (uint64_t i = 0; i < record.locationCount; ++i) {
+    const uint64_t offset = record.locationsOffset + 4 * i;
+    fieldStart(out, offset, bytesAt(file, offset, 4), "location");
+    identifierMeaning(out, xal::records::location(file, record, i));
+  }
+  const uint64_t end = record.locationsOffset + 4 * record.locationCount;
+  fieldStart(out, end, bytesAt(file, end, 4), "end of locations", false);
+  xal::out::byte(out, '\n');
+}
+
+}  // namespace
+
+void writeAnnotatedRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  xal::out::text(out, "record ");
+  xal::out::decimal(out, record.number);
+  xal::out::text(out, ", ");
+  xal::out::text(out, xal::kinds::word(record.kind));
+  xal::out::text(out, ", at byte offset ");
+  xal::out::decimal(out, record.offset);
+  xal::out::text(out, ", ");
+  xal::out::decimal(out, record.size);
+  xal::out::text(out, " bytes\n");
+  identifierLine(out, file, record);
+  wordLines(out, file, record);
+  textLines(out, file, record);
+  if (record.kind == XAL_TABLE_CHARACTER) locationLines(out, file, record);
+}
+
+void writeAnnotatedEnd(XalOut* out, uint64_t records, uint64_t bytes) {
+  xal::out::decimal(out, records);
+  xal::out::text(out, records == 1 ? " record in " : " records in ");
+  xal::out::decimal(out, bytes);
+  xal::out::text(out, bytes == 1 ? " byte\n" : " bytes\n");
+}
+
+}  // namespace xal::decode

@@ -1,0 +1,85 @@
+// The "decode" subcommand: its options, the record file's kind, and the exit
+// status (0 decoded, 1 no source can give the file, 2 usage or unreadable).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "decode/decode.h"
+#include "decode/mapped_file.h"
+#include "out_stream.h"
+
+namespace xal::decode {
+
+namespace {
+
+struct DecodeOptions {
+  std::string path;
+  std::string kind;
+  std::string format = "source";
+};
+
+XalDecodeFormat formatFromWord(const std::string& word) {
+  if (word == "annotated") return XAL_DECODE_ANNOTATED;
+  if (word == "json") return XAL_DECODE_JSON;
+  return XAL_DECODE_SOURCE;
+}
+
+XalTableKind kindOf(const DecodeOptions& options) {
+  if (!options.kind.empty()) return xal::kinds::fromWord(options.kind);
+  return xal::kinds::fromFileName(options.path);
+}
+
+int runDecode(const DecodeOptions& options) {
+  const XalTableKind kind = kindOf(options);
+  if (kind == XAL_TABLE_UNKNOWN) {
+    std::fprintf(stderr,
+                 "xaledit decode: %s: error: its name does not tell the table's kind; name it xalCharacter.dat, "
+                 "xalTalk.dat, xalClue.dat, xalCommand.dat or xalDeath.dat, or give --kind\n",
+                 options.path.c_str());
+    return 2;
+  }
+  XalMappedFile file;
+  std::string reason;
+  if (!xal::mapped::open(&file, options.path.c_str(), &reason)) {
+    std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
+    return 2;
+  }
+  XalOut out;
+  xal::out::open(&out, 1);
+  const XalDecodeSummary summary =
+      decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
+  const bool written = xal::out::close(&out);
+  xal::mapped::close(&file);
+  if (summary.faulty) {
+    std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
+                 describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
+    return 1;
+  }
+  if (!written) {
+    std::fprintf(stderr, "xaledit decode: error: cannot write to standard output\n");
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void addCommand(CLI::App* app, int* status) {
+  auto options = std::make_shared<DecodeOptions>();
+  CLI::App* decode = app->add_subcommand(
+      "decode",
+      "Show what a record file holds: as a source table that its compiler turns back into exactly the same "
+      "bytes (the default), annotated field by field, or as JSON. The table's kind comes from --kind, or else "
+      "from the file's name: xalCharacter.dat, xalTalk.dat, xalClue.dat, xalCommand.dat, xalDeath.dat (or the "
+      "source names characters.txt, talk.txt, clues.txt, commands.txt, deaths.txt). Exit status: 0 decoded, "
+      "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
+      "a file that cannot be read.");
+  decode->add_option("FILE", options->path, "The record file")->required();
+  decode->add_option("--kind", options->kind, "The table's kind")
+      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  decode->add_option("--format", options->format, "source (default), annotated or json")
+      ->check(CLI::IsMember({"source", "annotated", "json"}));
+  decode->callback([options, status] { *status = runDecode(*options); });
+}
+
+}  // namespace xal::decode

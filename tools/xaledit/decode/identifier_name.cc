@@ -1,0 +1,80 @@
+// Keyword names of decoded identifiers, from the one keyword table.
+#include "decode/identifier_name.h"
+
+#include <algorithm>
+#include <array>
+
+#include "identifier.h"
+#include "keyword_table.h"
+
+namespace xal::names {
+
+namespace {
+
+// The keyword table by value, each value once with the first keyword of its
+// row: a record file holds millions of identifiers to name.
+struct ValueName {
+  uint32_t value;
+  std::string_view word;
+};
+
+constexpr auto kByValue = [] {
+  std::array<ValueName, xal::keyword::kCount> sorted{};
+  size_t count = 0;
+  for (const xal::keyword::Keyword& keyword : xal::keyword::kTable) {
+    size_t at = 0;
+    while (at < count && sorted[at].value < keyword.value) ++at;
+    if (at < count && sorted[at].value == keyword.value) continue;  // a synonym: the first keeps the name
+    for (size_t i = count; i > at; --i) sorted[i] = sorted[i - 1];
+    sorted[at] = ValueName{keyword.value, keyword.word};
+    ++count;
+  }
+  for (size_t i = count; i < sorted.size(); ++i) sorted[i] = ValueName{0xFFFFFFFFu, {}};  // past every value
+  return sorted;
+}();
+
+}  // namespace
+
+std::string_view keywordOf(uint32_t identifier) {
+  const auto* found = std::lower_bound(kByValue.begin(), kByValue.end(), identifier,
+                                       [](const ValueName& entry, uint32_t value) { return entry.value < value; });
+  return found != kByValue.end() && found->value == identifier ? found->word : std::string_view{};
+}
+
+XalNumberedName numberedNameOf(uint32_t identifier) {
+  constexpr uint32_t kSequenceBits = 0xFFFFu;
+  const uint32_t base = identifier & ~kSequenceBits;
+  // Only keywords whose low 16 bits are zero leave room for a sequence number there.
+  const std::string_view keyword = keywordOf(base);
+  if (!keyword.empty()) return XalNumberedName{keyword, identifier & kSequenceBits};
+  return XalNumberedName{keywordOf(identifier), 0};
+}
+
+std::string_view classOf(uint32_t identifier) {
+  struct ClassName {
+    uint32_t bit;
+    std::string_view name;
+  };
+  static constexpr ClassName kClasses[] = {
+      {KIND_ROOM, "room"}, {KIND_CHARACTER, "character"}, {KIND_DEATH, "death"},
+      {KIND_CLUE, "clue"}, {KIND_COMMAND, "command"},     {KIND_TALK, "talk"},
+  };
+  const uint32_t classBits = identifier & 0xFC000000u;
+  if (classBits == 0) return "none";
+  for (const ClassName& c : kClasses) {
+    if (classBits == c.bit) return c.name;
+  }
+  return "mixed";
+}
+
+void writeDeathNumber(XalOut* out, uint32_t identifier) {
+  const uint32_t number = identifier - KIND_DEATH;
+  if (number >= 0x80000000u) {
+    xal::out::byte(out, '-');
+    xal::out::decimal(out, 0u - number);
+  } else {
+    xal::out::decimal(out, number);
+  }
+}
+
+}  // namespace xal::names

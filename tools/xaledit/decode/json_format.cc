@@ -1,0 +1,173 @@
+// One JSON object a record:
+//   {"record":1,"offset":0,"kind":"talk","identifier":{...},"firstReference":{...},
+//    "secondReference":{...},"details":"..."}
+// An identifier is {"value":N,"hex":"0x...","keyword":"..."|null,"class":"..."},
+// with "sequence" when a keyword and a sequence number give it. A text that is
+// not UTF-8 is written with U+FFFD for each stray byte and, so that nothing is
+// lost, its exact bytes in hex beside it ("detailsHex").
+#include "decode/json_format.h"
+
+#include <cstdint>
+
+#include "decode/identifier_name.h"
+#include "decode/utf8.h"
+
+namespace xal::decode {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+void key(XalOut* out, std::string_view name) {
+  xal::out::text(out, ",\"");
+  xal::out::text(out, name);
+  xal::out::text(out, "\":");
+}
+
+void escapedByte(XalOut* out, unsigned char c) {
+  switch (c) {
+    case '"':
+      xal::out::text(out, "\\\"");
+      return;
+    case '\\':
+      xal::out::text(out, "\\\\");
+      return;
+    case '\n':
+      xal::out::text(out, "\\n");
+      return;
+    case '\r':
+      xal::out::text(out, "\\r");
+      return;
+    case '\t':
+      xal::out::text(out, "\\t");
+      return;
+    default:
+      break;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    xal::out::text(out, "\\u00");
+    xal::out::write(out, xal::out::kHexPairs.digits + 2 * c, 2);
+  } else {
+    xal::out::byte(out, static_cast<char>(c));
+  }
+}
+
+void string(XalOut* out, std::string_view text) {
+  xal::out::byte(out, '"');
+  while (!text.empty()) {
+    const size_t length = xal::utf8::sequenceLength(text);
+    if (length == 0) {
+      xal::out::text(out, kReplacement);
+      text.remove_prefix(1);
+    } else if (length == 1) {
+      escapedByte(out, static_cast<unsigned char>(text[0]));
+      text.remove_prefix(1);
+    } else {
+      xal::out::write(out, text.data(), length);
+      text.remove_prefix(length);
+    }
+  }
+  xal::out::byte(out, '"');
+}
+
+void hexString(XalOut* out, std::string_view bytes) {
+  xal::out::byte(out, '"');
+  for (const char c : bytes) xal::out::write(out, xal::out::kHexPairs.digits + 2 * static_cast<unsigned char>(c), 2);
+  xal::out::byte(out, '"');
+}
+
+void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
+  xal::out::text(out, "{\"value\":");
+  xal::out::decimal(out, identifier);
+  xal::out::text(out, ",\"hex\":\"0x");
+  char digits[8];
+  xal::out::hex8(digits, identifier);
+  xal::out::write(out, digits, sizeof digits);
+  xal::out::text(out, "\",\"keyword\":");
+  const XalNumberedName name =
+      numbered ? xal::names::numberedNameOf(identifier) : XalNumberedName{xal::names::keywordOf(identifier), 0};
+  if (name.keyword.empty()) {
+    xal::out::text(out, "null");
+  } else {
+    string(out, name.keyword);
+  }
+  if (numbered && !name.keyword.empty()) {
+    key(out, "sequence");
+    xal::out::decimal(out, name.sequence);
+  }
+  key(out, "class");
+  string(out, xal::names::classOf(identifier));
+  xal::out::byte(out, '}');
+}
+
+std::string_view wordKey(XalTableKind kind, unsigned index) {
+  switch (kind) {
+    case XAL_TABLE_TALK:
+      return index == 0 ? "firstReference" : "secondReference";
+    case XAL_TABLE_CLUE:
+      return "attachedTo";
+    default:
+      return "secondWord";
+  }
+}
+
+void identifierFields(XalOut* out, const XalDecodedRecord& record) {
+  key(out, "identifier");
+  identifierObject(out, record.identifier, record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE);
+  if (record.kind == XAL_TABLE_DEATH) {
+    key(out, "number");
+    xal::names::writeDeathNumber(out, record.identifier);
+  }
+  for (unsigned i = 0; i < record.wordCount; ++i) {
+    key(out, wordKey(record.kind, i));
+    if (record.kind == XAL_TABLE_DEATH) {
+      xal::out::decimal(out, record.words[i]);
+    } else {
+      identifierObject(out, record.words[i], false);
+    }
+  }
+}
+
+void textFields(XalOut* out, const XalDecodedRecord& record) {
+  unsigned count = 0;
+  const xal::records::TextRule* rules = xal::records::textRules(record.kind, &count);
+  for (unsigned i = 0; i < record.textCount && i < count; ++i) {
+    const std::string_view bytes = record.texts[i].bytes;
+    key(out, rules[i].name);
+    string(out, bytes);
+    if (xal::utf8::isValid(bytes)) continue;
+    xal::out::text(out, ",\"");
+    xal::out::text(out, rules[i].name);
+    xal::out::text(out, "Hex\":");
+    hexString(out, bytes);
+  }
+}
+
+void locationField(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  key(out, "locations");
+  xal::out::byte(out, '[');
+  for (uint64_t i = 0; i < record.locationCount; ++i) {
+    if (i > 0) xal::out::byte(out, ',');
+    identifierObject(out, xal::records::location(file, record, i), false);
+  }
+  xal::out::byte(out, ']');
+}
+
+}  // namespace
+
+void writeJsonRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  xal::out::text(out, "{\"record\":");
+  xal::out::decimal(out, record.number);
+  key(out, "offset");
+  xal::out::decimal(out, record.offset);
+  key(out, "size");
+  xal::out::decimal(out, record.size);
+  key(out, "kind");
+  string(out, xal::kinds::word(record.kind));
+  identifierFields(out, record);
+  textFields(out, record);
+  if (record.kind == XAL_TABLE_CHARACTER) locationField(out, file, record);
+  xal::out::text(out, "}\n");
+}
+
+}  // namespace xal::decode
