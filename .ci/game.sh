@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
+cmake --workflow --preset release >/dev/null
 cmake --install build/release --prefix "$prefix" >/dev/null
 cp -r examples "$work/"
 tables="$work/examples"

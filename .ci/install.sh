@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --workflow --preset examples >/dev/null  # the reference record files
+cmake --workflow --preset release >/dev/null    # every program, not only those the examples need
+cmake --build --preset examples >/dev/null      # the reference record files
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/release --prefix "$prefix" >/dev/null
