@@ -1,30 +1,29 @@
-// Large-buffer writes with the error remembered.
+// Buffered writes with the error remembered.
 #include "out_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "out_background.h"
 
 namespace xal::out {
 
 namespace {
 
-void writeAll(XalOut* out, const char* bytes, size_t size) {
-  if (!out->failed && !writeFully(out->fd, bytes, size)) out->failed = true;
+// Writes bytes past the buffer to the stream's target.
+void emit(XalOut* out, const char* bytes, size_t size) {
+  if (out->failed || size == 0) return;
+  const bool written = out->device != nullptr ? out->device->write(out, bytes, size)
+                                              : out->file != nullptr && std::fwrite(bytes, 1, size, out->file) == size;
+  if (!written) out->failed = true;
 }
 
-// Empties the full buffer: written here, or handed to the background writer.
+// Empties the full buffer into the target.
 void spill(XalOut* out) {
-  if (out->background != nullptr) {
-    handOff(out);
-  } else {
-    if (out->used > 0) writeAll(out, out->buffer, out->used);
-    out->used = 0;
+  if (out->device != nullptr && out->device->spill != nullptr) {
+    out->device->spill(out);
+    return;
   }
+  emit(out, out->buffer, out->used);
+  out->used = 0;
 }
 
 // Room for `size` more bytes in a stream in memory; false once memory runs out.
@@ -42,30 +41,30 @@ bool grow(XalOut* out, size_t size) {
   return true;
 }
 
-}  // namespace
-
-bool writeFully(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+bool allocateBuffer(XalOut* out, size_t capacity) {
+  out->buffer = static_cast<char*>(std::malloc(capacity));
+  out->capacity = out->buffer ? capacity : 0;
+  return out->buffer != nullptr;
 }
+
+}  // namespace
 
 void openMemory(XalOut* out) {
   *out = XalOut{};
   out->grows = true;
 }
 
-bool open(XalOut* out, int fd, size_t capacity) {
+bool open(XalOut* out, std::FILE* file, size_t capacity) {
   *out = XalOut{};
-  out->fd = fd;
-  out->buffer = static_cast<char*>(std::malloc(capacity));
-  out->capacity = out->buffer ? capacity : 0;
-  return out->buffer != nullptr;
+  out->file = file;
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
+  return allocateBuffer(out, capacity);
+}
+
+bool openDevice(XalOut* out, XalOutDevice* device, size_t capacity) {
+  *out = XalOut{};
+  out->device = device;
+  return allocateBuffer(out, capacity);
 }
 
 bool flushForRoom(XalOut* out, size_t size) {
@@ -82,8 +81,8 @@ void writeThrough(XalOut* out, const char* bytes, size_t size) {
     out->used += size;
     return;
   }
-  if (out->background != nullptr) {
-    // A buffer at a time, however large the piece: the writer thread still writes them all.
+  if (out->device != nullptr && out->device->spill != nullptr) {
+    // A device that takes whole buffers gets them a buffer at a time, however large the piece.
     while (size > 0 && !out->failed) {
       if (out->used == out->capacity) spill(out);
       const size_t piece = size < out->capacity - out->used ? size : out->capacity - out->used;
@@ -94,12 +93,13 @@ void writeThrough(XalOut* out, const char* bytes, size_t size) {
     }
     return;
   }
+  // A piece as large as the buffer goes out as it is, without a copy.
   spill(out);
   if (size < out->capacity) {
     std::memcpy(out->buffer, bytes, size);
     out->used = size;
   } else {
-    writeAll(out, bytes, size);
+    emit(out, bytes, size);
   }
 }
 
@@ -112,7 +112,8 @@ void word(XalOut* out, uint32_t value) {
 void textWithNul(XalOut* out, const char* s) { write(out, s, std::strlen(s) + 1); }
 
 void textWithNul(XalOut* out, const XalText& text) {
-  if (out->trail != nullptr) xal::trail::follow(out->trail, text.bytes);
+  // Only a device that asked for it sets `passFrom`: the common case costs one comparison.
+  if (reinterpret_cast<uintptr_t>(text.bytes) >= out->passFrom) out->device->passing(out, text.bytes);
   write(out, text.bytes, text.length);
   byte(out, '\0');
 }
@@ -134,18 +135,22 @@ void decimal(XalOut* out, uint64_t value) {
 
 bool flush(XalOut* out) {
   if (out->grows) return !out->failed;
-  if (out->background != nullptr) return drain(out);
+  if (out->device != nullptr) return out->device->flush(out);
   spill(out);
+  if (out->file != nullptr && std::fflush(out->file) != 0) out->failed = true;
   return !out->failed;
 }
 
 bool close(XalOut* out) {
-  bool ok = out->background != nullptr ? endBackground(out) : flush(out);
+  bool ok = true;
+  if (out->device != nullptr) {
+    ok = out->device->close(out);
+  } else {
+    ok = flush(out);
+    if (out->file != nullptr && std::fclose(out->file) != 0) ok = false;
+  }
   std::free(out->buffer);
-  out->buffer = nullptr;
-  out->capacity = 0;
-  if (out->fd >= 0 && ::close(out->fd) != 0) ok = false;
-  out->fd = -1;
+  *out = XalOut{};
   return ok;
 }
 

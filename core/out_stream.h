@@ -1,30 +1,42 @@
-// Buffered output to a file descriptor: the console and the record file.
-// A failed write is remembered and later writes are dropped, so the caller
-// checks once at the end.
+// Buffered output: the console and the record file. A failed write is
+// remembered and later writes are dropped, so the caller checks once at the end.
+// A stream writes its buffer to a standard C stream, grows it in memory, or
+// hands it to a device that another part of the system supplies.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "mapped_trail.h"
 #include "text.h"
 
-struct XalOutBackground;
+struct XalOut;
+
+// Where a stream's bytes go instead of a standard C stream (a descriptor, a
+// writer thread). Whoever opens such a stream embeds this as the first member
+// of its own record, so that the functions can find the rest.
+struct XalOutDevice {
+  bool (*write)(XalOut* out, const char* bytes, size_t size);  // false on an error
+  void (*spill)(XalOut* out);  // takes the full buffer (a writer thread); null: the buffer is written with `write`
+  bool (*flush)(XalOut* out);                                  // false once any write has failed
+  bool (*close)(XalOut* out);                                  // flushes and lets go of the target
+  void (*passing)(XalOut* out, const char* text);              // a kept text from `passFrom` on is written next
+};
 
 struct XalOut {
-  int fd = -1;
-  char* buffer = nullptr;  // owned
+  std::FILE* file = nullptr;  // the target of a plain stream; closed by close
+  char* buffer = nullptr;     // owned
   size_t capacity = 0;
   size_t used = 0;
   bool failed = false;
-  XalTrail* trail = nullptr;               // when set, kept texts written from a mapped source hand back its pages
-  XalOutBackground* background = nullptr;  // when set, full buffers are written on a second thread
-  bool grows = false;                      // a stream in memory: its buffer grows instead of being written
+  bool grows = false;             // a stream in memory: its buffer grows instead of being written
+  XalOutDevice* device = nullptr;  // when set, the bytes go there instead of `file`
+  uintptr_t passFrom = UINTPTR_MAX;  // kept texts at this address or above are told to the device first
 };
 
 namespace xal::out {
@@ -95,11 +107,13 @@ inline char* hexAtLeast8(char* at, uint64_t value) {
 #endif
 }
 
-// Writes every byte to `fd`, again after an interrupted write; false on an error.
-bool writeFully(int fd, const char* bytes, size_t size);
+// A stream into the open C stream `file` (its own buffering turned off: this
+// one buffers). False when the buffer cannot be allocated; the stream then
+// writes unbuffered.
+bool open(XalOut* out, std::FILE* file, size_t capacity = kDefaultBuffer);
 
-// False when the buffer cannot be allocated; the stream then writes unbuffered.
-bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);
+// A stream into `device`, with a buffer of `capacity` bytes; false as above.
+bool openDevice(XalOut* out, XalOutDevice* device, size_t capacity = kDefaultBuffer);
 
 // A stream into memory whose buffer grows as it fills; `failed` once memory
 // runs out. Close frees it.
@@ -152,7 +166,7 @@ void decimal(XalOut* out, uint64_t value);
 // Writes what is buffered; false once any write has failed.
 bool flush(XalOut* out);
 
-// Flushes, frees the buffer and closes the descriptor; false on any failure.
+// Flushes, frees the buffer and closes the target; false on any failure.
 bool close(XalOut* out);
 
 }  // namespace xal::out

@@ -66,26 +66,32 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
   return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
 }
 
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink) {
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, XalOut* recordFile) {
   parse->source = XalSource{};
   parse->arena = arena;
   parse->console = console;
   parse->echo = echo;
-  parse->sink = sink;
+  parse->recordFile = recordFile;
+  parse->speed = nullptr;
+  parse->aheadAt = nullptr;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
   std::memset(parse->longText, 0, sizeof parse->longText);
   parse->shortField = XalField{parse->shortText, sizeof parse->shortText, 0};
   parse->longField = XalField{parse->longText, sizeof parse->longText, 0};
 }
 
-bool begin(XalParse* parse, const char* path, XalEnv* env) {
-  beginHelper(parse, env->arena, env->console, env->console, &env->sink);
+bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader) {
+  beginHelper(parse, env->arena, env->console, env->console, env->recordFile);
+  parse->speed = env->speed;
+  XalSpeed* speed = parse->speed;
+  if (speed != nullptr && speed->beginParse(speed, parse, path, reader)) return true;
   if (xal::source::openFile(&parse->source, path) == xal::source::OPEN_OK) return true;
   xal::out::text(parse->console, xal::msg::kOpenFailed);
   return false;
 }
 
 uint8_t end(XalParse* parse, uint8_t result) {
+  if (parse->speed != nullptr) parse->speed->endParse(parse->speed, parse);
   const bool closed = xal::source::close(&parse->source, parse->arena);
   if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::msg::kCloseFailed);
   return result;

@@ -9,27 +9,18 @@
 #include "list_reader.h"
 #include "messages.h"
 #include "out_stream.h"
-#include "parallel_parse.h"
+#include "record_writer.h"
 #include "source_stream.h"
+#include "speed.h"
 #include "text.h"
 #include "zero_alloc.h"
-
-// Where a parser writes each record once it is complete, when the record
-// file could be opened before the parse; `file` is null otherwise.
-struct XalRecordSink {
-  XalOut* file = nullptr;
-  const void* layout = nullptr;
-  void (*write)(const void* layout, const void* record, XalOut* file) = nullptr;
-};
 
 // What a run hands its parser: where records come from and where lines go.
 struct XalEnv {
   XalArena* arena;
   XalOut* console;
-  XalRecordSink sink{};
-  unsigned parseHelpers = 0;  // threads that may read a large table's records ahead of the parse
-  size_t chunksTaken = 0;     // chunks of records that they read and the parse took
-  bool splitsWalk = false;    // a large table's record file and echo are formatted on threads of their own
+  XalOut* recordFile = nullptr;  // when set, each record is written to it once complete
+  XalSpeed* speed = nullptr;     // a faster way of running, or none
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -38,7 +29,9 @@ struct XalParse {
   XalArena* arena;
   XalOut* console;
   XalOut* echo;  // a table's echo lines: the console, or a helper's own stream
-  const XalRecordSink* sink;
+  XalOut* recordFile;  // when set, each record is written to it once complete
+  XalSpeed* speed;
+  const char* aheadAt;  // once the parse reaches it, `speed` has records read ahead for it; null: none
   XalField shortField;
   XalField longField;
   char shortText[xal::field::kShortCapacity];
@@ -75,19 +68,24 @@ XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalT
 XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message);
 
 // Opens the source and sets up the buffers; prints the failure line.
-bool begin(XalParse* parse, const char* path, XalEnv* env);
+bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader);
 
-// Closes the source; after a success, a failed close prints its line.
+// Ends whatever ran beside the parse and closes the source; after a success,
+// a failed close prints its line.
 uint8_t end(XalParse* parse, uint8_t result);
 
 // Sets up the buffers of a parse on a helper thread, with the helper's own
-// arena, console, echo and sink; its source is opened for each piece it reads.
-void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, const XalRecordSink* sink);
+// arena, console, echo and record file; its source is opened for each piece
+// it reads.
+void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, XalOut* recordFile);
 
-// A table's own step, for a helper that knows only its address.
+// A table's own step and layout, for code that reads entries without knowing
+// the record type.
 template <class Node>
-struct XalEntryStep {
+struct XalTableReader {
+  XalEntryReader reader;  // first: the code that knows only this finds the rest
   XalStep (*parseEntry)(XalParse*, Node*);
+  const XalLayout<Node>* layout;
 };
 
 // One entry from where the source stands: a record allocated, its first
@@ -105,81 +103,84 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
   return step;
 }
 
-// An XalChunkReader: the plain records before `upTo`, each written to the
-// sink as it completes, or else kept and linked into `list`. An entry that is
-// not plain (it prints anything but its echo, ends the table or the parse, or
-// needs its bytes converted) stops the reading at its first byte.
+// A complete record, handed on: written to the record file at once (its
+// memory then serves the next record), or else linked behind `*tail`.
 template <class Node>
-const char* readPlainRecords(const void* table, XalParse* parse, const char* upTo, XalChunkList* list, bool* stopped) {
-  const auto* step = static_cast<const XalEntryStep<Node>*>(table);
+void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::arena::Mark before, Node** tail) {
+  if (parse->recordFile != nullptr) {
+    table.layout->writeRecord(record, parse->recordFile, nullptr);
+    xal::arena::rewind(parse->arena, before);
+    return;
+  }
+  (*tail)->next = record;
+  *tail = record;
+}
+
+// The plain records before `upTo`, handed on like the parse's own; an entry
+// that is not plain stops the reading at its first byte.
+template <class Node>
+const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const char* upTo, XalChunkList* list,
+                             bool* stopped) {
+  // A copy: the original lives on the parse's own stack, which a helper must not read per record.
+  const XalTableReader<Node> table = *reinterpret_cast<const XalTableReader<Node>*>(self);
+  Node start{};
+  Node* tail = &start;
   *stopped = false;
-  while (parse->source.pos < upTo) {
-    const char* start = parse->source.pos;
+  const char* reached = nullptr;
+  while (reached == nullptr && parse->source.pos < upTo) {
+    const char* first = parse->source.pos;
     const xal::arena::Mark before = xal::arena::mark(parse->arena);
     const size_t echoed = parse->echo->used;
     Node* record = nullptr;
-    const bool plain = readEntry(parse, step->parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
+    const bool plain = readEntry(parse, table.parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
                        parse->console->used == 0 && !parse->console->failed && !parse->echo->failed;
-    if (!plain) {
-      // The parse reads this entry again itself, echo and all.
-      xal::arena::rewind(parse->arena, before);
-      parse->echo->used = echoed;
-      *stopped = true;
-      return start;
+    if (plain) {
+      handOn(parse, table, record, before, &tail);
+      continue;
     }
-    if (parse->sink->file != nullptr) {
-      parse->sink->write(parse->sink->layout, record, parse->sink->file);
-      xal::arena::rewind(parse->arena, before);
-    } else {
-      if (list->last != nullptr) static_cast<Node*>(list->last)->next = record;
-      if (list->first == nullptr) list->first = record;
-      list->last = record;
-    }
+    // The parse reads this entry again itself, echo and all.
+    xal::arena::rewind(parse->arena, before);
+    parse->echo->used = echoed;
+    *stopped = true;
+    reached = first;
   }
-  return parse->source.pos;
+  if (tail != &start) {
+    list->first = start.next;
+    list->last = tail;
+  }
+  return reached != nullptr ? reached : parse->source.pos;
+}
+
+// Takes what the speed part read ahead for where the parse stands, linking
+// its kept records behind `*tail`.
+template <class Node>
+void takeAhead(XalParse* parse, Node** tail) {
+  while (parse->aheadAt != nullptr && (!parse->source.direct || parse->source.pos >= parse->aheadAt)) {
+    XalChunkList taken;
+    parse->speed->takeAhead(parse->speed, parse, &taken);
+    if (taken.first == nullptr) continue;
+    (*tail)->next = static_cast<Node*>(taken.first);
+    *tail = static_cast<Node*>(taken.last);
+  }
 }
 
 // Reads the table behind `*head`; `parseEntry` reads one entry's fields after
-// the first, which stands in the short field. The records of a large source
-// may be read ahead by helpers.
+// the first, which stands in the short field; records written while the
+// source is read are written in `layout`.
 template <class Node>
-uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*)) {
+uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
+            const XalLayout<Node>& layout) {
   XalParse parse;
+  const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
+  if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
   Node* tail = *head;
-  if (!begin(&parse, path, env)) return XAL_PARSE_FAILED;
-  const XalEntryStep<Node> step{parseEntry};
-  // Helpers count no allocations: a run that makes one fail reads alone.
-  XalChunkRead* ahead =
-      env->arena->failAt == 0 ? xal::chunks::start(&parse, readPlainRecords<Node>, &step, env->parseHelpers) : nullptr;
-  const char* nextChunk = ahead != nullptr ? xal::chunks::nextStart(ahead) : nullptr;
   for (;;) {
-    while (nextChunk != nullptr && (!parse.source.direct || parse.source.pos >= nextChunk)) {
-      XalChunkList taken;
-      nextChunk = xal::chunks::takeReady(ahead, &parse, &taken);
-      if (taken.first != nullptr) {
-        tail->next = static_cast<Node*>(taken.first);
-        tail = static_cast<Node*>(taken.last);
-      }
-      if (nextChunk == nullptr) {
-        env->chunksTaken += xal::chunks::stop(ahead, parse.arena);
-        ahead = nullptr;
-      }
-    }
+    if (parse.aheadAt != nullptr) takeAhead(&parse, &tail);
     const xal::arena::Mark before = xal::arena::mark(parse.arena);
     Node* record = nullptr;
     const XalStep read = readEntry(&parse, parseEntry, &record);
-    if (read != XAL_STEP_GO_ON) {
-      env->chunksTaken += xal::chunks::stop(ahead, parse.arena);
-      return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
-    }
-    if (parse.sink->file != nullptr) {
-      // Written already, the record is not needed again: its memory serves the next one.
-      parse.sink->write(parse.sink->layout, record, parse.sink->file);
-      xal::arena::rewind(parse.arena, before);
-      continue;
-    }
-    tail->next = record;
-    tail = record;
+    if (read != XAL_STEP_GO_ON) return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
+    handOn(&parse, table, record, before, &tail);
   }
 }
 

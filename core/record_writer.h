@@ -7,8 +7,7 @@
 #include "identifier.h"
 #include "messages.h"
 #include "out_stream.h"
-#include "parallel_echo.h"
-#include "side_task.h"
+#include "speed.h"
 
 // A table's record layout: the kind it serves and how one record is written
 // (its bytes to `file`, its echo lines to `console`). A null `file` or
@@ -46,48 +45,21 @@ void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>&
   }
 }
 
-// `count` records from `first` echoed into `out`, or passed over when it is
-// null; the record after them.
+// Up to `count` records from `from`, for a walk that knows only `walk`.
 template <class Node>
-const void* echoBatch(const void* layout, const void* first, size_t count, XalOut* out) {
-  const auto& of = *static_cast<const XalLayout<Node>*>(layout);
-  const auto* record = static_cast<const Node*>(first);
+const void* writeRecords(const XalRecordWalk* walk, const void* from, size_t count, XalOut* file, XalOut* console) {
+  const auto& layout = *static_cast<const XalLayout<Node>*>(walk->layout);
+  const auto* record = static_cast<const Node*>(from);
   for (size_t i = 0; i < count && record != nullptr; ++i, record = record->next) {
-    if (out != nullptr) of.writeRecord(record, nullptr, out);
+    if (file != nullptr || console != nullptr) layout.writeRecord(record, file, console);
   }
   return record;
 }
 
-// The file half and the echo half of a walk at once, the file half on a
-// second thread: for an echoing layout whose record file shares nothing with
-// the console. Both halves only read the records.
+// The list behind `first` in `layout`, as a walk that does not know the record type sees it.
 template <class Node>
-void walkBothHalvesAtOnce(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>& layout,
-                          XalOut* console) {
-  struct FileHalf {
-    uint32_t kind;
-    const Node* first;
-    XalOut* file;
-    const XalLayout<Node>* layout;
-  } half{kind, first, file, &layout};
-  XalSideTask task;
-  xal::task::start(
-      &task,
-      [](void* argument) {
-        const auto* h = static_cast<const FileHalf*>(argument);
-        walk(h->kind, h->first, h->file, *h->layout, nullptr);
-      },
-      &half);
-  if (!xal::echo::walkInParallel(&layout, first, echoBatch<Node>, console, console->trail)) {
-    walk(kind, first, nullptr, layout, console);
-  }
-  xal::task::finish(&task);
-}
-
-// One record's bytes to `file`, for a parser that knows only the layout's address.
-template <class Node>
-void writeBytesOnly(const void* layout, const void* record, XalOut* file) {
-  static_cast<const XalLayout<Node>*>(layout)->writeRecord(static_cast<const Node*>(record), file, nullptr);
+XalRecordWalk recordWalkOf(uint32_t kind, const Node* first, const XalLayout<Node>& layout) {
+  return XalRecordWalk{kind, first, &layout, writeRecords<Node>};
 }
 
 }  // namespace xal::writer

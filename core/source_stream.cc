@@ -1,57 +1,65 @@
-// Mapped and block reading of sources, and the text conventions.
+// Block and in-place reading of sources, and the text conventions.
 #include "source_stream.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "byte_scan.h"
-#include "zero_alloc.h"
 
 namespace xal::source {
 
 namespace {
 
 constexpr char kEndOfText = 0x1A;
-constexpr size_t kDirectWindow = size_t{1} << 16;  // made ready a window at a time
+constexpr size_t kInPlaceWindow = size_t{1} << 16;  // made ready a window at a time
 
 bool allocateBlock(XalSource* source, size_t blockSize) {
   if (blockSize == 0) blockSize = 1;
   source->block = static_cast<char*>(std::malloc(blockSize + 1));
   source->blockSize = blockSize;
-  source->pos = source->end = source->block;
+  source->pos = source->end = source->blockStart = source->block;
   return source->block != nullptr;
 }
 
 // Raw bytes into `into`: the count, 0 at the end, -1 on a read error.
 long readRaw(XalSource* source, char* into, size_t room) {
-  if (source->fd < 0 || source->memory != nullptr) {
-    const size_t n = source->memoryLeft < room ? source->memoryLeft : room;
+  size_t n = 0;
+  if (source->file == nullptr) {
+    n = source->memoryLeft < room ? source->memoryLeft : room;
     if (n > 0) std::memcpy(into, source->memory, n);
-    xal::trail::passed(&source->trail, source->memory);
+    if (source->holder != nullptr && source->holder->moved != nullptr) {
+      source->holder->moved(source->holder, source->memory, nullptr);
+    }
     source->memory += n;
     source->memoryLeft -= n;
-    return static_cast<long>(n);
+  } else {
+    n = std::fread(into, 1, room, source->file);
+    if (n == 0 && std::ferror(source->file)) return -1;
   }
-  for (;;) {
-    const ssize_t n = ::read(source->fd, into, room);
-    if (n >= 0) return static_cast<long>(n);
-    if (errno != EINTR) return -1;
+  source->rawRead += n;
+  return static_cast<long>(n);
+}
+
+// Where a dropped carriage return stood: before the character now at `index`
+// of the block. Without room to note it, offsets after it come out one short.
+void noteDrop(XalSource* source, size_t index) {
+  if (source->drops == nullptr) {
+    // Each dropped carriage return takes a line feed with it: half a block at most.
+    source->drops = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * (source->blockSize / 2 + 2)));
+    if (source->drops == nullptr) return;
   }
+  source->drops[source->dropCount++] = static_cast<uint32_t>(index);
 }
 
 // Drops each carriage return that a line feed follows, in place; returns the new end.
-char* dropCarriageReturns(char* start, char* end) {
+char* dropCarriageReturns(XalSource* source, char* start, char* end) {
   char* cr = static_cast<char*>(std::memchr(start, '\r', static_cast<size_t>(end - start)));
   if (cr == nullptr) return end;
   char* out = cr;
   for (char* in = cr; in < end; ++in) {
-    if (*in == '\r' && in + 1 < end && in[1] == '\n') continue;
+    if (*in == '\r' && in + 1 < end && in[1] == '\n') {
+      noteDrop(source, static_cast<size_t>(out - start));
+      continue;
+    }
     *out++ = *in;
   }
   return out;
@@ -62,7 +70,8 @@ void startBlock(XalSource* source, char* start, char* end) {
     end = stop;
     source->ended = true;
   }
-  end = dropCarriageReturns(start, end);
+  source->dropCount = 0;
+  end = dropCarriageReturns(source, start, end);
   // A carriage return at the end of a block waits for the next block, which
   // tells whether a line feed follows it.
   if (!source->ended && end > start && end[-1] == '\r') {
@@ -73,32 +82,23 @@ void startBlock(XalSource* source, char* start, char* end) {
   source->end = end;
 }
 
-void noteBlockStart(XalSource* source, const char* start, uint64_t rawOffset, const char* raw) {
-  source->blockStart = start;
-  source->blockRawOffset = rawOffset;
-  source->blockRaw = raw;
-  source->seenPos = nullptr;
-}
-
 bool refillBlock(XalSource* source) {
   while (source->pos == source->end) {
     if (source->ended || source->failed || source->block == nullptr) return false;
     char* start = source->block + 1;  // the spare byte takes a held carriage return
-    const char* raw = source->memory;
     const long n = readRaw(source, start, source->blockSize);
     if (n < 0) {
       source->failed = true;
       return false;
     }
-    uint64_t rawOffset = source->rawRead;
-    source->rawRead += static_cast<uint64_t>(n);
+    source->origin = source->rawRead - static_cast<uint64_t>(n);
     if (source->heldCarriageReturn) {
       *--start = '\r';
       source->heldCarriageReturn = false;
-      --rawOffset;
-      if (raw != nullptr) --raw;
+      --source->origin;
     }
-    noteBlockStart(source, start, rawOffset, raw);
+    source->blockStart = start;
+    source->dropCount = 0;
     if (n == 0) {
       source->ended = true;
       source->pos = start;
@@ -110,42 +110,18 @@ bool refillBlock(XalSource* source) {
   return true;
 }
 
-// Extends the in-place input by one window of the mapping, handing back the
-// pages behind the reader and asking for those ahead. The readers look for
-// bytes that need conversion themselves, in the same pass as for their
-// delimiter; false when no byte follows.
-bool refillDirect(XalSource* source) {
+// Extends the in-place input by one window, telling the holder where the
+// reader stands. The readers look for bytes that need conversion themselves,
+// in the same pass as for their delimiter; false when no byte follows.
+bool refillInPlace(XalSource* source) {
   const char* from = source->end;
-  if (from == source->mappedEnd) return false;
-  size_t window = static_cast<size_t>(source->mappedEnd - from);
-  if (window > kDirectWindow) window = kDirectWindow;
-  xal::trail::passed(&source->trail, source->pos);
-  // The pages asked for stay a step or two ahead of the reader.
-  if (source->prefetched < source->mappedEnd && from + xal::trail::kStep >= source->prefetched) {
-    const char* next = source->prefetched > from ? source->prefetched : from;
-    const size_t ahead = static_cast<size_t>(source->mappedEnd - next);
-    source->prefetched = next + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
-    xal::trail::prefetch(&source->trail, next, static_cast<size_t>(source->prefetched - next));
+  if (from == source->inPlaceEnd) return false;
+  size_t window = static_cast<size_t>(source->inPlaceEnd - from);
+  if (window > kInPlaceWindow) window = kInPlaceWindow;
+  if (source->holder != nullptr && source->holder->moved != nullptr) {
+    source->holder->moved(source->holder, source->pos, from);
   }
   source->end = from + window;
-  return true;
-}
-
-bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
-  if (!S_ISREG(info.st_mode) || info.st_size <= 0) return false;
-  const auto size = static_cast<size_t>(info.st_size);
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, source->fd, 0);
-  if (map == MAP_FAILED) return false;
-  source->direct = true;
-  source->mapped = static_cast<const char*>(map);
-  source->mappedSize = size;
-  source->mappedEnd = source->mapped + size;
-  source->pos = source->end = source->mapped;
-  source->blockSize = blockSize;
-  source->trail = XalTrail{source->mapped, source->mappedEnd, source->mapped};
-  if (size >= kLargeSource) source->trail.worker = xal::pages::start();
-  source->device = static_cast<uint64_t>(info.st_dev);
-  source->inode = static_cast<uint64_t>(info.st_ino);
   return true;
 }
 
@@ -153,13 +129,26 @@ bool mapFile(XalSource* source, const struct stat& info, size_t blockSize) {
 
 OpenResult openFile(XalSource* source, const char* path, size_t blockSize) {
   *source = XalSource{};
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OPEN_FAILED;
-  source->fd = fd;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
-    if (mapFile(source, info, blockSize) || allocateBlock(source, blockSize)) return OPEN_OK;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return OPEN_FAILED;
+  // Some systems open a directory as a file: its first read fails at once.
+  const int first = std::getc(file);
+  if (first == EOF && std::ferror(file)) {
+    std::fclose(file);
+    return OPEN_FAILED;
   }
+  if (first == EOF) {
+    std::clearerr(file);  // an empty file is read like any other
+  } else {
+    std::ungetc(first, file);
+  }
+  return openStream(source, file, blockSize);
+}
+
+OpenResult openStream(XalSource* source, std::FILE* file, size_t blockSize) {
+  *source = XalSource{};
+  source->file = file;
+  if (allocateBlock(source, blockSize)) return OPEN_OK;
   close(source);
   return OPEN_FAILED;
 }
@@ -172,29 +161,25 @@ OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t b
   return OPEN_OK;
 }
 
-void openView(XalSource* view, const XalSource* whole, const char* at) {
-  *view = XalSource{};
-  view->direct = true;
-  view->mapped = whole->mapped;
-  view->mappedSize = whole->mappedSize;
-  view->mappedEnd = whole->mappedEnd;
-  view->pos = view->end = at;
-  view->prefetched = whole->mappedEnd;  // asks for nothing
-  view->blockSize = whole->blockSize;
+void openInPlace(XalSource* source, const char* data, size_t size, size_t blockSize, XalInPlace* holder,
+                 uint64_t origin) {
+  *source = XalSource{};
+  source->direct = true;
+  source->inPlaceStart = data;
+  source->inPlaceEnd = data + size;
+  source->pos = source->end = data;
+  source->blockSize = blockSize;
+  source->holder = holder;
+  source->origin = origin;
 }
 
-void closeView(XalSource* view) {
-  std::free(view->block);
-  *view = XalSource{};
-}
-
-bool refill(XalSource* source) { return source->direct ? refillDirect(source) : refillBlock(source); }
+bool refill(XalSource* source) { return source->direct ? refillInPlace(source) : refillBlock(source); }
 
 bool convertFromHere(XalSource* source) {
+  source->rawRead = source->origin + static_cast<uint64_t>(source->pos - source->inPlaceStart);
   source->direct = false;
-  source->rawRead = static_cast<uint64_t>(source->pos - source->mapped);
   source->memory = source->pos;
-  source->memoryLeft = static_cast<size_t>(source->mappedEnd - source->pos);
+  source->memoryLeft = static_cast<size_t>(source->inPlaceEnd - source->pos);
   if (!allocateBlock(source, source->blockSize)) {
     source->failed = true;
     return false;
@@ -208,45 +193,40 @@ int peekConverting(XalSource* source) {
   return static_cast<unsigned char>(*source->pos);
 }
 
+namespace {
+
+// Carriage returns that the rules drop right at `at`, of the `left` raw bytes there: one before a line feed.
+uint64_t droppedAt(const char* at, size_t left) { return left >= 2 && at[0] == '\r' && at[1] == '\n' ? 1 : 0; }
+
+}  // namespace
+
 uint64_t offset(const XalSource* source) {
-  if (source->direct) return static_cast<uint64_t>(source->pos - source->mapped);
+  if (source->direct) {
+    const auto at = static_cast<uint64_t>(source->pos - source->inPlaceStart);
+    return source->origin + at + droppedAt(source->pos, static_cast<size_t>(source->inPlaceEnd - source->pos));
+  }
   if (source->blockStart == nullptr) return source->rawRead;
-  if (source->blockRaw == nullptr) return source->blockRawOffset + static_cast<uint64_t>(source->pos - source->blockStart);
-  const char* at = source->blockStart;
-  const char* raw = source->blockRaw;
-  uint64_t rawOffset = source->blockRawOffset;
-  if (source->seenPos != nullptr && source->seenPos <= source->pos) {
-    at = source->seenPos;
-    raw = source->seenRaw;
-    rawOffset = source->seenOffset;
-  }
-  // Each line feed whose carriage return was dropped stands one raw byte further on.
-  for (; at < source->pos; ++at, ++raw, ++rawOffset) {
-    if (*at == '\n' && *raw == '\r') {
-      ++raw;
-      ++rawOffset;
+  if (source->pos == source->end && source->file == nullptr && !source->ended) {
+    // Between blocks of memory: the raw bytes that come next are at hand.
+    if (source->heldCarriageReturn) {
+      const bool lineFeedNext = source->memoryLeft > 0 && source->memory[0] == '\n';
+      return source->rawRead - (lineFeedNext ? 0 : 1);
     }
+    return source->rawRead + droppedAt(source->memory, source->memoryLeft);
   }
-  source->seenPos = at;
-  source->seenRaw = raw;
-  source->seenOffset = rawOffset;
-  return rawOffset;
+  const auto index = static_cast<size_t>(source->pos - source->blockStart);
+  const uint32_t* drops = source->drops;
+  const size_t dropped =
+      drops == nullptr ? 0 : static_cast<size_t>(std::upper_bound(drops, drops + source->dropCount, index) - drops);
+  return source->origin + index + dropped;
 }
 
 bool close(XalSource* source, XalArena* keeper) {
   bool closed = true;
-  if (source->fd >= 0) closed = ::close(source->fd) == 0;
+  if (source->file != nullptr) closed = std::fclose(source->file) == 0;
   std::free(source->block);
-  xal::pages::stop(source->trail.worker);  // nothing may advise the pages once they are unmapped
-  if (source->mapped != nullptr) {
-    void* map = const_cast<char*>(source->mapped);
-    if (keeper != nullptr) {
-      xal::arena::keepMapping(keeper, map, source->mappedSize, source->device, source->inode);
-      ::madvise(map, source->mappedSize, MADV_DONTNEED);  // the writer brings back what it needs
-    } else {
-      ::munmap(map, source->mappedSize);
-    }
-  }
+  std::free(source->drops);
+  if (source->holder != nullptr && !source->holder->close(source->holder, keeper)) closed = false;
   *source = XalSource{};
   return closed;
 }

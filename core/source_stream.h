@@ -2,83 +2,84 @@
 // platform: a carriage return right before a line feed is dropped, any other
 // carriage return is kept, and a byte 0x1A ends the input.
 //
-// A regular file is mapped into memory and read in place while its bytes need
-// no conversion (no carriage return, NUL or 0x1A), so that kept texts can point
-// into it. A reader that meets such a byte converts from there on; from then,
-// and for every other source (pipes, devices, memory), the input is read
-// through a block buffer that applies the rules.
+// Input comes through a block buffer that applies the rules, from a file
+// opened by name or from memory. Bytes that stay valid in memory (a mapped
+// file, say) may instead be read in place: readers then check the bytes they
+// take, and from the first one that needs conversion (a carriage return, NUL
+// or 0x1A) the rest is read through the block buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "byte_scan.h"
-#include "mapped_trail.h"
 
 struct XalArena;
+struct XalSource;
+
+// Who holds the bytes of a source read in place, told where the reader
+// stands as it moves on. Whoever supplies them embeds this as the first
+// member of its own record.
+struct XalInPlace {
+  void (*moved)(XalInPlace* self, const char* pos, const char* readyEnd);  // may be null
+  bool (*close)(XalInPlace* self, XalArena* keeper);                        // false when closing failed
+};
 
 struct XalSource {
-  int fd = -1;
   const char* pos = nullptr;  // next unread character
   const char* end = nullptr;  // one past the last ready character
 
-  // A mapped file read in place; everything in [pos, end) stays valid but may
-  // still need conversion: readers check the bytes they take.
+  // Read in place: everything in [pos, end) stays valid but may still need
+  // conversion, up to `inPlaceEnd`, the end of the input.
   bool direct = false;
-  const char* mapped = nullptr;  // start of the mapping
-  size_t mappedSize = 0;
-  const char* mappedEnd = nullptr;  // end of the input within the mapping
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  XalTrail trail;                    // hands back the pages the reader has passed
-  const char* prefetched = nullptr;  // the pages before it are asked for already
+  const char* inPlaceStart = nullptr;
+  const char* inPlaceEnd = nullptr;
+  XalInPlace* holder = nullptr;  // owns the bytes read in place; null for a caller's memory
 
-  // The block buffer of converted input.
+  // The block buffer of converted input, filled from a file or from memory.
+  std::FILE* file = nullptr;
   const char* memory = nullptr;  // unread rest of a source in memory
   size_t memoryLeft = 0;
   char* block = nullptr;  // owned; one spare byte before `blockSize`
   size_t blockSize = 0;
   bool heldCarriageReturn = false;  // a block ended in CR: its line feed may follow
-  uint64_t rawRead = 0;             // raw bytes taken into blocks so far
-
-  // Where the block's first character stands in the raw input, for offset().
-  const char* blockStart = nullptr;
-  const char* blockRaw = nullptr;  // its raw bytes, when the source is in memory
-  uint64_t blockRawOffset = 0;
-  mutable const char* seenPos = nullptr;  // offset()'s last answer, which the next one goes on from
-  mutable const char* seenRaw = nullptr;
-  mutable uint64_t seenOffset = 0;
   bool ended = false;               // no more input: end of file or 0x1A
   bool failed = false;              // a read error
+
+  // Where the bytes stand in the input as it lies: for offset.
+  uint64_t rawRead = 0;      // raw bytes taken into blocks (or passed in place) so far
+  uint64_t origin = 0;              // raw offset of `blockStart`, or of `inPlaceStart` in place
+  const char* blockStart = nullptr;  // the first character of the block buffer's input
+  uint32_t* drops = nullptr;  // owned; block indices where a dropped carriage return stood before
+  size_t dropCount = 0;
 };
 
 namespace xal::source {
 
 inline constexpr size_t kDefaultBlock = size_t{1} << 16;  // stays in cache while it is scanned
 
-// A source this large is worth helper threads (page advice, record writing);
-// a smaller one is read and written on the caller's thread alone.
-inline constexpr size_t kLargeSource = size_t{8} << 20;
-
 enum OpenResult : unsigned char { OPEN_OK, OPEN_FAILED };
 
 // Opens a file by name for reading; a directory is refused.
 OpenResult openFile(XalSource* source, const char* path, size_t blockSize = kDefaultBlock);
 
+// Reads from an open C stream, which close then closes.
+OpenResult openStream(XalSource* source, std::FILE* file, size_t blockSize = kDefaultBlock);
+
 // Reads from `size` bytes of memory, a block at a time like a file.
 OpenResult openMemory(XalSource* source, const char* data, size_t size, size_t blockSize = kDefaultBlock);
 
-// A second reader of `whole`'s mapping, in place from `at` (within it) to the
-// mapping's end: for a helper that reads part of a large source. It gives no
-// page advice; closeView frees what it holds and leaves the mapping alone.
-void openView(XalSource* view, const XalSource* whole, const char* at);
-void closeView(XalSource* view);
+// Reads [data, data + size) in place, `origin` being the offset of `data` in
+// the input; `holder` (may be null) owns the bytes and is closed with the source.
+void openInPlace(XalSource* source, const char* data, size_t size, size_t blockSize = kDefaultBlock,
+                 XalInPlace* holder = nullptr, uint64_t origin = 0);
 
 // Makes characters ready when none is; false at the end of input or on error.
 bool refill(XalSource* source);
 
-// From `pos` on, a mapped source is read through the block buffer, which
-// applies the text rules; false when the buffer cannot be had or no
+// From `pos` on, a source read in place is read through the block buffer,
+// which applies the text rules; false when the buffer cannot be had or no
 // character follows.
 bool convertFromHere(XalSource* source);
 
@@ -92,13 +93,15 @@ inline int peek(XalSource* source) {
   return static_cast<unsigned char>(*source->pos);
 }
 
-// Raw offset of the next unread character in the input as stored, carriage
-// returns and all. A source read through a pipe counts the carriage returns
-// dropped before its current block only.
+// The offset, in the input as it lies (before a carriage return is dropped
+// or 0x1A ends it), of the next character the reader would return; at the
+// end of the input, where that end lies. Exact whenever a character is ready
+// (after peek); between two blocks of a file, which the reader has not read
+// on into, it is where the raw bytes read so far end.
 uint64_t offset(const XalSource* source);
 
-// Closes the file; false when closing failed. A mapping goes to `keeper`,
-// which keeps it for the texts that point into it (unmapped when null).
+// Closes the source; false when closing failed. The holder of bytes read in
+// place may hand them to `keeper` for the texts that point into them.
 bool close(XalSource* source, XalArena* keeper = nullptr);
 
 }  // namespace xal::source

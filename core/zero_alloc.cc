@@ -1,7 +1,5 @@
-// Bump allocation from large zero-filled chunks of fresh pages.
+// Bump allocation from large zero-filled chunks.
 #include "zero_alloc.h"
-
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +9,6 @@ struct XalArenaChunk {
   size_t size;
 };
 
-struct XalArenaMapping {
-  XalArenaMapping* previous;
-  void* address;
-  size_t size;
-  uint64_t device;
-  uint64_t inode;
-  bool detached;  // moved to anonymous pages: never to be handed back
-};
-
 namespace xal::arena {
 
 namespace {
@@ -27,16 +16,25 @@ namespace {
 constexpr size_t kFirstChunk = size_t{1} << 16;
 constexpr size_t kLargestChunk = size_t{1} << 26;
 
-// Fresh anonymous pages are zero already; large chunks ask for huge pages,
-// which the kernel fills far faster than one small page at a time.
+void* takeChunk(const XalArena* arena, size_t size) {
+  return arena->pages != nullptr ? arena->pages->take(size) : std::calloc(1, size);
+}
+
+void giveChunk(const XalArena* arena, XalArenaChunk* chunk) {
+  if (arena->pages != nullptr) {
+    arena->pages->give(chunk, chunk->size);
+  } else {
+    std::free(chunk);
+  }
+}
+
 bool addChunk(XalArena* arena, size_t atLeast) {
   size_t size = arena->nextChunkSize < kFirstChunk ? kFirstChunk : arena->nextChunkSize;
   if (size < kLargestChunk) arena->nextChunkSize = size * 2;
   const size_t needed = atLeast + sizeof(XalArenaChunk) + alignof(std::max_align_t);
   if (size < needed) size = needed;
-  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return false;
-  if (size >= (size_t{2} << 20)) ::madvise(memory, size, MADV_HUGEPAGE);
+  void* memory = takeChunk(arena, size);
+  if (memory == nullptr) return false;
   auto* chunk = static_cast<XalArenaChunk*>(memory);
   chunk->previous = arena->chunks;
   chunk->size = size;
@@ -66,66 +64,32 @@ char* copyText(XalArena* arena, const char* text, size_t length) {
   return copy;
 }
 
-void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, uint64_t inode) {
-  // Bookkeeping, not a record: it stays outside the allocation count.
-  auto* mapping = static_cast<XalArenaMapping*>(std::malloc(sizeof(XalArenaMapping)));
-  if (mapping == nullptr) return;  // the mapping then simply lives until the process ends
-  *mapping = XalArenaMapping{arena->mappings, address, size, device, inode, false};
-  arena->mappings = mapping;
-}
-
-bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode) {
-  bool detached = true;
-  for (XalArenaMapping* m = arena->mappings; m != nullptr; m = m->previous) {
-    if (m->device != device || m->inode != inode) continue;
-    // Truncating a file takes even private copies of its pages away, so the
-    // texts move to anonymous pages at the same address.
-    void* copy = ::mmap(nullptr, m->size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (copy == MAP_FAILED) {
-      detached = false;
-      continue;
-    }
-    std::memcpy(copy, m->address, m->size);
-    if (::mremap(copy, m->size, m->size, MREMAP_MAYMOVE | MREMAP_FIXED, m->address) == MAP_FAILED) {
-      ::munmap(copy, m->size);
-      detached = false;
-      continue;
-    }
-    m->device = m->inode = ~uint64_t{0};
-    m->detached = true;
-  }
-  return detached;
-}
-
-XalTrail trailOfNewestMapping(const XalArena* arena) {
-  const XalArenaMapping* m = arena->mappings;
-  if (m == nullptr || m->detached) return XalTrail{};
-  const char* start = static_cast<const char*>(m->address);
-  return XalTrail{start, start + m->size, start};
+void hold(XalArena* arena, XalArenaHold* hold) {
+  hold->previous = arena->holds;
+  arena->holds = hold;
 }
 
 void adopt(XalArena* arena, XalArena* other) {
-  // Behind the oldest chunk and mapping: the newest ones stay in front.
+  // Behind the oldest chunk and hold: the newest ones stay in front.
   XalArenaChunk** chunk = &arena->chunks;
   while (*chunk != nullptr) chunk = &(*chunk)->previous;
   *chunk = other->chunks;
-  XalArenaMapping** mapping = &arena->mappings;
-  while (*mapping != nullptr) mapping = &(*mapping)->previous;
-  *mapping = other->mappings;
+  XalArenaHold** held = &arena->holds;
+  while (*held != nullptr) held = &(*held)->previous;
+  *held = other->holds;
   *other = XalArena{};
 }
 
 void release(XalArena* arena) {
   for (XalArenaChunk* chunk = arena->chunks; chunk != nullptr;) {
     XalArenaChunk* previous = chunk->previous;
-    ::munmap(chunk, chunk->size);
+    giveChunk(arena, chunk);
     chunk = previous;
   }
-  for (XalArenaMapping* m = arena->mappings; m != nullptr;) {
-    XalArenaMapping* previous = m->previous;
-    ::munmap(m->address, m->size);
-    std::free(m);
-    m = previous;
+  for (XalArenaHold* h = arena->holds; h != nullptr;) {
+    XalArenaHold* previous = h->previous;
+    h->release(h);
+    h = previous;
   }
   *arena = XalArena{};
 }

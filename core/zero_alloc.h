@@ -1,23 +1,34 @@
 // The zero-filled allocator: every record, text and list node of a run comes
 // from one arena that is never freed, so a run costs few system allocations.
-// The arena also keeps the mapped source files that kept texts point into.
+// The arena also holds whatever else kept texts point into (a mapped source).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "mapped_trail.h"
-
 struct XalArenaChunk;
-struct XalArenaMapping;
+
+// Where an arena's chunks come from when not from the C library's calloc.
+struct XalArenaPages {
+  void* (*take)(size_t size);  // zero-filled, or nullptr
+  void (*give)(void* chunk, size_t size);
+};
+
+// Something that kept texts point into, let go of with the arena. Whoever
+// hands one over embeds this as the first member of its own record.
+struct XalArenaHold {
+  XalArenaHold* previous;
+  void (*release)(XalArenaHold* self);
+};
 
 struct XalArena {
   XalArenaChunk* chunks = nullptr;  // newest first
   char* next = nullptr;             // first free byte of the newest chunk
   char* end = nullptr;              // one past the newest chunk's last byte
   size_t nextChunkSize = 0;
-  XalArenaMapping* mappings = nullptr;
+  XalArenaHold* holds = nullptr;          // newest first
+  const XalArenaPages* pages = nullptr;   // null: chunks come from calloc
   uint64_t allocations = 0;  // allocations asked for so far
   uint64_t failAt = 0;       // when non-zero, that allocation (1-based) fails
 };
@@ -65,25 +76,15 @@ T* record(XalArena* arena) {
 // Zero-filled copy of `length` bytes followed by a NUL, or nullptr.
 char* copyText(XalArena* arena, const char* text, size_t length);
 
-// Takes over a read-only mapping of the file (device, inode) that texts point
-// into; it stays mapped for the rest of the run.
-void keepMapping(XalArena* arena, void* address, size_t size, uint64_t device, uint64_t inode);
+// Takes over `hold`, which lives until the arena is released.
+void hold(XalArena* arena, XalArenaHold* hold);
 
-// Moves every kept mapping of that file to anonymous pages, so that
-// truncating the file (to write the record file over it) cannot take texts
-// away; false when one could not be moved.
-bool detachMappingsOf(XalArena* arena, uint64_t device, uint64_t inode);
-
-// A fresh trail over the newest kept mapping, for a writer that reads its
-// texts again in order; empty when there is none.
-XalTrail trailOfNewestMapping(const XalArena* arena);
-
-// Takes over every chunk and mapping of `other` (a helper thread's arena
+// Takes over every chunk and hold of `other` (a helper thread's arena
 // whose records live on), which is left empty; `arena` still allocates from
 // its own newest chunk.
 void adopt(XalArena* arena, XalArena* other);
 
-// Returns every chunk and mapping to the system: for tests, fuzz targets and
+// Returns every chunk and hold to the system: for tests, fuzz targets and
 // helpers whose records are not needed.
 void release(XalArena* arena);
 

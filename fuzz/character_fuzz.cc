@@ -1,5 +1,5 @@
 // Fuzz target: a whole run of XalEditCharacter on the fuzz input as its source.
-#include "character_tool.h"
+#include "character.h"
 #include "table_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

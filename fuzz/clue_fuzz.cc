@@ -1,5 +1,5 @@
 // Fuzz target: a whole run of XalEditClue on the fuzz input as its source.
-#include "clue_tool.h"
+#include "clue.h"
 #include "table_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

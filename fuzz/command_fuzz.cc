@@ -1,5 +1,5 @@
 // Fuzz target: a whole run of XalEditCommand on the fuzz input as its source.
-#include "command_tool.h"
+#include "command.h"
 #include "table_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // Fuzz target: a whole run of XalEditDeath on the fuzz input as its source.
-#include "death_tool.h"
+#include "death.h"
 #include "table_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

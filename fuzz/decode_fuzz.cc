@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "character_tool.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "character.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "decode/decode.h"
 #include "harness.h"
-#include "talk_tool.h"
+#include "talk.h"
 
 namespace {
 

@@ -170,7 +170,9 @@ void openConsole(XalOut* console) {
   const int fd = ::fcntl(s.console, F_DUPFD_CLOEXEC, 3);
   if (fd < 0) fail("cannot open the console", std::strerror(errno));
   // A small buffer keeps the console out of the sanitizer's large-block path.
-  xal::out::open(console, fd, size_t{1} << 14);
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) fail("cannot open the console", std::strerror(errno));
+  xal::out::open(console, stream, size_t{1} << 14);
 }
 
 std::string closeConsole(XalOut* console) {

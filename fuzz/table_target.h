@@ -10,6 +10,9 @@
 #include "driver.h"
 #include "harness.h"
 #include "table_check.h"
+#if XAL_FAST
+#include "fast_run.h"
+#endif
 
 namespace xal::fuzz {
 
@@ -25,6 +28,13 @@ int runTable(const XalTool<Node>& tool, Table table, const uint8_t* data, size_t
   XalOut console;
   openConsole(&console);
   XalEnv env{&arena, &console};
+#if XAL_FAST
+  // As the program runs it: with the speed part (mapped source, records written as they complete).
+  XalFastRun fast;
+  xal::fast::begin(&fast);
+  arena.pages = &xal::fast::kMappedPages;
+  env.speed = &fast.speed;
+#endif
   const std::string program = compilerOf(table);
   const char* const argv[] = {program.c_str(), sourcePath(), records, nullptr};
 

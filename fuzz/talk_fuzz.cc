@@ -1,5 +1,5 @@
 // Fuzz target: a whole run of XalEditTalk on the fuzz input as its source.
-#include "talk_tool.h"
+#include "talk.h"
 #include "table_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "character_tool.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "character.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "hardening_support.h"
 #include "support/files.h"
 #include "support/in_process.h"
-#include "talk_tool.h"
+#include "talk.h"
+#include "zero_alloc.h"
 
 namespace xalhard {
 namespace {
@@ -91,7 +92,10 @@ void sweepAllocations(const XalTool<Node>& tool, Table table, const std::vector<
   for (uint64_t failAt = 1; failAt <= steps.size() + 1; ++failAt) {
     SCOPED_TRACE(tableName(table) + ": allocation " + std::to_string(failAt) + " fails");
     ::unlink(recordFile.c_str());
-    const InProcessRun r = runInProcess(tool, {source, recordFile}, {program.c_str(), failAt, {}});
+    InProcessOptions options;
+    options.program = program.c_str();
+    options.failAt = failAt;
+    const InProcessRun r = runInProcess(tool, {source, recordFile}, options);
     EXPECT_EQ(0, r.status);
     const uint64_t asked = r.allocations;
     const std::string printed = maskAddresses(r.console);

@@ -82,6 +82,9 @@ TEST_P(LargeTables, PeakMemoryStaysUnderHalfTheSource) {
 #ifdef XAL_SANITIZED
   GTEST_SKIP() << "the sanitizers' own memory hides the compiler's";
 #endif
+#if !XAL_FAST
+  GTEST_SKIP() << "without the speed part every record is kept until the walk after the verdict";
+#endif
   const LargeTable& table = GetParam();
   {
     xaltest::TempDir dir;

@@ -10,8 +10,7 @@ namespace xaltest {
 Console::Console() {
   std::FILE* file = std::tmpfile();
   if (file == nullptr) std::abort();
-  xal::out::open(&out_, ::dup(fileno(file)));
-  std::fclose(file);
+  xal::out::open(&out_, file);
 }
 
 Console::~Console() { xal::out::close(&out_); }
@@ -20,8 +19,9 @@ std::string Console::text() {
   xal::out::flush(&out_);
   std::string all;
   char chunk[4096];
+  const int fd = fileno(out_.file);
   for (off_t at = 0;;) {
-    const ssize_t n = ::pread(out_.fd, chunk, sizeof chunk, at);
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
     if (n <= 0) break;
     all.append(chunk, static_cast<size_t>(n));
     at += n;

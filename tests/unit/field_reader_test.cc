@@ -113,7 +113,7 @@ TEST(FieldReader, ReadErrorIsToldFromTheEndOfInput) {
   ASSERT_FALSE(source.direct);
   const int writeOnly = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(writeOnly, 0);
-  ::dup2(writeOnly, source.fd);
+  ::dup2(writeOnly, fileno(source.file));
   ::close(writeOnly);
   char text[80];
   XalField field{text, sizeof text, 0};

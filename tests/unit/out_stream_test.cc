@@ -57,11 +57,14 @@ TEST(OutStream, LargeWritesPassThroughInOrder) {
 }
 
 TEST(OutStream, WriteErrorIsRemembered) {
+  // A stream opened for reading takes no bytes.
+  std::FILE* readOnly = std::fopen("/dev/null", "rb");
+  ASSERT_NE(readOnly, nullptr);
   XalOut out;
-  xal::out::open(&out, -1, 8);
+  xal::out::open(&out, readOnly, 8);
   xal::out::text(&out, "0123456789");
   EXPECT_FALSE(xal::out::flush(&out));
-  out.fd = -1;
+  xal::out::text(&out, "more");
   EXPECT_FALSE(xal::out::close(&out));
 }
 

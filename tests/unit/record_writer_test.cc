@@ -78,7 +78,7 @@ TEST(RecordWriter, RecordsWrittenEarlyAreEchoedByAWalkWithoutAFile) {
   xaltest::Console file;
   xaltest::Console console;
   for (const FakeNode* r = &first; r != nullptr; r = r->next) {
-    xal::writer::writeBytesOnly<FakeNode>(&kFakeLayout, r, file.out());
+    kFakeLayout.writeRecord(r, file.out(), nullptr);
   }
   EXPECT_EQ(console.text(), "");
   xal::writer::walk(kFakeKind, &first, nullptr, kFakeLayout, console.out());

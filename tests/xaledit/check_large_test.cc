@@ -22,7 +22,7 @@ TEST(CheckLarge, TrapsAndVerdictAtTheirLines) {
   xaltest::TempDir dir;
   const std::string path = dir.file("deaths.txt");
   std::string table = largeDeathTable(kLines);
-  ASSERT_GE(table.size(), xal::source::kLargeSource);
+  ASSERT_GE(table.size(), xal::check::kLargeTable);
   table += "7\tThe seventh death again\tand a notes column\n";  // line kLines + 1
   xaltest::writeFile(path, table + "END OF FILE\t\n");
   const xalcheck::CheckRun clean = xalcheck::checkOne(path, XAL_TABLE_DEATH);

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <random>
 
-#include "character_tool.h"
+#include "character.h"
 #include "check_support.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "support/console.h"
 #include "support/process.h"
-#include "talk_tool.h"
+#include "talk.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <system_error>
 #include <vector>
 
-#include "character_tool.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "character.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "decode/decode.h"
 #include "support/console.h"
 #include "support/process.h"
 #include "table_kind.h"
-#include "talk_tool.h"
+#include "talk.h"
 
 namespace xaltest {
 

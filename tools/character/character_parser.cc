@@ -1,7 +1,7 @@
 // A character entry: identifier, tab, name, tab, description (it may span
 // lines), tab, location list closed by a line feed after its last comma.
 // Each complete entry is echoed as it is read.
-#include "character_parser.h"
+#include "character.h"
 
 #include <cstring>
 
@@ -48,5 +48,17 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCharacter);
+  return xal::parse::run(head, path, env, parseCharacter, kCharacterLayout);
 }
+
+constexpr XalUsageText kCharacterUsage{"XalEditCharacter"};
+
+const XalTool<XalCharacterNode> kCharacterTool{
+    .usage = kCharacterUsage.view(),
+    .defaultRecordFile = "xalCharacter.dat",
+    .kind = KIND_CHARACTER,
+    .readFile = fnXalEditReadFile,
+    .layout = &kCharacterLayout,
+    .readsAhead = true,  // its lists and kept records cost more to read than to write
+    .name = "XalEditCharacter",
+};

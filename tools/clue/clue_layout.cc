@@ -4,7 +4,7 @@
 //   | n | details                                                     |
 //   | 1 | 0x00                                                        |
 // Only that one attached-to identifier is stored.
-#include "clue_layout.h"
+#include "clue.h"
 
 #include <cstdint>
 

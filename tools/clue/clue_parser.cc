@@ -1,6 +1,6 @@
 // A clue line: numbered identifier, tab, attached-to list closed by a tab
 // after its last comma, details, line feed.
-#include "clue_parser.h"
+#include "clue.h"
 
 namespace {
 
@@ -14,5 +14,17 @@ XalStep parseClue(XalParse* parse, XalClueNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseClue);
+  return xal::parse::run(head, path, env, parseClue, kClueLayout);
 }
+
+constexpr XalUsageText kClueUsage{"XalEditClue"};
+
+const XalTool<XalClueNode> kClueTool{
+    .usage = kClueUsage.view(),
+    .defaultRecordFile = "xalClue.dat",
+    .kind = KIND_CLUE,
+    .readFile = fnXalEditReadFile,
+    .layout = &kClueLayout,
+    .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
+    .name = "XalEditClue",
+};

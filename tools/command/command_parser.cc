@@ -1,5 +1,5 @@
 // A command line: identifier, tab, data, line feed.
-#include "command_parser.h"
+#include "command.h"
 
 #include "identifier.h"
 
@@ -13,5 +13,16 @@ XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCommand);
+  return xal::parse::run(head, path, env, parseCommand, kCommandLayout);
 }
+
+constexpr XalUsageText kCommandUsage{"XalEditCommand"};
+
+const XalTool<XalCommandNode> kCommandTool{
+    .usage = kCommandUsage.view(),
+    .defaultRecordFile = "xalCommand.dat",
+    .kind = KIND_COMMAND,
+    .readFile = fnXalEditReadFile,
+    .layout = &kCommandLayout,
+    .name = "XalEditCommand",
+};

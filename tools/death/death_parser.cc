@@ -1,5 +1,5 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
-#include "death_parser.h"
+#include "death.h"
 
 #include "identifier.h"
 
@@ -18,5 +18,16 @@ XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseDeath);
+  return xal::parse::run(head, path, env, parseDeath, kDeathLayout);
 }
+
+constexpr XalUsageText kDeathUsage{"XalEditDeath"};
+
+const XalTool<XalDeathNode> kDeathTool{
+    .usage = kDeathUsage.view(),
+    .defaultRecordFile = "xalDeath.dat",
+    .kind = KIND_DEATH,
+    .readFile = fnXalEditReadFile,
+    .layout = &kDeathLayout,
+    .name = "XalEditDeath",
+};

@@ -4,7 +4,7 @@
 //   | 4 | second reference, little-endian  |
 //   | n | details                          |
 //   | 1 | 0x00                             |
-#include "talk_layout.h"
+#include "talk.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A talk line: numbered identifier (a number, or keyword, tab, sequence
 // number), tab, first reference, tab, second reference, tab, details, line feed.
-#include "talk_parser.h"
+#include "talk.h"
 
 #include "identifier.h"
 
@@ -23,5 +23,17 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseTalk);
+  return xal::parse::run(head, path, env, parseTalk, kTalkLayout);
 }
+
+constexpr XalUsageText kTalkUsage{"XalEditTalk"};
+
+const XalTool<XalTalkNode> kTalkTool{
+    .usage = kTalkUsage.view(),
+    .defaultRecordFile = "xalTalk.dat",
+    .kind = KIND_TALK,
+    .readFile = fnXalEditReadFile,
+    .layout = &kTalkLayout,
+    .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
+    .name = "XalEditTalk",
+};

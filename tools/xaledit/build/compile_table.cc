@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "character_tool.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
-#include "talk_tool.h"
+#include "character.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
+#include "talk.h"
 
 namespace xal::build {
 
@@ -62,8 +62,15 @@ XalCompileOutcome writeRecords(const XalTool<Node>& tool, const Node* first, con
     outcome.message = "cannot create a file beside " + target.path + ": " + std::strerror(errno);
     return outcome;
   }
+  std::FILE* stream = ::fdopen(fd, "wb");
+  if (stream == nullptr) {
+    outcome.message = "cannot write " + temporary + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return outcome;
+  }
   XalOut file;
-  xal::out::open(&file, fd);
+  xal::out::open(&file, stream);
   fnXalEditWriteList(tool.kind, first, &file, *tool.layout, nullptr);
   bool ok = xal::out::flush(&file);
   if (ok && target.exists) ok = ::fchmod(fd, static_cast<mode_t>(target.mode)) == 0;

@@ -3,6 +3,7 @@
 // and every way a table compiles to something other than what its author meant.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct XalCheckReport {
 };
 
 namespace xal::check {
+
+// A table this large is parsed by its compiler and walked at the same time, on two threads.
+inline constexpr uint64_t kLargeTable = uint64_t{8} << 20;
 
 // Checks the tables together (references across them included) and writes
 // every diagnostic to `out`; one report per table, in the order given.

@@ -131,7 +131,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
     return;
   }
   // A large table is read by the compiler's parser and the walk at the same time.
-  if (size >= xal::source::kLargeSource) {
+  if (size >= kLargeTable) {
     std::thread compiler([&verdict, &table] { verdict = runCompilerParser(table.kind, table.path.c_str()); });
     walk = walkTable(table.path.c_str(), setup);
     compiler.join();

@@ -2,19 +2,23 @@
 // nowhere, so that its arena is rewound behind every record.
 #include "check/compiler_run.h"
 
-#include "character_tool.h"
+#include "character.h"
 #include "check/console_tail.h"
-#include "clue_tool.h"
-#include "command_tool.h"
-#include "death_tool.h"
+#include "clue.h"
+#include "command.h"
+#include "death.h"
 #include "messages.h"
-#include "talk_tool.h"
+#include "talk.h"
 
 namespace xal::check {
 
 namespace {
 
-void dropRecord(const void*, const void*, XalOut*) {}
+// Records written nowhere: the parse rewinds its arena behind each one, as it
+// does for a record file opened before the parse.
+bool dropBytes(XalOut*, const char*, size_t) { return true; }
+bool nothingFailed(XalOut*) { return true; }
+XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
 
 std::string lastLine(std::string text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
@@ -32,9 +36,13 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
     verdict.message = "the compiler could not be run: no pipe or thread";
     return verdict;
   }
+  char dropped[4096];
   XalOut nowhere;
+  nowhere.buffer = dropped;
+  nowhere.capacity = sizeof dropped;
+  nowhere.device = &kNowhere;
   XalEnv env{&arena, &console.out};
-  env.sink = XalRecordSink{&nowhere, nullptr, dropRecord};
+  env.recordFile = &nowhere;
   Node* head = xal::arena::record<Node>(&arena);
   uint8_t result = XAL_PARSE_FAILED;
   if (head != nullptr) {

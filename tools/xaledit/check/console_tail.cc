@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace xal::tail {
 
@@ -27,7 +28,9 @@ void keepReading(int fd, std::string* tail) {
 bool start(XalConsoleTail* console) {
   int ends[2];
   if (::pipe(ends) != 0) return false;
-  if (!xal::out::open(&console->out, ends[1])) {
+  std::FILE* writeEnd = ::fdopen(ends[1], "wb");
+  if (writeEnd == nullptr || !xal::out::open(&console->out, writeEnd)) {
+    if (writeEnd == nullptr) ::close(ends[1]);
     ::close(ends[0]);
     xal::out::close(&console->out);
     return false;

@@ -45,7 +45,7 @@ int runDecode(const DecodeOptions& options) {
     return 2;
   }
   XalOut out;
-  xal::out::open(&out, 1);
+  xal::out::open(&out, stdout);
   const XalDecodeSummary summary =
       decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
   const bool written = xal::out::close(&out);

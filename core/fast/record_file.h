@@ -1,0 +1,62 @@
+// The record file of a run with the speed part: opened before the parse when
+// records can go to it as they complete, an old one cut on a helper thread,
+// a large one written on a second thread, removed when a write fails.
+#pragma once
+
+#include <sys/stat.h>
+
+#include "out_stream.h"
+#include "side_task.h"
+#include "speed.h"
+
+// What one probe found of the source and of the record file.
+struct XalRunProbe {
+  bool sourceFound = false;
+  struct stat source {};
+  bool recordFound = false;
+  int recordError = 0;  // errno of the probe when not found
+  struct stat record {};
+};
+
+// An old record file being emptied on a second thread while the parse goes on.
+struct XalRecordFileCut {
+  XalSideTask task;
+  int fd = -1;  // the old file, open until the cut is over
+};
+
+namespace xal::fast {
+
+// Both files, stat'ed once.
+XalRunProbe probe(const char* sourcePath, const char* recordPath);
+
+// Whether the probed source is a regular file large enough for helper threads.
+bool isLarge(const XalRunProbe& probe);
+
+// Opens the record file before the parse when records can be written to it
+// as they complete: it is a regular file (or none yet) that is neither the
+// source nor the console. False, and nothing printed, in every other case.
+bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRunProbe& probe, const XalOut* console);
+
+// Starts emptying an old record file of a layout that writes only after the
+// verdict, when it is a regular file that is neither the source nor the
+// console and holds bytes. False, and nothing started, in every other case.
+bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const XalRunProbe& probe,
+                               const XalOut* console);
+
+// Returns once the old record file is empty (or the cut has failed: the open
+// after the verdict truncates it again anyway).
+void finishCuttingOldRecordFile(XalRecordFileCut* cut);
+
+// Opens the record file after the verdict, created or truncated; prints the
+// failure line. Writing over the source moves the kept texts away first.
+bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console);
+
+// Whether the record file is a regular file that is not the console's: its
+// bytes and the console's lines can then be written in any order.
+bool separateFromConsole(const XalOut* file, const XalOut* console);
+
+// Flushes and closes the record file; after a write error prints its line and
+// removes an incomplete regular file.
+void closeRecordFile(XalOut* file, const char* path, XalOut* console);
+
+}  // namespace xal::fast

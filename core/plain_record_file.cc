@@ -1,0 +1,31 @@
+// The record file of a run without a speed part, on the standard library:
+// opened in binary after the verdict, removed when a write failed.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "driver.h"
+
+namespace xal::driver {
+
+bool openRecordFile(XalRunFiles* files) {
+  // Binary: the record bytes are the same on every platform.
+  std::FILE* stream = std::fopen(files->recordPath, "wb");
+  if (stream == nullptr) {
+    xal::out::text(files->console, xal::msg::kOutputOpenFailed);
+    return false;
+  }
+  xal::out::open(files->file, stream);
+  files->fileOpen = true;
+  return true;
+}
+
+void closeRecordFile(XalRunFiles* files) {
+  if (xal::out::close(files->file)) return;
+  xal::out::text(files->console, xal::msg::kOutputWriteFailed);
+  // Only an ordinary file is removed: a device such as a full disk's stays.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(files->recordPath, error)) std::filesystem::remove(files->recordPath, error);
+}
+
+}  // namespace xal::driver

@@ -1,0 +1,189 @@
+// The background writer: the same bytes in the same order as a plain stream,
+// write errors reported where a plain stream reports them, and no thread left
+// behind.
+#include "out_background.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "out_stream.h"
+
+namespace {
+
+constexpr size_t kSmallBuffer = 4096;  // many hand-offs for a few hundred KB
+
+std::string contentsOf(int fd) {
+  std::string all;
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n <= 0) break;
+    all.append(chunk, static_cast<size_t>(n));
+    at += n;
+  }
+  return all;
+}
+
+int threadsOfProcess() {
+  int count = 0;
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(tasks);
+  return count;
+}
+
+// A joined thread can still be listed for a moment after the join, while the
+// kernel releases it: the count is read until it comes down to `expected`.
+int threadsOnceSettledAt(int expected) {
+  int count = threadsOfProcess();
+  for (int tries = 0; count > expected && tries < 2000; ++tries) {
+    ::usleep(5000);
+    count = threadsOfProcess();
+  }
+  return count;
+}
+
+class BackgroundStream : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    fd_ = ::dup(fileno(file));
+    std::fclose(file);
+    ASSERT_TRUE(xal::out::open(&out_, ::dup(fd_), kSmallBuffer));
+    ASSERT_TRUE(xal::out::writeInBackground(&out_));
+  }
+  void TearDown() override {
+    if (out_.device != nullptr) xal::out::close(&out_);
+    ::close(fd_);
+  }
+  int fd_ = -1;  // a second descriptor of the file, to read it back
+  XalOut out_;
+};
+
+// Every way into the buffer, with pieces smaller than, as large as and far
+// larger than a buffer, in an order that a lost or swapped buffer would show;
+// returns the bytes written.
+std::string writeMixedPieces(XalOut* out, int count) {
+  std::string expected;
+  for (int i = 0; i < count; ++i) {
+    const std::string piece(static_cast<size_t>(i % 7 == 0 ? (i * 37) % 10000 : i % 300),
+                            static_cast<char>('a' + i % 26));
+    xal::out::word(out, static_cast<uint32_t>(i));
+    expected.append(reinterpret_cast<const char*>(&i), 4);
+    xal::out::text(out, piece);
+    expected += piece;
+    xal::out::textWithNul(out, XalText{piece.data(), piece.size()});
+    expected += piece + std::string(1, '\0');
+    if (char* at = xal::out::reserve(out, 3)) {
+      at[0] = '<';
+      at[1] = static_cast<char>('0' + i % 10);
+      at[2] = '>';
+      xal::out::commit(out, at + 3);
+    }
+    expected += std::string("<") + static_cast<char>('0' + i % 10) + ">";
+    xal::out::byte(out, '\n');
+    expected += '\n';
+  }
+  return expected;
+}
+
+TEST_F(BackgroundStream, WritesEveryPieceInOrder) {
+  const std::string expected = writeMixedPieces(&out_, 3000);
+  ASSERT_GT(expected.size(), kSmallBuffer * 100);
+  EXPECT_TRUE(xal::out::close(&out_));
+  EXPECT_TRUE(contentsOf(fd_) == expected);
+}
+
+TEST_F(BackgroundStream, FlushPutsEverythingInTheFileAndWritingGoesOn) {
+  const std::string first(kSmallBuffer * 3 + 5, 'x');
+  xal::out::text(&out_, first);
+  xal::out::text(&out_, "tail");
+  EXPECT_TRUE(xal::out::flush(&out_));
+  EXPECT_EQ(contentsOf(fd_), first + "tail");
+  xal::out::text(&out_, "more");
+  EXPECT_TRUE(xal::out::close(&out_));
+  EXPECT_EQ(contentsOf(fd_), first + "tailmore");
+}
+
+TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer starts threads of its own";
+#endif
+  const int before = threadsOfProcess();
+  xal::out::text(&out_, "small");
+  EXPECT_TRUE(xal::out::flush(&out_));
+  EXPECT_EQ(threadsOfProcess(), before);
+  xal::out::text(&out_, std::string(kSmallBuffer * 2, 'y'));
+  EXPECT_EQ(threadsOfProcess(), before + 1);
+  EXPECT_TRUE(xal::out::close(&out_));
+  EXPECT_EQ(threadsOnceSettledAt(before), before);
+}
+
+// A file opened without truncating loses its old bytes before the first new
+// ones, whether the writer thread runs or the stream never fills a buffer.
+TEST(BackgroundStreamTruncation, OldBytesGoBeforeTheFirstWrite) {
+  for (const size_t size : {size_t{0}, size_t{10}, kSmallBuffer * 50}) {
+    SCOPED_TRACE(size);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = ::dup(fileno(file));
+    std::fclose(file);
+    const std::string old(kSmallBuffer * 80, 'o');
+    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), 0), static_cast<ssize_t>(old.size()));
+    XalOut out;
+    ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
+    ASSERT_TRUE(xal::out::writeInBackground(&out, true));
+    const std::string fresh(size, 'n');
+    xal::out::text(&out, fresh);
+    EXPECT_TRUE(xal::out::close(&out));
+    EXPECT_TRUE(contentsOf(fd) == fresh);
+    ::close(fd);
+  }
+}
+
+// While a large old file is cut, full buffers wait in extra ones instead of
+// holding up the filler: however many wait, they arrive whole and in order,
+// and none of the old bytes survive.
+TEST(BackgroundStreamTruncation, BuffersFilledWhileALargeOldFileIsCutArriveInOrder) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const int fd = ::dup(fileno(file));
+  std::fclose(file);
+  const std::string old(size_t{1} << 20, 'o');
+  for (off_t at = 0; at < off_t{32} << 20; at += static_cast<off_t>(old.size())) {
+    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), at), static_cast<ssize_t>(old.size()));
+  }
+  XalOut out;
+  ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
+  ASSERT_TRUE(xal::out::writeInBackground(&out, true));
+  const std::string expected = writeMixedPieces(&out, 6000);
+  EXPECT_TRUE(xal::out::close(&out));
+  EXPECT_TRUE(contentsOf(fd) == expected) << "the file holds " << contentsOf(fd).size() << " bytes";
+  ::close(fd);
+}
+
+// A full device fails every write: the failure comes back from flush and
+// close whether or not the writer ever ran.
+TEST(BackgroundStreamFailure, WriteErrorComesBackFromFlushAndClose) {
+  for (const size_t size : {size_t{10}, kSmallBuffer * 50}) {
+    SCOPED_TRACE(size);
+    XalOut out;
+    ASSERT_TRUE(xal::out::open(&out, ::open("/dev/full", O_WRONLY | O_CLOEXEC), kSmallBuffer));
+    ASSERT_TRUE(xal::out::writeInBackground(&out));
+    xal::out::text(&out, std::string(size, 'z'));
+    EXPECT_FALSE(xal::out::flush(&out));
+    xal::out::text(&out, "after the failure");
+    EXPECT_FALSE(xal::out::close(&out));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The talk compiler XalEditTalk: its record, its parser, its layout and the
+// values it hands the driver.
+#pragma once
+
+#include <cstdint>
+
+#include "driver.h"
+#include "list_reader.h"
+#include "text.h"
+
+// One line of dialogue of the talk table.
+struct XalTalkNode {
+  uint32_t identifier;
+  uint32_t firstReference;
+  uint32_t secondReference;
+  XalText details;
+  XalTalkNode* next;
+};
+
+// Reads the talk table at `path` into records behind `*head`: 1 when it ended
+// at the sentinel, 255 after a failure.
+uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env);
+
+extern const XalLayout<XalTalkNode> kTalkLayout;
+extern const XalTool<XalTalkNode> kTalkTool;
