@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# CI stage: the example game (examples/game/) builds against an installed
+# XalEdit through find_package(XalEdit) and xaledit_add_tables(): every table
+# is compiled on the first build, none on a build with nothing changed, only a
+# changed table after an edit, and a table with an error (a death numbered 0)
+# fails the build and leaves the previous record file whole.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+cmake --workflow --preset release >/dev/null
+cmake --install build/release --prefix "$prefix" >/dev/null
+cp -r examples "$work/"
+tables="$work/examples"
+data="$work/build/data"
+
+build() {
+  local status=0
+  cmake --build "$work/build" >"$work/build.log" 2>&1 || status=$?
+  sed 's/^/  | /' "$work/build.log"
+  return "$status"
+}
+expect_compiled() {
+  local compiled
+  compiled=$( (grep -o 'Compiling table [^ ]*' "$work/build.log" || true) | sed 's/Compiling table //' | sort | xargs)
+  if [ "$compiled" != "$1" ]; then
+    echo "expected to compile [$1], compiled [$compiled]"
+    exit 1
+  fi
+  echo "compiled: [${compiled}]"
+}
+
+echo "-- configure examples/game against the installed prefix"
+cmake -S "$tables/game" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+echo "-- first build"
+build
+expect_compiled "../characters.txt ../clues.txt ../commands.txt ../deaths.txt ../talk.txt"
+"$work/build/greyfen"
+
+echo "-- build again, nothing changed"
+build
+expect_compiled ""
+
+echo "-- touch talk.txt"
+touch "$tables/talk.txt"
+build
+expect_compiled "../talk.txt"
+
+echo "-- change the first death's description"
+cp "$data/xalDeath.dat" "$work/before.dat"
+sed -i '1s/$/ (revised)/' "$tables/deaths.txt"
+build
+expect_compiled "../deaths.txt"
+if cmp -s "$work/before.dat" "$data/xalDeath.dat"; then
+  echo "xalDeath.dat did not change"
+  exit 1
+fi
+
+echo "-- a death numbered 0 at the top of deaths.txt"
+cp "$data/xalDeath.dat" "$work/before.dat"
+sed -i '1i 0\tA death without a number.' "$tables/deaths.txt"
+if build; then
+  echo "the build passed with a broken table"
+  exit 1
+fi
+expect_compiled "../deaths.txt"
+cmp "$work/before.dat" "$data/xalDeath.dat"
+echo "the build failed, and the previous xalDeath.dat is whole"
+
+echo "-- xaledit_add_tables refuses what it cannot compile"
+misuse() {
+  local expected=$1 call=$2
+  mkdir -p "$work/misuse"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Misuse NONE)\nfind_package(XalEdit REQUIRED)\n%s\n' "$call" \
+    >"$work/misuse/CMakeLists.txt"
+  if cmake -S "$work/misuse" -B "$work/misuse/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/misuse.log" 2>&1 \
+     || ! grep -q "$expected" "$work/misuse.log"; then
+    echo "no \"$expected\" for $call"
+    cat "$work/misuse.log"
+    exit 1
+  fi
+  rm -rf "$work/misuse"
+  echo "refused: $call"
+}
+misuse "is not known from its name" "xaledit_add_tables(TARGET t SOURCES notes.txt)"
+misuse "would both write" "xaledit_add_tables(TARGET t SOURCES a/deaths.txt b/Deaths.txt)"
+misuse "usage: xaledit_add_tables" "xaledit_add_tables(TARGET t)"
+misuse "unknown arguments" "xaledit_add_tables(game_tables TARGET t SOURCES deaths.txt)"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# CI stage: `cmake --install` of the release build into a temporary prefix, then
+# the installed compilers compile the installed example tables into the same
+# bytes as the build's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset release >/dev/null    # every program, not only those the examples need
+cmake --build --preset examples >/dev/null      # the reference record files
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build/release --prefix "$prefix" >/dev/null
+bash .ci/examples_match.sh "$prefix/bin" "$prefix/share/doc/xaledit/examples"
+
+# Every installed program has a man page that man reads without a warning.
+status=0
+for program in "$prefix"/bin/*; do
+  page="$prefix/share/man/man1/$(basename "$program").1.gz"
+  warnings=$(man --warnings -l "$page" 2>&1 >/dev/null || echo "man could not read it")
+  if [ ! -f "$page" ] || [ -n "$warnings" ] || ! lexgrog "$page" >/dev/null; then
+    echo "man page $page: ${warnings:-missing or without a NAME line}"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "man pages: $(ls "$prefix/share/man/man1" | wc -l) read without a warning"
+exit "$status"

@@ -1,0 +1,66 @@
+# xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir])
+#
+# Adds the target `name` (built by default) that compiles each table into its
+# record file in OUTPUT_DIR (default: the current binary folder) with
+# `xaledit build`. A table is compiled again when it or xaledit changes, and
+# only then; a table with an error fails the build and leaves its previous
+# record file as it was. Each table's kind comes from its file's name:
+# characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt, in any
+# letter case, so one call holds at most one table of each kind. The record
+# files' paths are in the target's property XALEDIT_RECORD_FILES.
+include_guard(GLOBAL)
+
+# The kind of the table at `path` and the record file it compiles into.
+function(_xaledit_table_kind path kind_var record_var)
+  get_filename_component(name "${path}" NAME)
+  string(TOLOWER "${name}" name)
+  set(kinds characters.txt character xalCharacter.dat talk.txt talk xalTalk.dat clues.txt clue xalClue.dat
+            commands.txt command xalCommand.dat deaths.txt death xalDeath.dat)
+  list(FIND kinds "${name}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "xaledit_add_tables: the kind of table ${path} is not known from its name; "
+                        "name it characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt")
+  endif()
+  math(EXPR kind_at "${at} + 1")
+  math(EXPR record_at "${at} + 2")
+  list(GET kinds ${kind_at} kind)
+  list(GET kinds ${record_at} record)
+  set(${kind_var} ${kind} PARENT_SCOPE)
+  set(${record_var} ${record} PARENT_SCOPE)
+endfunction()
+
+function(xaledit_add_tables)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT_DIR" "SOURCES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "xaledit_add_tables: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_TARGET OR NOT arg_SOURCES)
+    message(FATAL_ERROR "xaledit_add_tables: usage: xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir])")
+  endif()
+  if(NOT TARGET XalEdit::xaledit)
+    message(FATAL_ERROR "xaledit_add_tables: this XalEdit installation has no xaledit program")
+  endif()
+  if(NOT arg_OUTPUT_DIR)
+    set(arg_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  file(MAKE_DIRECTORY ${output_dir})
+
+  set(records)
+  foreach(table IN LISTS arg_SOURCES)
+    get_filename_component(source "${table}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    _xaledit_table_kind("${source}" kind record)
+    set(output ${output_dir}/${record})
+    if(output IN_LIST records)
+      message(FATAL_ERROR "xaledit_add_tables: two ${kind} tables would both write ${output}")
+    endif()
+    add_custom_command(OUTPUT ${output}
+      COMMAND XalEdit::xaledit build --kind ${kind} -o ${output_dir} ${source}
+      DEPENDS ${source} XalEdit::xaledit
+      COMMENT "Compiling table ${table} into ${record}"
+      VERBATIM)
+    list(APPEND records ${output})
+  endforeach()
+  add_custom_target(${arg_TARGET} ALL DEPENDS ${records})
+  set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_RECORD_FILES ${records})
+endfunction()

@@ -1,0 +1,16 @@
+# Install rules: the programs into bin, the designer's reference and the example
+# tables into the package's documentation folder.
+if(WIN32)
+  # A Windows zip is unpacked and read as it is: a flat doc folder beside bin.
+  set(XAL_INSTALL_DOCDIR doc)
+else()
+  set(XAL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/xaledit)
+endif()
+
+install(TARGETS ${XAL_PROGRAMS} EXPORT XalEditTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/designer-reference.md DESTINATION ${XAL_INSTALL_DOCDIR})
+file(GLOB XAL_EXAMPLE_TABLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+install(FILES ${XAL_EXAMPLE_TABLES} DESTINATION ${XAL_INSTALL_DOCDIR}/examples)
+# The example game shows a game's build using the CMake package; it finds the
+# tables one folder up, as they are installed.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game DESTINATION ${XAL_INSTALL_DOCDIR}/examples)
