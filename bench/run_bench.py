@@ -47,10 +47,8 @@ CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the 
 CHECK_MEMORY_TARGET = 1.0           # its peak RSS against the compiler's
 # The generated tables are random: they repeat identifiers and hold tabs in
 # their last texts, which the checker rightly warns about on almost every
-# line. Those warnings are turned off, so that the time is that of checking,
-# not of writing a million diagnostics; every other check runs as usual.
-CHECK_QUIET = ("-Wno-duplicate-identifier", "-Wno-extra-fields", "-Wno-leading-tab",
-               "-Wno-talk-sequence-number", "-Wno-death-kind-overflow")
+# line. Every warning stays on: the check prints its first 1000 per table and
+# counts the rest, and that is part of what is timed.
 MIB = 1 << 20
 
 SUCCESS = b"\nDidn't fail\n"
@@ -533,10 +531,9 @@ def bench_check(args, work, tables):
         src = work.source(table, size, args.seed, lambda _msg: None)
         b = Bench(exe, table, src, work)
         errors = work.output("check-%s.err" % table)
-        argv = [checker, "check", "--kind", table] + list(CHECK_QUIET) + [src]
+        argv = [checker, "check", "--kind", table, src]
         first = spawn(argv, "/dev/null", errors)
-        said = os.path.getsize(errors)
-        problem = first.problem() or ("it printed %d bytes on a clean table" % said if said else None)
+        problem = first.problem() or check_error(errors)
         comp, chk = [], []
         for i in range(args.rounds):
             pair = [lambda: comp.append(b.compiler()), lambda: chk.append(spawn(argv, "/dev/null", errors))]
@@ -557,6 +554,16 @@ def bench_check(args, work, tables):
         work.drop_outputs()
         work.drop_source(src)
     return all_ok
+
+
+def check_error(errors_path):
+    """None when the check's diagnostics hold no error: a generated table
+    compiles, so only warnings and notes may be said about it."""
+    with open(errors_path, "rb") as f:
+        for line in f:
+            if b": error: " in line:
+                return "it reported an error: %r" % line[:300]
+    return None
 
 
 def parse_tables(values):

@@ -3,8 +3,6 @@
 // standard output, diagnostics on standard error; exit status 0 when every
 // table was written, 1 when one was not, 2 for a usage error or a table that
 // cannot be read.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "build/compile_table.h"
 #include "build/output_guard.h"
 #include "check/check.h"
+#include "platform/terminal.h"
 
 namespace xal::build {
 
@@ -98,7 +97,7 @@ int runBuild(const BuildOptions& options) {
   }
   XalCheckOptions checkOptions;
   checkOptions.werror = options.werror;
-  checkOptions.color = ::isatty(2) == 1 && std::getenv("NO_COLOR") == nullptr;
+  checkOptions.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
   for (size_t i = 0; i < tables.size(); ++i) {

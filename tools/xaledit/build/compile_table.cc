@@ -3,10 +3,6 @@
 // flushed to disk and then renamed over the old record file.
 #include "build/compile_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +12,7 @@
 #include "clue.h"
 #include "command.h"
 #include "death.h"
+#include "platform/replace_file.h"
 #include "talk.h"
 
 namespace xal::build {
@@ -28,20 +25,6 @@ std::string lastLine(const XalOut& console) {
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   const size_t start = text.rfind('\n');
   return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
-}
-
-// A new file beside `path`, created with the permissions a new file gets
-// (the umask applies), its name kept in `temporary`.
-int createBeside(const std::string& path, std::string* temporary) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *temporary = folder + "." + name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 template <class Node>
@@ -57,33 +40,25 @@ XalCompileOutcome writeRecords(const XalTool<Node>& tool, const Node* first, con
   XalCompileOutcome outcome;
   outcome.result = XAL_COMPILE_WRITE_FAILED;
   std::string temporary;
-  const int fd = createBeside(target.path, &temporary);
-  if (fd < 0) {
-    outcome.message = "cannot create a file beside " + target.path + ": " + std::strerror(errno);
-    return outcome;
-  }
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (stream == nullptr) {
-    outcome.message = "cannot write " + temporary + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return outcome;
-  }
+  std::FILE* stream = xal::replace::createBeside(target.path, &temporary, &outcome.message);
+  if (stream == nullptr) return outcome;
   XalOut file;
   xal::out::open(&file, stream);
   fnXalEditWriteList(tool.kind, first, &file, *tool.layout, nullptr);
+  std::string reason;
   bool ok = xal::out::flush(&file);
-  if (ok && target.exists) ok = ::fchmod(fd, static_cast<mode_t>(target.mode)) == 0;
-  if (ok) ok = ::fsync(fd) == 0;  // the new bytes are on disk before the name points at them
-  const int savedErrno = errno;
-  ok = xal::out::close(&file) && ok;
-  if (ok && std::rename(temporary.c_str(), target.path.c_str()) == 0) {
+  if (!ok) reason = std::strerror(errno);
+  if (ok) ok = xal::replace::settle(stream, target.exists, target.mode, &reason);
+  const bool closed = xal::out::close(&file);
+  if (ok && !closed) reason = std::strerror(errno);
+  ok = ok && closed;
+  if (ok && xal::replace::renameOver(temporary, target.path, &reason)) {
     outcome.result = XAL_COMPILE_WRITTEN;
     outcome.records = countRecords(first);
     return outcome;
   }
-  outcome.message = "cannot write " + target.path + ": " + std::strerror(ok ? errno : savedErrno);
-  ::unlink(temporary.c_str());
+  outcome.message = "cannot write " + target.path + ": " + reason;
+  xal::replace::discard(temporary);
   return outcome;
 }
 

@@ -1,7 +1,5 @@
 // The "check" subcommand's command line: kinds from --kind or the file
 // names, -W options, the output form, and the exit status.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "check/check.h"
 #include "check/diagnostic.h"
+#include "platform/terminal.h"
 
 namespace xal::check {
 
@@ -84,7 +83,7 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   options.werror = command.werror;
   options.json = command.format == "json";
   const char* noColor = std::getenv("NO_COLOR");
-  options.color = !options.json && ::isatty(2) == 1 && (noColor == nullptr || *noColor == '\0');
+  options.color = !options.json && xal::terminal::standardErrorShowsColor() && (noColor == nullptr || *noColor == '\0');
   bool list = false;
   if (!readWarningOptions(sub->remaining(), &options, &list)) return 2;
   if (list) {

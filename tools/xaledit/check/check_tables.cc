@@ -1,20 +1,16 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "check/check.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
+#include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
+#include "platform/table_probe.h"
 #include "source_stream.h"
 
 namespace xal::check {
@@ -40,28 +36,6 @@ XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std
   return d;
 }
 
-// Why the file cannot be read, or empty when it can; its size, and its first bytes.
-std::string unreadableBecause(const std::string& path, uint64_t* size, std::string* start) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info {};
-  std::string why;
-  if (::fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    why = "it is a folder";
-  } else if (!S_ISREG(info.st_mode)) {
-    why = "it is not a regular file, and a table is read twice";  // the compiler's parser, then the walk
-  } else {
-    *size = static_cast<uint64_t>(info.st_size);
-    char bytes[4] = {};
-    const ssize_t n = ::read(fd, bytes, sizeof bytes);
-    if (n > 0) start->assign(bytes, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return why;
-}
-
 // A byte order mark of UTF-16, or the NUL bytes between ASCII letters that UTF-16 text shows.
 bool looksLikeUtf16(const std::string& start) {
   if (start.size() < 2) return false;
@@ -72,17 +46,20 @@ bool looksLikeUtf16(const std::string& start) {
                                (b0 == 0 && b1 != 0 && start[2] == 0 && start[3] != 0));
 }
 
-// Sorts the identifiers, each kept once, and returns those that came more than once.
-std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers) {
+// Sorts the identifiers, each kept once, and returns those that came more than
+// once; `repeats` counts the entries whose identifier came before.
+std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers, size_t* repeats) {
   // Most tables number their entries in order: no sort is needed then.
-  if (!std::is_sorted(identifiers->begin(), identifiers->end())) std::sort(identifiers->begin(), identifiers->end());
+  if (!std::is_sorted(identifiers->begin(), identifiers->end())) sortIdentifiers(identifiers);
   std::vector<uint32_t> twice;
   for (size_t i = 1; i < identifiers->size(); ++i) {
     if ((*identifiers)[i] == (*identifiers)[i - 1] && (twice.empty() || twice.back() != (*identifiers)[i])) {
       twice.push_back((*identifiers)[i]);
     }
   }
+  const size_t entries = identifiers->size();
   identifiers->erase(std::unique(identifiers->begin(), identifiers->end()), identifiers->end());
+  *repeats = entries - identifiers->size();
   identifiers->shrink_to_fit();
   return twice;
 }
@@ -106,7 +83,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   const XalCheckTable& table = *check->table;
   uint64_t size = 0;
   std::string start;
-  const std::string why = unreadableBecause(table.path, &size, &start);
+  const std::string why = xal::probe::unreadableBecause(table.path, &size, &start);
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
@@ -150,14 +127,16 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   check->unshown += walk.unshownWarnings + walk.unshownNotes;
   reconcile(check, verdict, walk.stop, size);
   check->defined = std::move(walk.identifiers);
-  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined);
+  size_t repeats = 0;
+  const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined, &repeats);
   if (!twice.empty() && findsDuplicates) {
-    // A second walk, only when there are duplicates, finds where each one stands.
+    // A second walk, only when there are duplicates, finds where the printed ones stand.
     setup.duplicates = &twice;
     XalWalkResult again = walkTable(table.path.c_str(), setup);
+    const auto unplaced = static_cast<unsigned>(repeats - again.diagnostics.size());
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
-    check->report.warnings += again.unshownWarnings;
-    check->unshown += again.unshownWarnings;
+    check->report.warnings += unplaced;
+    check->unshown += unplaced;
   }
   check->references = std::move(walk.references);
 }

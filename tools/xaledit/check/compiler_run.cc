@@ -33,7 +33,7 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
   XalArena arena;
   if (!xal::tail::start(&console)) {
     verdict.failed = true;
-    verdict.message = "the compiler could not be run: no pipe or thread";
+    verdict.message = "the compiler could not be run: no memory for its console";
     return verdict;
   }
   char dropped[4096];

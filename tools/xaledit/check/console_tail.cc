@@ -1,51 +1,56 @@
-// The console tail: a pipe whose reader thread keeps the last few kilobytes.
+// The console tail: a stream whose device keeps the last few kilobytes in
+// memory and drops what came before them.
 #include "check/console_tail.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <cstring>
 
 namespace xal::tail {
 
 namespace {
 
-constexpr size_t kKept = 4096;  // far more than the longest failure line
+XalConsoleTail* tailOf(XalOut* out) { return reinterpret_cast<XalConsoleTail*>(out->device); }
 
-void keepReading(int fd, std::string* tail) {
-  char chunk[1 << 14];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    tail->append(chunk, static_cast<size_t>(n));
-    if (tail->size() > 2 * kKept) tail->erase(0, tail->size() - kKept);
+void keep(XalConsoleTail* console, const char* bytes, size_t size) {
+  if (size == 0) return;
+  if (size >= kConsoleTailKept) {
+    std::memcpy(console->kept, bytes + size - kConsoleTailKept, kConsoleTailKept);
+    console->keptSize = kConsoleTailKept;
+    return;
   }
+  if (console->keptSize + size > sizeof console->kept) {
+    // The older bytes make room; what stays and the new bytes are the last kConsoleTailKept.
+    const size_t stays = kConsoleTailKept - size;
+    std::memmove(console->kept, console->kept + console->keptSize - stays, stays);
+    console->keptSize = stays;
+  }
+  std::memcpy(console->kept + console->keptSize, bytes, size);
+  console->keptSize += size;
+}
+
+bool keepBytes(XalOut* out, const char* bytes, size_t size) {
+  keep(tailOf(out), bytes, size);
+  return true;
+}
+
+bool keepBuffered(XalOut* out) {
+  keep(tailOf(out), out->buffer, out->used);
+  out->used = 0;
+  return true;
 }
 
 }  // namespace
 
 bool start(XalConsoleTail* console) {
-  int ends[2];
-  if (::pipe(ends) != 0) return false;
-  std::FILE* writeEnd = ::fdopen(ends[1], "wb");
-  if (writeEnd == nullptr || !xal::out::open(&console->out, writeEnd)) {
-    if (writeEnd == nullptr) ::close(ends[1]);
-    ::close(ends[0]);
-    xal::out::close(&console->out);
-    return false;
-  }
-  console->readEnd = ends[0];
-  console->reader = std::thread(keepReading, ends[0], &console->tail);
-  return true;
+  console->device = XalOutDevice{keepBytes, nullptr, keepBuffered, keepBuffered, nullptr};
+  console->keptSize = 0;
+  if (xal::out::openDevice(&console->out, &console->device, kConsoleTailKept)) return true;
+  xal::out::close(&console->out);
+  return false;
 }
 
 std::string finish(XalConsoleTail* console) {
-  xal::out::close(&console->out);  // the reader sees the end of the pipe
-  if (console->reader.joinable()) console->reader.join();
-  if (console->readEnd >= 0) ::close(console->readEnd);
-  console->readEnd = -1;
-  return console->tail;
+  xal::out::close(&console->out);
+  return std::string(console->kept, console->keptSize);
 }
 
 }  // namespace xal::tail

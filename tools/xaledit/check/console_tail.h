@@ -2,21 +2,23 @@
 // printed: a character table's echo of every entry never piles up in memory.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <thread>
 
 #include "out_stream.h"
 
+inline constexpr size_t kConsoleTailKept = 4096;  // far more than the longest failure line
+
 struct XalConsoleTail {
+  XalOutDevice device;  // first: the device's functions find the tail from the stream
+  char kept[2 * kConsoleTailKept];
+  size_t keptSize = 0;
   XalOut out;  // what the parse writes to
-  int readEnd = -1;
-  std::thread reader;
-  std::string tail;  // owned by `reader` until xal::tail::finish
 };
 
 namespace xal::tail {
 
-// False when no pipe or thread can be had.
+// False when the console's buffer cannot be had.
 bool start(XalConsoleTail* console);
 
 // Flushes and closes the console and returns its last bytes.

@@ -74,13 +74,15 @@ NumberShape numberShape(std::string_view text) {
 
 bool isDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
-// Up to nine digits and nothing else: a number that needs no second look.
+// Digits and nothing else, within 32 bits: a number that needs no second look.
 bool isPlainNumber(const XalFieldAt& field) {
-  if (field.length == 0 || field.length > 9) return false;
+  constexpr std::string_view kLargest = "4294967295";
+  if (field.length == 0 || field.length > kLargest.size()) return false;
   for (size_t i = 0; i < field.length; ++i) {
     if (static_cast<unsigned>(field.text[i] - '0') > 9) return false;
   }
-  return true;
+  // Ten digits, as many as the largest, compare as text.
+  return field.length < kLargest.size() || std::string_view(field.text, field.length) <= kLargest;
 }
 
 void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value) {
@@ -288,8 +290,12 @@ void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string me
 }
 
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  return checkIdentifier(walk, field, xal::id::numberValue(field.text), role, what);
+}
+
+uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number, XalIdentifierRole role,
+                         const char* what) {
   const std::string_view text(field.text, field.length);
-  const uint32_t number = xal::id::numberValue(field.text);
   if (number != 0) {
     checkNumberText(walk, field, what, number);
     return number;
@@ -316,6 +322,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
     return;
   }
   const uint32_t value = xal::id::numberValue(field.text);
+  if (value != 0 && value < 0x10000u && isPlainNumber(field)) return;  // the usual case: nothing to say
   const NumberShape shape = numberShape(text);
   if (value == 0 && text.empty()) {
     report(walk, XAL_W_LEADING_TAB, field.offset, "the sequence number is empty: it counts as 0", "a tab typed twice?");
@@ -347,10 +354,48 @@ void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
   }
 }
 
+namespace {
+
+// Where a text's first tab and first byte past ASCII stand (npos: none), in one pass.
+struct TextMarks {
+  size_t tab = std::string_view::npos;
+  size_t nonAscii = std::string_view::npos;
+};
+
+TextMarks marksOf(std::string_view text) {
+  TextMarks marks;
+  size_t from = 0;
+  while (marks.nonAscii == std::string_view::npos) {
+    const size_t found = xal::shape::firstTabOrNonAscii(text.substr(from));
+    if (found == std::string_view::npos) break;
+    const size_t at = from + found;
+    if (text[at] != '\t') {
+      marks.nonAscii = at;
+    } else if (marks.tab == std::string_view::npos) {
+      marks.tab = at;
+    }
+    from = at + 1;
+  }
+  if (marks.tab == std::string_view::npos && marks.nonAscii != std::string_view::npos) {
+    marks.tab = text.find('\t', marks.nonAscii);
+  }
+  return marks;
+}
+
+// The first byte that is not UTF-8; all before the first byte past ASCII is.
+size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
+  if (nonAscii == std::string_view::npos) return std::string_view::npos;
+  const size_t bad = xal::shape::firstInvalidUtf8(text.substr(nonAscii));
+  return bad == std::string_view::npos ? bad : nonAscii + bad;
+}
+
+}  // namespace
+
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine) {
   const std::string_view text(field.text, field.length);
   if (text.empty()) return;
-  const char* tab = endsLine ? static_cast<const char*>(std::memchr(field.text, '\t', field.length)) : nullptr;
+  const TextMarks marks = marksOf(text);
+  const char* tab = endsLine && marks.tab != std::string_view::npos ? field.text + marks.tab : nullptr;
   if (text.front() == '\t') {
     if (wants(walk, XAL_W_LEADING_TAB)) report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
            "a tab typed twice?");
@@ -374,7 +419,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
              "a text holds no line break: remove it in the spreadsheet before saving");
     }
   }
-  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? xal::shape::firstInvalidUtf8(text) : std::string_view::npos;
+  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? invalidUtf8At(text, marks.nonAscii) : std::string_view::npos;
   if (invalid != std::string_view::npos) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));

@@ -3,6 +3,8 @@
 #include "check/report_print.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
@@ -44,55 +46,69 @@ const char* levelWord(XalLevel level) {
 
 // One column of a shown source line: a tab as an arrow, so that the caret
 // lines up and the tabs can be seen; a byte that is no text as '?'.
+struct ShownColumn {
+  size_t length;          // bytes of the line it stands for
+  std::string_view text;  // into the line, or the arrow or '?'
+};
+
+ShownColumn columnAt(std::string_view line, size_t at) {
+  const auto c = static_cast<unsigned char>(line[at]);
+  if (c == '\t') return {1, "\xE2\x86\x92"};
+  if (c < 0x20 || c == 0x7F) return {1, "?"};
+  if (c < 0x80) return {1, line.substr(at, 1)};
+  const size_t bad = xal::shape::firstInvalidUtf8(line.substr(at, 4));
+  const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+  if (bad == 0 || at + length > line.size() || (bad != std::string_view::npos && bad < length)) return {1, "?"};
+  return {length, line.substr(at, length)};
+}
+
+// How many columns a line shows, and the column of the caret: counted
+// first, so that only the columns printed are put together.
 struct ShownLine {
-  std::vector<std::string> columns;
-  size_t caret = 0;  // column of the caret
+  size_t columns = 0;
+  size_t caret = 0;
 };
 
 ShownLine showLine(std::string_view line, uint64_t caretByte) {
   ShownLine shown;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (i <= caretByte) shown.caret = shown.columns.size();
-    const auto c = static_cast<unsigned char>(line[i]);
-    if (c == '\t') {
-      shown.columns.emplace_back("\xE2\x86\x92");
-      ++i;
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F) {
-      shown.columns.emplace_back("?");
-      ++i;
-      continue;
-    }
-    size_t length = 1;
-    if (c >= 0x80) {
-      const size_t bad = xal::shape::firstInvalidUtf8(line.substr(i, 4));
-      length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      if (bad == 0 || i + length > line.size() || (bad != std::string_view::npos && bad < length)) {
-        shown.columns.emplace_back("?");
-        ++i;
-        continue;
-      }
-    }
-    shown.columns.emplace_back(line.substr(i, length));
-    i += length;
+  for (size_t i = 0; i < line.size(); ++shown.columns) {
+    if (i <= caretByte) shown.caret = shown.columns;
+    i += static_cast<unsigned char>(line[i]) < 0x80 ? 1 : columnAt(line, i).length;  // ASCII: one byte a column
   }
-  if (caretByte >= line.size()) shown.caret = shown.columns.size();
+  if (caretByte >= line.size()) shown.caret = shown.columns;
   return shown;
+}
+
+// The columns [first, last) of the line.
+std::string shownColumns(std::string_view line, size_t first, size_t last) {
+  std::string text;
+  text.reserve(line.size() + 2 * (last - first));  // an arrow takes three bytes for a tab's one
+  size_t column = 0;
+  for (size_t i = 0; i < line.size() && column < last; ++column) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F) {  // the common case, shown as it is
+      if (column >= first) text += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const ShownColumn shown = columnAt(line, i);
+    if (column >= first) text += shown.text;
+    i += shown.length;
+  }
+  return text;
 }
 
 void printSource(FILE* out, const XalPosition& position, bool color) {
   const ShownLine shown = showLine(position.text, position.column - 1);
   size_t first = 0;
-  size_t last = shown.columns.size();
+  size_t last = shown.columns;
   if (last > kShownWidth) {
     first = shown.caret > kContext ? shown.caret - kContext : 0;
     last = std::min(last, first + kShownWidth);
   }
   std::string text = first > 0 ? "..." : "";
-  for (size_t i = first; i < last; ++i) text += shown.columns[i];
-  if (last < shown.columns.size()) text += "...";
+  text += shownColumns(position.text, first, last);
+  if (last < shown.columns) text += "...";
   std::fprintf(out, " %s\n", text.c_str());
   const std::string pad((first > 0 ? 3 : 0) + shown.caret - first, ' ');
   std::fprintf(out, " %s%s^%s\n", pad.c_str(), color ? kCaretColor : "", color ? kReset : "");

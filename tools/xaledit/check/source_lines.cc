@@ -2,11 +2,6 @@
 // offsets asked for.
 #include "check/source_lines.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 namespace xal::lines {
@@ -27,25 +22,16 @@ std::string lineAround(const XalSourceBytes& source, uint64_t start, uint64_t at
 
 XalSourceBytes load(const std::string& path) {
   XalSourceBytes source;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return source;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    const auto size = static_cast<size_t>(info.st_size);
-    void* map = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    if (map != MAP_FAILED) {
-      source.map = map;
-      source.bytes = static_cast<const char*>(map);
-      source.size = size;
-    }
-    source.readable = size == 0 || map != MAP_FAILED;
-  }
-  ::close(fd);
+  std::string reason;
+  if (!xal::mapped::open(&source.mapping, path.c_str(), &reason)) return source;
+  source.bytes = source.mapping.data;
+  source.size = source.mapping.size;
+  source.readable = true;
   return source;
 }
 
 void release(XalSourceBytes* source) {
-  if (source->map != nullptr) ::munmap(source->map, source->size);
+  xal::mapped::close(&source->mapping);
   *source = XalSourceBytes{};
 }
 

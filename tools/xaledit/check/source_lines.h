@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mapped_file.h"
+
 struct XalPosition {
   uint64_t line = 0;    // 1-based; 0 when the file could not be read again
   uint64_t column = 0;  // 1-based, in bytes
@@ -17,7 +19,7 @@ struct XalPosition {
 struct XalSourceBytes {
   const char* bytes = nullptr;
   size_t size = 0;
-  void* map = nullptr;
+  XalMappedFile mapping;
   bool readable = false;  // an empty file is readable and has no bytes
 };
 

@@ -112,18 +112,25 @@ void noteIdentifier(XalWalk* walk, uint32_t identifier, uint64_t offset) {
   }
 }
 
-// An identifier field read up to a tab; a line end in it is a missing tab.
-uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
-  const uint32_t value = checkIdentifier(walk, field, role, what);
+// An identifier field read up to a tab, whose number value the caller has
+// already taken; a line end in it is a missing tab.
+uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what,
+                      uint32_t number) {
+  const uint32_t value = checkIdentifier(walk, field, number, role, what);
   if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, what);
   return value;
+}
+
+uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
+  return identifierOf(walk, field, role, what, xal::id::numberValue(field.text));
 }
 
 // The numbered identifier of a talk or clue line; `asNumber` tells whether it
 // was written as a number, without a sequence number.
 XalWalkStep numberedIdentifier(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier, bool* asNumber) {
-  *asNumber = xal::id::numberValue(first.text) != 0;
-  *identifier = identifierOf(walk, first, XAL_ROLE_NUMBERED, "identifier");
+  const uint32_t number = xal::id::numberValue(first.text);
+  *asNumber = number != 0;
+  *identifier = identifierOf(walk, first, XAL_ROLE_NUMBERED, "identifier", number);
   if (*asNumber) return XAL_WALK_GO_ON;
   XalFieldAt sequence{};
   const XalWalkStep read = readShort(walk, &sequence, '\t');
@@ -160,6 +167,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
     size_t blanks = 0;
     for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
     const size_t endAt = text.find(endCharacter);
+    const uint32_t number = xal::id::numberValue(item.text);
     uint32_t identifier = 0;
     if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
       reportShift(walk, XAL_W_LIST_SPACE, item.offset,
@@ -185,7 +193,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
                       "the rest is read as the location list)",
                   "remove the tab, or the extra column");
     } else {
-      identifier = checkIdentifier(walk, item, XAL_ROLE_LIST_ITEM, what);
+      identifier = checkIdentifier(walk, item, number, XAL_ROLE_LIST_ITEM, what);
       const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
       if (afterNumber && threeDigits && text.front() == '0') {
         report(walk, XAL_W_THOUSANDS_SEPARATOR, previousOffset,
@@ -195,7 +203,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       }
     }
     if (references) noteReference(walk, identifier, item.offset);
-    afterNumber = xal::id::numberValue(item.text) != 0;
+    afterNumber = number != 0;
     previousOffset = item.offset;
     firstItem = false;
     const int after = xal::source::peek(&walk->source);
@@ -269,7 +277,8 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   read = readReference(walk, &firstReference, "first reference", &firstValue);
   if (read != XAL_WALK_GO_ON) return read;
   const bool smallNumber = firstValue != 0 && firstValue < 0x10000u;  // no keyword is this small
-  const std::string firstText(firstReference.text, firstReference.length);  // the buffer serves the next field
+  std::string firstText;  // only for the warning below; the buffer serves the next field
+  if (writtenAsNumber && smallNumber) firstText.assign(firstReference.text, firstReference.length);
   XalFieldAt secondReference{};
   uint32_t secondValue = 0;
   read = readReference(walk, &secondReference, "second reference", &secondValue);
@@ -345,8 +354,14 @@ void checkAfterSentinel(XalWalk* walk) {
   }
 }
 
+// The walk that places duplicates is done once it holds the most that are printed:
+// the rest are counted from the sorted identifiers.
+bool placedEnough(const XalWalk* walk) {
+  return walk->setup->duplicates != nullptr && walk->result->diagnostics.size() >= kMostDiagnostics;
+}
+
 void walkEntries(XalWalk* walk) {
-  for (;;) {
+  while (!placedEnough(walk)) {
     ++walk->entries;
     walk->shifted = false;
     XalFieldAt first{};

@@ -34,6 +34,28 @@ size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+#if defined(__SSE2__)
+// The tabs and bytes past ASCII among `count` bytes (16 or 64), as the bits of
+// a mask; for 64 the bits of four chunks are merged, so only zero tells.
+unsigned tabOrNonAscii16(const unsigned char* bytes, size_t count) {
+  const __m128i tab = _mm_set1_epi8('\t');
+  __m128i marks = _mm_setzero_si128();
+  for (size_t at = 0; at < count; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    marks = _mm_or_si128(marks, _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, tab)));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(marks));
+}
+
+// Whether none of the 64 bytes has its high bit set: one test for four loads.
+bool allAscii64(const unsigned char* bytes) {
+  const auto* chunks = reinterpret_cast<const __m128i*>(bytes);
+  const __m128i either = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(chunks), _mm_loadu_si128(chunks + 1)),
+                                      _mm_or_si128(_mm_loadu_si128(chunks + 2), _mm_loadu_si128(chunks + 3)));
+  return _mm_movemask_epi8(either) == 0;
+}
+#endif
+
 }  // namespace
 
 size_t blankAt(std::string_view text, size_t at) {
@@ -90,8 +112,12 @@ size_t firstInvalidUtf8(std::string_view text) {
   const size_t size = text.size();
   size_t i = 0;
   while (i < size) {
-    // Sixteen, then eight ASCII bytes at a time: the common case.
+    // Sixty-four, sixteen, then eight ASCII bytes at a time: the common case.
 #if defined(__SSE2__)
+    if (i + 64 <= size && allAscii64(bytes + i)) {
+      i += 64;
+      continue;
+    }
     if (i + 16 <= size &&
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
       i += 16;
@@ -133,6 +159,23 @@ size_t firstInvalidUtf8(std::string_view text) {
     }
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
     i += extra + 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t firstTabOrNonAscii(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixty-four bytes a step with one test, then sixteen to find the spot.
+  while (i + 64 <= text.size() && !tabOrNonAscii16(bytes + i, 64)) i += 64;
+  for (; i + 16 <= text.size(); i += 16) {
+    const unsigned marks = tabOrNonAscii16(bytes + i, 16);
+    if (marks != 0) return i + static_cast<size_t>(__builtin_ctz(marks));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (bytes[i] == '\t' || bytes[i] >= 0x80) return i;
   }
   return std::string_view::npos;
 }

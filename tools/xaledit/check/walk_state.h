@@ -66,6 +66,10 @@ void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string me
 // part of a numbered identifier), with the traps of the field reported.
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what);
 
+// The same for a field whose number value is already known.
+uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number, XalIdentifierRole role,
+                         const char* what);
+
 // A field read up to a tab that took in a line end: a missing field, or a
 // space typed instead of a tab.
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what);

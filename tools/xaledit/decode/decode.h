@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/mapped_file.h"
+#include "platform/mapped_file.h"
 #include "decode/record_reader.h"
 #include "out_stream.h"
 #include "table_kind.h"

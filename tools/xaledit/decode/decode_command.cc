@@ -5,7 +5,8 @@
 #include <string>
 
 #include "decode/decode.h"
-#include "decode/mapped_file.h"
+#include "platform/binary_output.h"
+#include "platform/mapped_file.h"
 #include "out_stream.h"
 
 namespace xal::decode {
@@ -45,6 +46,7 @@ int runDecode(const DecodeOptions& options) {
     return 2;
   }
   XalOut out;
+  xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
   xal::out::open(&out, stdout);
   const XalDecodeSummary summary =
       decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);

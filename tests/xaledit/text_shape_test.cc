@@ -1,0 +1,73 @@
+// Where the first byte that is not UTF-8 stands in texts long enough to be
+// read many bytes at a time: at each edge of those steps, and past them.
+#include "check/text_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Utf8Case {
+  const char* name;
+  size_t asciiBefore;      // plain letters before the bytes under test
+  std::string bytes;       // the bytes under test
+  size_t asciiAfter;       // plain letters after them
+  size_t expected;         // offset of the first invalid byte, or npos
+};
+
+TEST(FirstInvalidUtf8, FindsTheFirstBadByteWhereverItStands) {
+  constexpr size_t npos = std::string_view::npos;
+  const Utf8Case cases[] = {
+      {"all ASCII, many steps", 300, "", 0, npos},
+      {"a Latin-1 byte first", 0, "\xE9", 200, 0},
+      {"at the end of the first 64", 63, "\xE9", 100, 63},
+      {"at the start of the second 64", 64, "\xE9", 100, 64},
+      {"in the last 16 of a 64", 50, "\xE9", 100, 50},
+      {"after several steps, near the end", 197, "\xE9", 2, 197},
+      {"the last byte", 255, "\xE9", 0, 255},
+      {"valid two bytes across a 64 edge", 63, "\xC3\xA9", 100, npos},
+      {"valid three bytes across a 64 edge", 62, "\xE2\x86\x92", 100, npos},
+      {"a sequence cut short by the end", 130, "\xE2\x86", 0, 130},
+      {"a lone continuation byte after a step", 70, "\x80", 5, 70},
+      {"an overlong form", 100, "\xC0\xAF", 30, 100},
+      {"a surrogate", 80, "\xED\xA0\x80", 30, 80},
+  };
+  for (const Utf8Case& c : cases) {
+    const std::string text = std::string(c.asciiBefore, 'a') + c.bytes + std::string(c.asciiAfter, 'b');
+    EXPECT_EQ(xal::shape::firstInvalidUtf8(text), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct MarkCase {
+  const char* name;
+  std::string text;
+  size_t expected;
+};
+
+TEST(FirstTabOrNonAscii, StopsAtTheFirstOfEither) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string letters(100, 'a');
+  const MarkCase cases[] = {
+      {"empty", "", npos},
+      {"plain letters", letters, npos},
+      {"a tab first", "\t" + letters, 0},
+      {"a tab at the end of the first 16", letters.substr(0, 15) + "\tb", 15},
+      {"a tab at the start of the second 16", letters.substr(0, 16) + "\tb", 16},
+      {"a tab in the short tail", letters.substr(0, 35) + "\t", 35},
+      {"a byte past ASCII before a tab", letters.substr(0, 40) + "\xC3\xA9\t", 40},
+      {"a tab before a byte past ASCII", letters.substr(0, 40) + "\t\xC3\xA9", 40},
+      {"DEL is ASCII", letters.substr(0, 20) + "\x7F" + "b", npos},
+      {"a tab at the end of the first 64", letters.substr(0, 63) + "\t" + letters, 63},
+      {"a tab at the start of the second 64", letters.substr(0, 64) + "\t" + letters, 64},
+      {"a byte past ASCII after two steps of 64", letters + letters.substr(0, 30) + "\xE9" + letters, 130},
+      {"a tab after 64 with fewer than 64 after it", letters.substr(0, 70) + "\t", 70},
+  };
+  for (const MarkCase& c : cases) EXPECT_EQ(xal::shape::firstTabOrNonAscii(c.text), c.expected) << c.name;
+}
+
+}  // namespace
