@@ -5,8 +5,7 @@ include(GNUInstallDirs)
 # The programs that a package ships: the five compilers, and the designer's tool
 # where this build has it.
 set(XAL_PROGRAMS XalEditCharacter XalEditTalk XalEditClue XalEditCommand XalEditDeath)
-# xaledit reads and writes files through POSIX calls (mappings, pipes, lstat,
-# fsync) that a Windows build lacks, so the windows preset leaves it out.
+# A build without xaledit (XAL_XALEDIT=OFF) ships the five compilers alone.
 option(XAL_XALEDIT "Build, install and package xaledit beside the compilers" ON)
 if(TARGET xaledit AND XAL_XALEDIT)
   list(APPEND XAL_PROGRAMS xaledit)
