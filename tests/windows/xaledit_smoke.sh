@@ -40,10 +40,16 @@ fail() { failed=$((failed + 1)); echo "FAIL  $1"; }
 
 # Runs a Windows program in folder $1: win FOLDER PROGRAM ARGS...; its
 # standard output, standard error and status go to $work/out, err, status.
+# A program whose connection to a wine server that was just ending got lost
+# ("wine client error") never ran: it runs once more, on a new server.
 win() {
   folder=$1 program=$2
   shift 2
   (cd "$folder" && "$wine" "$win_bin/$program.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
+  if grep -q "^wine client error" "$work/err"; then
+    "$wineserver" -w
+    (cd "$folder" && "$wine" "$win_bin/$program.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
+  fi
 }
 lin() {
   folder=$1 program=$2
