@@ -119,7 +119,8 @@ template <class Node>
 int main(const XalTool<Node>& tool, int argc, char** argv, XalSpeed* speed = nullptr) {
   XalArena arena;
   XalOut console;
-  xal::out::open(&console, stdout);
+  char spare[xal::out::kSpareBuffer];
+  if (!xal::out::open(&console, stdout)) xal::out::lend(&console, spare, sizeof spare);
   XalEnv env{&arena, &console};
   env.speed = speed;
   run(tool, argc, argv, &env);

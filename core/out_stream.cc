@@ -49,6 +49,13 @@ bool allocateBuffer(XalOut* out, size_t capacity) {
 
 }  // namespace
 
+void lend(XalOut* out, char* spare, size_t size) {
+  if (out->buffer != nullptr || out->grows) return;
+  out->buffer = spare;
+  out->capacity = size;
+  out->lent = true;
+}
+
 void openMemory(XalOut* out) {
   *out = XalOut{};
   out->grows = true;
@@ -149,7 +156,7 @@ bool close(XalOut* out) {
     ok = flush(out);
     if (out->file != nullptr && std::fclose(out->file) != 0) ok = false;
   }
-  std::free(out->buffer);
+  if (!out->lent) std::free(out->buffer);
   *out = XalOut{};
   return ok;
 }

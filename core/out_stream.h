@@ -37,6 +37,7 @@ struct XalOut {
   bool grows = false;             // a stream in memory: its buffer grows instead of being written
   XalOutDevice* device = nullptr;  // when set, the bytes go there instead of `file`
   uintptr_t passFrom = UINTPTR_MAX;  // kept texts at this address or above are told to the device first
+  bool lent = false;                 // the buffer is the caller's (see lend): close does not free it
 };
 
 namespace xal::out {
@@ -114,6 +115,15 @@ bool open(XalOut* out, std::FILE* file, size_t capacity = kDefaultBuffer);
 
 // A stream into `device`, with a buffer of `capacity` bytes; false as above.
 bool openDevice(XalOut* out, XalOutDevice* device, size_t capacity = kDefaultBuffer);
+
+// Large enough for every piece that is reserved (an echo line), small enough
+// for the caller's frame.
+inline constexpr size_t kSpareBuffer = 256;
+
+// A stream left without a buffer by a failed allocation writes through
+// `spare` (`size` bytes, which outlive the stream) instead: a console then
+// still prints every line, only in more pieces.
+void lend(XalOut* out, char* spare, size_t size);
 
 // A stream into memory whose buffer grows as it fills; `failed` once memory
 // runs out. Close frees it.

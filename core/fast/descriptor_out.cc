@@ -27,6 +27,7 @@ bool flushBuffer(XalOut* out) {
 bool closeDescriptor(XalOut* out) {
   XalDescriptorOut* record = recordOf(out);
   bool ok = record->background != nullptr ? endBackground(out) : flushBuffer(out);
+  if (!record->owned) return ok;
   if (record->fd >= 0 && ::close(record->fd) != 0) ok = false;
   delete record;
   out->device = nullptr;
@@ -80,6 +81,14 @@ bool open(XalOut* out, int fd, size_t capacity) {
   record->device = XalOutDevice{writeBytes, nullptr, flushBuffer, closeDescriptor, passingText};
   record->fd = fd;
   return openDevice(out, &record->device, capacity);
+}
+
+void openConsole(XalOut* out, XalDescriptorOut* record, int fd, char* spare) {
+  *record = XalDescriptorOut{};
+  record->device = XalOutDevice{writeBytes, nullptr, flushBuffer, closeDescriptor, passingText};
+  record->fd = fd;
+  record->owned = false;
+  if (!openDevice(out, &record->device)) lend(out, spare, kSpareBuffer);
 }
 
 XalDescriptorOut* descriptorOf(const XalOut* out) {

@@ -13,6 +13,7 @@ struct XalOutBackground;
 struct XalDescriptorOut {
   XalOutDevice device;  // first: the stream knows only this
   int fd = -1;
+  bool owned = true;                       // close frees this record and closes `fd`; a console's keeps both
   XalTrail* trail = nullptr;               // when set, kept texts written hand back its pages
   XalOutBackground* background = nullptr;  // when set, full buffers are written on a second thread
 };
@@ -37,7 +38,12 @@ bool writeFully(int fd, const char* bytes, size_t size);
 // (it then writes nothing and fails).
 bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);
 
-// The descriptor record of a stream opened by `open`, or null for any other.
+// The console: a stream into `fd` on `record`, which the caller keeps, so that
+// opening it allocates at most its buffer; without one it writes through
+// `spare` (kSpareBuffer bytes, see lend). Nothing it does closes `fd`.
+void openConsole(XalOut* out, XalDescriptorOut* record, int fd, char* spare);
+
+// The descriptor record of a stream opened by `open` or `openConsole`, or null for any other.
 XalDescriptorOut* descriptorOf(const XalOut* out);
 
 // The descriptor of a stream opened by `open` or over a C stream, else -1.

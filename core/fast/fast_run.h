@@ -64,7 +64,9 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   XalArena arena;
   arena.pages = &kMappedPages;
   XalOut console;
-  xal::out::open(&console, 1);
+  XalDescriptorOut consoleDescriptor;
+  char spare[xal::out::kSpareBuffer];
+  xal::out::openConsole(&console, &consoleDescriptor, 1, spare);
   prepareProcess(&console);
   XalFastRun fast;
   begin(&fast);

@@ -9,16 +9,9 @@
 
 #include "support/messages.h"
 #include "support/process.h"
+#include "support/sanitizers.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define XAL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define XAL_SANITIZED 1
-#endif
-#endif
 
 struct LargeTable {
   xaltest::Table table;
@@ -79,9 +72,7 @@ TEST_P(LargeTables, RecordFileHoldsWhatSmallTablesGive) {
 }
 
 TEST_P(LargeTables, PeakMemoryStaysUnderHalfTheSource) {
-#ifdef XAL_SANITIZED
-  GTEST_SKIP() << "the sanitizers' own memory hides the compiler's";
-#endif
+  if (xaltest::kSanitized) GTEST_SKIP() << "the sanitizers' own memory hides the compiler's";
 #if !XAL_FAST
   GTEST_SKIP() << "without the speed part every record is kept until the walk after the verdict";
 #endif

@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/sanitizers.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define XAL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define XAL_SANITIZED 1
-#endif
-#endif
 
 const std::string kTalkRecords(
     "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
@@ -55,9 +48,7 @@ TEST(DecodeCommand, AFileNoSourceGivesExitsWithOneAndNamesTheRecord) {
 
 // The pages decoded are handed back: a large file never stays resident.
 TEST(DecodeCommand, PeakMemoryStaysUnderHalfALargeFile) {
-#ifdef XAL_SANITIZED
-  GTEST_SKIP() << "the sanitizers' own memory hides the decoder's";
-#endif
+  if (xaltest::kSanitized) GTEST_SKIP() << "the sanitizers' own memory hides the decoder's";
   // 48 MiB of talk records with long details: the decoded source is about as large.
   const std::string record = kTalkRecords.substr(0, 12) + std::string(1011, 'd') + std::string(1, '\0');
   constexpr size_t kRecords = 48 * 1024;

@@ -1,0 +1,19 @@
+// Test support: whether this build runs under a sanitizer, whose own memory,
+// threads and preloaded runtime change what a test can measure or preload.
+#pragma once
+
+namespace xaltest {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+}  // namespace xaltest
