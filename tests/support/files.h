@@ -6,10 +6,13 @@
 
 namespace xaltest {
 
-// A fresh, empty folder under the system's temporary folder; removed on destruction.
+// A fresh, empty folder under the system's temporary folder, or in memory
+// (/dev/shm, where the system has it) for tests that write many small files;
+// removed on destruction.
 class TempDir {
  public:
-  TempDir();
+  enum Place { kTemporaryFolder, kInMemory };
+  explicit TempDir(Place place = kTemporaryFolder);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

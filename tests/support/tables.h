@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace xaltest {
 
@@ -32,6 +34,14 @@ inline constexpr Table kAllTables[] = {Table::kCharacter, Table::kTalk, Table::k
 inline const TableInfo& infoOf(Table t) { return kTables[static_cast<int>(t)]; }
 inline std::string tableName(Table t) { return infoOf(t).name; }
 inline std::string compilerOf(Table t) { return infoOf(t).program; }
+
+// The table of that name ("talk"); a name of no table is a slip in the test.
+inline Table tableNamed(std::string_view name) {
+  for (const TableInfo& info : kTables) {
+    if (name == info.name) return info.table;
+  }
+  std::abort();
+}
 
 inline constexpr uint32_t kCharacterKind = 0x08000000u;
 inline constexpr uint32_t kDeathKind = 0x10000000u;

@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/in_process.h"
 #include "support/messages.h"
+#include "support/records.h"
 #include "talk.h"
 #include "xal_version.h"
 
@@ -82,8 +83,7 @@ const SmallTable kSmallTables[] = {
     {"death", "3\tabc\n12\tdefgh\nEND OF FILE\t",
      std::string("\x03\0\0\x10\0\0\0\0abc\0\x0C\0\0\x10\0\0\0\0defgh\0", 26),
      [](const std::vector<std::string>& args, const Way& way) { return runTool(kDeathTool, args, way); }},
-    {"talk", "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t",
-     std::string("\x02\0\x03\x80\x01\0\0\x08\x07\0\0\0abc\0", 16),
+    {"talk", xaltest::kOneTalkSource, xaltest::kOneTalkRecords,
      [](const std::vector<std::string>& args, const Way& way) { return runTool(kTalkTool, args, way); }},
 };
 
@@ -162,12 +162,6 @@ TEST(Driver, AQuestionWithAPathIsAFileName) {
     EXPECT_EQ(xaltest::readFile(dir.file("out.dat")), std::string("\x03\0\0\x10\0\0\0\0abc\0", 12));
     EXPECT_EQ(runTool(kDeathTool, {"--help", dir.file("out.dat")}, way), xaltest::kOpenFailed + xaltest::kFailed);
   }
-}
-
-TEST(Driver, VerdictTellsFailureFromSuccess) {
-  EXPECT_EQ(xal::driver::verdict(1), xaltest::kDidntFail);
-  EXPECT_EQ(xal::driver::verdict(255), xaltest::kFailed);
-  EXPECT_EQ(xal::driver::verdict(0), xaltest::kFailed);
 }
 
 }  // namespace

@@ -9,20 +9,17 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/records.h"
+#include "support/xaledit.h"
 #include "table_kind.h"
 
 namespace {
 
-const std::string kTalkSource = "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t";
-const std::string kTalkRecords(
-    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
-    "abc\x00",
-    16);
+const std::string& kTalkSource = xaltest::kOneTalkSource;
+const std::string& kTalkRecords = xaltest::kOneTalkRecords;
 const std::string kBadDeaths = "3\tabc\nnot a number\tdef\nEND OF FILE\t";
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 std::string examplesCopy(const xaltest::TempDir& dir) {
   const std::string folder = dir.file("game");
@@ -185,33 +182,21 @@ TEST(BuildCommand, NeverWritesOverAFileThatIsNoRecordFile) {
   }
 }
 
-struct UsageError {
-  const char* name;
-  std::vector<std::string> args;
-  const char* message;
-};
-
-const UsageError kUsageErrors[] = {
-    {"a file whose name tells no kind", {"build", "lines.tsv"}, "its name does not tell the table's kind"},
-    {"a table that does not exist", {"build", "missing/talk.txt"}, "missing/talk.txt: cannot read it"},
-    {"a folder without tables", {"build", "empty"}, "empty: no tables here"},
-    {"two tables for one record file", {"build", "--kind", "talk", "talk.txt", "lines.tsv"}, "would both write"},
-    {"an unknown kind", {"build", "--kind", "room", "talk.txt"}, "--kind"},
-    {"an unknown option", {"build", "--fast"}, "--fast"},
-};
-
 TEST(BuildCommand, UsageErrorsExitWithTwoAndWriteNothing) {
-  for (const UsageError& usage : kUsageErrors) {
-    SCOPED_TRACE(usage.name);
-    xaltest::TempDir dir;
-    xaltest::writeFile(dir.file("talk.txt"), kTalkSource);
-    xaltest::writeFile(dir.file("lines.tsv"), kTalkSource);
-    std::filesystem::create_directory(dir.file("empty"));
-    const xaltest::RunResult built = xaledit(usage.args, dir.path());
-    EXPECT_EQ(built.exitStatus, 2);
-    EXPECT_NE(built.err.find(usage.message), std::string::npos) << built.err;
-    EXPECT_EQ(xaltest::listFiles(dir.path()), (std::vector<std::string>{"empty", "lines.tsv", "talk.txt"}));
-  }
+  xaltest::expectUsageErrors(
+      {
+          {"a file whose name tells no kind", {"build", "lines.tsv"}, "its name does not tell the table's kind"},
+          {"a table that does not exist", {"build", "missing/talk.txt"}, "missing/talk.txt: cannot read it"},
+          {"a folder without tables", {"build", "empty"}, "empty: no tables here"},
+          {"two tables for one record file", {"build", "--kind", "talk", "talk.txt", "lines.tsv"}, "would both write"},
+          {"an unknown kind", {"build", "--kind", "room", "talk.txt"}, "--kind"},
+          {"an unknown option", {"build", "--fast"}, "--fast"},
+      },
+      [](const xaltest::TempDir& dir) {
+        xaltest::writeFile(dir.file("talk.txt"), kTalkSource);
+        xaltest::writeFile(dir.file("lines.tsv"), kTalkSource);
+        std::filesystem::create_directory(dir.file("empty"));
+      });
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 
 #include "check_support.h"
 #include "support/process.h"
+#include "support/xaledit.h"
 
 namespace {
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder = ".") {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 struct StatusCase {
   const char* what;

@@ -7,43 +7,15 @@
 #include <filesystem>
 #include <random>
 
-#include "character.h"
 #include "check_support.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
-#include "support/console.h"
+#include "support/compile_in_process.h"
 #include "support/process.h"
-#include "talk.h"
+#include "table_kind.h"
 
 namespace {
 
-// The console of a whole compiler run, in-process.
-template <class Node>
-std::string compile(const XalTool<Node>& tool, const std::string& source, const std::string& record) {
-  const char* argv[] = {"tool", source.c_str(), record.c_str()};
-  XalArena arena;
-  xaltest::Console console;
-  XalEnv env{&arena, console.out()};
-  xal::driver::run(tool, 3, argv, &env);
-  std::string text = console.text();
-  xal::arena::release(&arena);
-  return text;
-}
-
 std::string compileAs(XalTableKind kind, const std::string& source, const std::string& record) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return compile(kCharacterTool, source, record);
-    case XAL_TABLE_TALK:
-      return compile(kTalkTool, source, record);
-    case XAL_TABLE_CLUE:
-      return compile(kClueTool, source, record);
-    case XAL_TABLE_COMMAND:
-      return compile(kCommandTool, source, record);
-    default:
-      return compile(kDeathTool, source, record);
-  }
+  return xaltest::compileInProcess(xaltest::tableNamed(xal::kinds::word(kind)), source, record);
 }
 
 // The compiler's failure line: the one before its verdict "\nFailed\n".

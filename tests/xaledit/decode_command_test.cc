@@ -7,27 +7,23 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/records.h"
 #include "support/sanitizers.h"
+#include "support/xaledit.h"
 
 namespace {
 
-const std::string kTalkRecords(
-    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
-    "abc\x00",
-    16);
-
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::kOneTalkRecords;
+using xaltest::xaledit;
 
 TEST(DecodeCommand, TheKindComesFromTheFileNameOrKind) {
   xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("xalTalk.dat"), kTalkRecords);
-  xaltest::writeFile(dir.file("lines.bin"), kTalkRecords);
+  xaltest::writeFile(dir.file("xalTalk.dat"), kOneTalkRecords);
+  xaltest::writeFile(dir.file("lines.bin"), kOneTalkRecords);
   for (const auto& args : {std::vector<std::string>{"decode", "xalTalk.dat"},
                            std::vector<std::string>{"decode", "--kind", "talk", "lines.bin"},
                            std::vector<std::string>{"decode", "--format", "source", "XALTALK.DAT"}}) {
-    if (args.back() == "XALTALK.DAT") xaltest::writeFile(dir.file("XALTALK.DAT"), kTalkRecords);
+    if (args.back() == "XALTALK.DAT") xaltest::writeFile(dir.file("XALTALK.DAT"), kOneTalkRecords);
     const xaltest::RunResult decoded = xaledit(args, dir.path());
     EXPECT_EQ(decoded.exitStatus, 0) << decoded.err;
     EXPECT_EQ(decoded.out, "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t\n");
@@ -37,7 +33,7 @@ TEST(DecodeCommand, TheKindComesFromTheFileNameOrKind) {
 
 TEST(DecodeCommand, AFileNoSourceGivesExitsWithOneAndNamesTheRecord) {
   xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("xalTalk.dat"), kTalkRecords + std::string("\x01\x00", 2));
+  xaltest::writeFile(dir.file("xalTalk.dat"), kOneTalkRecords + std::string("\x01\x00", 2));
   const xaltest::RunResult decoded = xaledit({"decode", "xalTalk.dat"}, dir.path());
   EXPECT_EQ(decoded.exitStatus, 1);
   EXPECT_EQ(decoded.out, "HELLO\t2\tALAQUA\t7\tabc\n");
@@ -50,7 +46,7 @@ TEST(DecodeCommand, AFileNoSourceGivesExitsWithOneAndNamesTheRecord) {
 TEST(DecodeCommand, PeakMemoryStaysUnderHalfALargeFile) {
   if (xaltest::kSanitized) GTEST_SKIP() << "the sanitizers' own memory hides the decoder's";
   // 48 MiB of talk records with long details: the decoded source is about as large.
-  const std::string record = kTalkRecords.substr(0, 12) + std::string(1011, 'd') + std::string(1, '\0');
+  const std::string record = kOneTalkRecords.substr(0, 12) + std::string(1011, 'd') + std::string(1, '\0');
   constexpr size_t kRecords = 48 * 1024;
   xaltest::TempDir dir;
   {
@@ -70,31 +66,19 @@ TEST(DecodeCommand, PeakMemoryStaysUnderHalfALargeFile) {
       << "peak " << decoded.peakKilobytes << " kB, floor " << floor.peakKilobytes << " kB";
 }
 
-struct UsageError {
-  const char* name;
-  std::vector<std::string> args;
-  const char* message;
-};
-
-const UsageError kUsageErrors[] = {
-    {"a name that tells no kind", {"decode", "lines.bin"}, "its name does not tell the table's kind"},
-    {"a file that does not exist", {"decode", "xalDeath.dat"}, "xalDeath.dat: error: cannot read it"},
-    {"a folder", {"decode", "--kind", "death", "."}, "it is a folder"},
-    {"an unknown format", {"decode", "--format", "xml", "xalTalk.dat"}, "--format"},
-    {"no file", {"decode"}, "FILE"},
-};
-
 TEST(DecodeCommand, UsageErrorsExitWithTwo) {
-  xaltest::TempDir dir;
-  xaltest::writeFile(dir.file("xalTalk.dat"), kTalkRecords);
-  xaltest::writeFile(dir.file("lines.bin"), kTalkRecords);
-  for (const UsageError& usage : kUsageErrors) {
-    SCOPED_TRACE(usage.name);
-    const xaltest::RunResult decoded = xaledit(usage.args, dir.path());
-    EXPECT_EQ(decoded.exitStatus, 2);
-    EXPECT_NE(decoded.err.find(usage.message), std::string::npos) << decoded.err;
-    EXPECT_EQ(decoded.out, "");
-  }
+  xaltest::expectUsageErrors(
+      {
+          {"a name that tells no kind", {"decode", "lines.bin"}, "its name does not tell the table's kind"},
+          {"a file that does not exist", {"decode", "xalDeath.dat"}, "xalDeath.dat: error: cannot read it"},
+          {"a folder", {"decode", "--kind", "death", "."}, "it is a folder"},
+          {"an unknown format", {"decode", "--format", "xml", "xalTalk.dat"}, "--format"},
+          {"no file", {"decode"}, "FILE"},
+      },
+      [](const xaltest::TempDir& dir) {
+        xaltest::writeFile(dir.file("xalTalk.dat"), kOneTalkRecords);
+        xaltest::writeFile(dir.file("lines.bin"), kOneTalkRecords);
+      });
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr Format kFormats[] = {
     {XAL_DECODE_SOURCE, ".source"}, {XAL_DECODE_ANNOTATED, ".annotated"}, {XAL_DECODE_JSON, ".json"}};
 
 TEST(DecodeFormat, EveryKindInEveryFormatMatchesItsFixture) {
-  xaltest::ScratchDir dir;
+  xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   for (const XalTableKind kind : xal::kinds::kAll) {
     const std::string source(xal::kinds::sourceFileName(kind));
     const std::string stem = kFixtures + source.substr(0, source.size() - 4);

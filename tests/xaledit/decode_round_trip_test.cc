@@ -15,7 +15,7 @@ namespace {
 
 // Compiles `source`, decodes the record file and compiles the decoded source;
 // a failure names the first differing byte.
-void expectRoundTrip(XalTableKind kind, const std::string& source, const xaltest::ScratchDir& dir) {
+void expectRoundTrip(XalTableKind kind, const std::string& source, const xaltest::TempDir& dir) {
   const std::string records = xaltest::compileSource(kind, source, dir);
   const xaltest::Decoded decoded = xaltest::decodeToText(records, kind, XAL_DECODE_SOURCE);
   ASSERT_FALSE(decoded.summary.faulty) << xal::decode::describeFault(decoded.summary.fault);
@@ -39,7 +39,7 @@ constexpr GoldenTable kGoldenTables[] = {
 };
 
 TEST(DecodeRoundTrip, EveryGoldenSource) {
-  xaltest::ScratchDir dir;
+  xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   for (const GoldenTable& table : kGoldenTables) {
     const std::filesystem::path folder = std::filesystem::path(XAL_GOLDEN_DIR) / table.folder;
     size_t sources = 0;
@@ -54,7 +54,7 @@ TEST(DecodeRoundTrip, EveryGoldenSource) {
 }
 
 TEST(DecodeRoundTrip, EveryExampleTable) {
-  xaltest::ScratchDir dir;
+  xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   for (const XalTableKind kind : xal::kinds::kAll) {
     const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::kinds::sourceFileName(kind));
     SCOPED_TRACE(path);
@@ -182,7 +182,7 @@ class DecodeRoundTripOf : public ::testing::TestWithParam<XalTableKind> {};
 
 TEST_P(DecodeRoundTripOf, GeneratedSources) {
   const XalTableKind kind = GetParam();
-  xaltest::ScratchDir dir;
+  xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   SourceGenerator generator(20261225u + static_cast<uint32_t>(kind));
   for (unsigned i = 0; i < kGeneratedPerTable; ++i) {
     const std::string source = generator.table(kind);

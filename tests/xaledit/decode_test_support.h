@@ -1,82 +1,23 @@
-// What the decode and build tests share: a table compiled in-process by its
-// real compiler's run sequence, and a record file decoded into memory.
+// What the decode tests share: a table compiled in-process by its real
+// compiler's run sequence, and a record file decoded into memory.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
 #include "decode/decode.h"
-#include "support/console.h"
-#include "support/process.h"
+#include "support/compile_in_process.h"
+#include "support/files.h"
 #include "table_kind.h"
-#include "talk.h"
 
 namespace xaltest {
 
-// A scratch folder in memory where the system has one (/dev/shm): the round
-// trips write many small files, and a disk would make them slow.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::error_code error;
-    const bool inMemory = std::filesystem::is_directory("/dev/shm", error);
-    std::string pattern =
-        ((inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "xaledit-XXXXXX")
-            .string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-template <class Node>
-std::string compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const std::string& recordPath) {
-  const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
-  XalArena arena;
-  XalOut console;  // the compiler's lines are not looked at: in memory, they cost no file
-  xal::out::openMemory(&console);
-  XalEnv env{&arena, &console};
-  xal::driver::run(tool, 3, argv, &env);
-  xal::out::close(&console);
-  xal::arena::release(&arena);
-  return readFile(recordPath);
-}
-
 // The record file that the compiler of `kind` writes for `source`.
-inline std::string compileSource(XalTableKind kind, const std::string& source, const ScratchDir& dir) {
+inline std::string compileSource(XalTableKind kind, const std::string& source, const TempDir& dir) {
   const std::string sourcePath = dir.file("table.src");
   const std::string recordPath = dir.file("table.dat");
   writeFile(sourcePath, source);
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return compileWith(kCharacterTool, sourcePath, recordPath);
-    case XAL_TABLE_TALK:
-      return compileWith(kTalkTool, sourcePath, recordPath);
-    case XAL_TABLE_CLUE:
-      return compileWith(kClueTool, sourcePath, recordPath);
-    case XAL_TABLE_COMMAND:
-      return compileWith(kCommandTool, sourcePath, recordPath);
-    default:
-      return compileWith(kDeathTool, sourcePath, recordPath);
-  }
+  compileInProcess(tableNamed(xal::kinds::word(kind)), sourcePath, recordPath);
+  return readFile(recordPath);
 }
 
 struct Decoded {
