@@ -37,14 +37,20 @@ TEST(OutStream, MemoryStreamGrowsToHoldEverything) {
 TEST(OutStream, FormatsWordsAndHex) {
   xaltest::Console c;
   xal::out::word(c.out(), 0x1000000Au);
+  xal::out::word(c.out(), 0x12345678u);  // four different bytes: none may trade places
   xal::out::hex(c.out(), 0);
   xal::out::byte(c.out(), ' ');
   xal::out::hex(c.out(), 0xABCDEFu);
   xal::out::byte(c.out(), ' ');
   xal::out::hex(c.out(), 0x55D4C3A2B2C0ull);
   xal::out::byte(c.out(), ' ');
+  xal::out::hex(c.out(), 0x89ABCDEFu);
+  xal::out::byte(c.out(), ' ');
   xal::out::decimal(c.out(), 99998);
-  EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10", 4) + "00000000 00ABCDEF 55D4C3A2B2C0 99998");
+  EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10\x78\x56\x34\x12", 8) + "00000000 00ABCDEF 55D4C3A2B2C0 89ABCDEF 99998");
+  char digits[9] = {};
+  EXPECT_EQ(xal::out::hex8(digits, 0x1A2B3C4Du), digits + 8);
+  EXPECT_STREQ(digits, "1A2B3C4D");
 }
 
 TEST(OutStream, LargeWritesPassThroughInOrder) {

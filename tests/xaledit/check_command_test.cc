@@ -2,6 +2,9 @@
 // writes where.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "check_support.h"
 #include "support/process.h"
 #include "support/xaledit.h"
@@ -57,15 +60,91 @@ TEST(CheckCommand, DiagnosticsGoToStandardErrorWithoutColourWhenNotATerminal) {
 }
 
 TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
+  // Written out here, not taken from the checker: a warning lost, renamed or
+  // listed twice shows.
+  const std::vector<std::string> expected = {
+      "byte-order-mark", "unknown-keyword", "keyword-space", "blank-line", "field-across-lines",
+      "missing-fields", "leading-tab", "talk-sequence-number", "extra-fields", "list-space",
+      "list-missing-comma", "negative-number", "number-wraps", "thousands-separator", "exponent",
+      "hex-number", "death-kind-overflow", "quoted-field", "header-row", "quoted-line-break",
+      "sentinel-in-field", "sentinel-spelling", "invalid-utf8", "duplicate-identifier", "after-sentinel",
+      "unknown-reference"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
-  for (unsigned w = 0; w < XAL_W_COUNT; ++w) {
-    const std::string name(xal::check::info(static_cast<XalWarning>(w)).name);
-    EXPECT_NE(list.out.find(name + " "), std::string::npos) << name;
+  std::vector<std::string> listed;
+  for (size_t start = 0; start < list.out.size();) {
+    const size_t end = list.out.find('\n', start);
+    const std::string line = list.out.substr(start, end - start);
+    listed.push_back(line.substr(0, line.find(' ')));
+    EXPECT_GT(line.size(), listed.back().size() + 2) << "no description: " << line;
+    start = end == std::string::npos ? list.out.size() : end + 1;
   }
+  EXPECT_EQ(listed, expected);
   const xaltest::RunResult help = xaledit({"check", "--help"});
   for (const char* word : {"--kind", "--werror", "--diagnostics-format", "-Wno-NAME", "characters.txt", "xalDeath.dat"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
+}
+
+// The compiler reads a keyword in any letter case, so a misspelt one gets
+// the same suggestion in any case.
+TEST(CheckCommand, DidYouMeanInAnyLetterCase) {
+  const struct {
+    const char* what;
+    const char* line;
+    const char* hint;
+  } cases[] = {
+      {"an identifier in upper case", "HELO\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
+      {"an identifier in lower case", "helo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
+      {"an identifier in mixed case", "HeLo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
+      {"a reference in upper case", "HELLO\t2\tALAQA\t0\tHi.\n", "did you mean 'ALAQUA'?"},
+      {"a reference in lower case", "HELLO\t2\talaqa\t0\tHi.\n", "did you mean 'ALAQUA'?"},
+      {"a reference in mixed case", "HELLO\t2\tAlaQa\t0\tHi.\n", "did you mean 'ALAQUA'?"},
+  };
+  xaltest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    xaltest::writeFile(dir.file("talk.txt"), std::string(c.line) + "END OF FILE\t");
+    const xaltest::RunResult result = xaledit({"check", "talk.txt"}, dir.path());
+    EXPECT_NE(result.err.find("[-Wunknown-keyword]\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(" hint: " + std::string(c.hint) + "\n"), std::string::npos) << result.err;
+  }
+}
+
+// -Wno-NAME turns off that warning and no other.
+TEST(CheckCommand, WnoTurnsOffOneWarning) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("talk.txt"), "HELO\t2\tALAQUA\t0\tHi.\nHELLO\t3\t-5\t0\tHo.\nEND OF FILE\t");
+  const xaltest::RunResult both = xaledit({"check", "talk.txt"}, dir.path());
+  EXPECT_NE(both.err.find("talk.txt:1:1: warning: "), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("[-Wnegative-number]"), std::string::npos) << both.err;
+  const xaltest::RunResult one = xaledit({"check", "-Wno-unknown-keyword", "talk.txt"}, dir.path());
+  EXPECT_EQ(one.exitStatus, 0);
+  EXPECT_EQ(one.err.find("unknown-keyword"), std::string::npos) << one.err;
+  EXPECT_EQ(one.err.find("HELO"), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find("talk.txt:2:9: warning: "), std::string::npos) << one.err;
+  EXPECT_NE(one.err.find("[-Wnegative-number]"), std::string::npos) << one.err;
+  const xaltest::RunResult none =
+      xaledit({"check", "--werror", "-Wno-negative-number", "-Wno-unknown-keyword", "talk.txt"}, dir.path());
+  EXPECT_EQ(none.exitStatus, 0);
+  EXPECT_EQ(none.err, "");
+}
+
+// Positions count the carriage returns that the reading drops: mistakes after
+// thousands of CR LF lines, many reading blocks in, are named at their line
+// and column.
+TEST(CheckCommand, PositionsAfterManyCarriageReturns) {
+  std::string source;
+  for (int n = 1; n <= 8000; ++n) source += std::to_string(n) + "\t1\t2\t" + std::string(20, 'd') + "\r\n";
+  source += "HELO\t60000\tALAQUA\t0\tHi.\r\n";  // line 8001
+  source += "9000\tALAQA\t0\tHo.\r\n";           // line 8002
+  source += "END OF FILE\t\r\n";
+  ASSERT_GT(source.size(), size_t{3} << 16);
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("talk.txt"), source);
+  const xaltest::RunResult result = xaledit({"check", "talk.txt"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.err.find("talk.txt:8001:1: warning: 'HELO' "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("talk.txt:8002:6: warning: 'ALAQA' "), std::string::npos) << result.err;
 }
 
 // One JSON object a line, with the bytes of a non-UTF-8 text escaped.
