@@ -1,20 +1,24 @@
 // Masks the node addresses of the character writer's location lines.
 #include "address_mask.h"
 
+#include <string_view>
+
 namespace xaltest {
 
 namespace {
 
+bool isUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
 // Length of the run of upper-case hex digits at `at`.
-size_t hexRun(const std::string& s, size_t at) {
+size_t hexRun(std::string_view s, size_t at) {
   size_t n = 0;
-  while (at + n < s.size() && ((s[at + n] >= '0' && s[at + n] <= '9') || (s[at + n] >= 'A' && s[at + n] <= 'F'))) ++n;
+  while (at + n < s.size() && isUpperHexDigit(s[at + n])) ++n;
   return n;
 }
 
 // A location line "%08X={%08X,%08X}" with addresses of 8 to 16 digits gives
 // its identifier and next link; any other line gives false.
-bool isLocationLine(const std::string& line, std::string* identifier, std::string* next) {
+bool isLocationLine(std::string_view line, std::string_view* identifier, std::string_view* next) {
   const size_t a = hexRun(line, 0);
   if (a < 8 || a > 16 || line.compare(a, 2, "={") != 0) return false;
   const size_t i = hexRun(line, a + 2);
@@ -29,19 +33,27 @@ bool isLocationLine(const std::string& line, std::string* identifier, std::strin
 }  // namespace
 
 std::string maskAddresses(const std::string& console, const AddressMask& mask) {
+  const std::string_view all(console);
   std::string out;
+  out.reserve(all.size());  // echoes of large tables: one allocation, not one a line
   size_t start = 0;
   for (;;) {
-    size_t end = console.find('\n', start);
-    const bool lastPiece = end == std::string::npos;
-    if (lastPiece) end = console.size();
-    std::string line = console.substr(start, end - start);
-    std::string identifier, next;
+    size_t end = all.find('\n', start);
+    const bool lastPiece = end == std::string_view::npos;
+    if (lastPiece) end = all.size();
+    const std::string_view line = all.substr(start, end - start);
+    std::string_view identifier, next;
     if (isLocationLine(line, &identifier, &next)) {
-      const bool zeroNext = next.find_first_not_of('0') == std::string::npos;
-      line = mask.word + "={" + identifier + "," + (zeroNext && mask.keepZeroNext ? "00000000" : mask.word) + "}";
+      const bool zeroNext = next.find_first_not_of('0') == std::string_view::npos;
+      out += mask.word;
+      out += "={";
+      out += identifier;
+      out += ',';
+      out += zeroNext && mask.keepZeroNext ? std::string_view("00000000") : std::string_view(mask.word);
+      out += '}';
+    } else {
+      out += line;
     }
-    out += line;
     if (lastPiece) break;
     out += '\n';
     start = end + 1;

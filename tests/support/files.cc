@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace xaltest {
 
@@ -28,7 +27,10 @@ TempDir::~TempDir() {
 std::string readFile(const std::string& path, bool* exists) {
   std::ifstream in(path, std::ios::binary);
   if (exists != nullptr) *exists = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char chunk[1 << 16];  // whole blocks: a character at a time costs seconds on large files in a debug build
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

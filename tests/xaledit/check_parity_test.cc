@@ -98,26 +98,33 @@ std::string generatedTable(std::mt19937* random, XalTableKind kind) {
   return table;
 }
 
-TEST(CheckParity, ThousandsOfGeneratedTables) {
-  xaltest::TempDir dir;
+// Each kind a test of its own, so that they run side by side.
+class CheckParityOf : public testing::TestWithParam<XalTableKind> {};
+
+TEST_P(CheckParityOf, ThousandsOfGeneratedTables) {
+  const XalTableKind kind = GetParam();
+  xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   const std::string source = dir.file("source.txt");
   const std::string record = dir.file("out.dat");
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    std::mt19937 random(20261225u + kind);
-    int failures = 0;
-    constexpr int kTables = 2000;
-    for (int i = 0; i < kTables; ++i) {
-      const std::string table = generatedTable(&random, kind);
-      xaltest::writeFile(source, table);
-      bool failed = false;
-      const std::string problem = disagreement(kind, source, record, &failed);
-      ASSERT_EQ(problem, "") << xal::kinds::word(kind) << " table #" << i << ":\n" << testing::PrintToString(table);
-      failures += failed ? 1 : 0;
-    }
-    // Both verdicts are common, so both directions of the agreement are shown.
-    EXPECT_GT(failures, kTables / 10) << xal::kinds::word(kind);
-    EXPECT_LT(failures, kTables - kTables / 10) << xal::kinds::word(kind);
+  std::mt19937 random(20261225u + kind);
+  int failures = 0;
+  constexpr int kTables = 2000;
+  for (int i = 0; i < kTables; ++i) {
+    const std::string table = generatedTable(&random, kind);
+    xaltest::writeFile(source, table);
+    bool failed = false;
+    const std::string problem = disagreement(kind, source, record, &failed);
+    ASSERT_EQ(problem, "") << xal::kinds::word(kind) << " table #" << i << ":\n" << testing::PrintToString(table);
+    failures += failed ? 1 : 0;
   }
+  // Both verdicts are common, so both directions of the agreement are shown.
+  EXPECT_GT(failures, kTables / 10);
+  EXPECT_LT(failures, kTables - kTables / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, CheckParityOf, testing::ValuesIn(xal::kinds::kAll),
+                         [](const testing::TestParamInfo<XalTableKind>& each) {
+                           return std::string(xal::kinds::word(each.param));
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // record file receive exactly what a parse on one thread gives them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ struct Hazard {
   size_t every = 1;
   std::string ending = "END OF FILE\t";
   bool takesChunks = true;  // some chunk starts where the parse comes to
+  size_t lastLine = 0;      // when non-zero, a plain entry of this length comes before the ending
 };
 
 std::string tableOf(const Entries& entries, const Hazard& hazard) {
@@ -121,6 +123,7 @@ std::string tableOf(const Entries& entries, const Hazard& hazard) {
     }
     table += entries.plain[i % entries.plain.size()];
   }
+  if (hazard.lastLine != 0) table += entries.ofLength(hazard.lastLine);
   return table + hazard.ending;
 }
 
@@ -131,13 +134,14 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
     const std::string table = tableOf(entries, hazard);
     const Outcome alone = compile(tool, table, kOneThread);
     EXPECT_EQ(alone.chunksTaken, 0u);
+    const std::string aloneMasked = xaltest::maskAddresses(alone.console);
     for (const Threads& plan : kPlans) {
       SCOPED_TRACE(testing::Message() << plan.parseHelpers << " helpers, walk split " << plan.splitsWalk);
       const Outcome ahead = compile(tool, table, plan);
       if (hazard.takesChunks) {
         EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
       }
-      EXPECT_TRUE(xaltest::sameBytes(xaltest::maskAddresses(alone.console), xaltest::maskAddresses(ahead.console)));
+      EXPECT_TRUE(xaltest::sameBytes(aloneMasked, xaltest::maskAddresses(ahead.console)));
       EXPECT_TRUE(ahead.records == alone.records)
           << "records " << ahead.records.size() << " bytes, on one thread " << alone.records.size();
     }
@@ -153,8 +157,7 @@ struct OddEntries {
   std::string fieldTooLong;
 };
 
-std::vector<Hazard> hazardsOf(const Entries& entries, const OddEntries& odd) {
-  const std::string longLine = entries.ofLength(size_t{3} << 19);  // 1.5 MB: a field far too long
+std::vector<Hazard> hazardsOf(const OddEntries& odd) {
   const std::string sentinel = "END OF FILE\t";
   return {
       {"plain entries only", ""},
@@ -168,7 +171,8 @@ std::vector<Hazard> hazardsOf(const Entries& entries, const OddEntries& odd) {
       {"a field too long in the seventh chunk", odd.fieldTooLong, 0, 7, 999},
       {"the sentinel as the first field in the third chunk", "END OF FILE\tand more\n", 0, 3, 999},
       {"no sentinel at the end", "", 0, 1, 1, ""},
-      {"a line longer than a chunk at the end", "", 0, 1, 1, longLine + sentinel},
+      // 1.5 MB: a field far too long.
+      {"a line longer than a chunk at the end", "", 0, 1, 1, sentinel, true, size_t{3} << 19},
   };
 }
 
@@ -179,12 +183,8 @@ const Entries kClues{
      "33\t4,\t" + std::string(300, 'd') + "\n"},
     clueOfLength};
 
-TEST(ReadAhead, CluesGiveWhatOneThreadGives) {
-  expectSameAsOneThread(
-      kClueTool, kClues,
-      hazardsOf(kClues, {"9\t1\n2,3,\tdetails\n", "9\t1\n2\t3,\tdetails\n", "5\t6,\tdetails\r\n",
-                         "5\tEND OF FILE,\tdetails\n", "5\t" + std::string(100, 'x') + ",\tdetails\n"}));
-}
+const OddEntries kOddClues{"9\t1\n2,3,\tdetails\n", "9\t1\n2\t3,\tdetails\n", "5\t6,\tdetails\r\n",
+                           "5\tEND OF FILE,\tdetails\n", "5\t" + std::string(100, 'x') + ",\tdetails\n"};
 
 std::string talkOfLength(size_t length) { return "7\t1\t2\t" + std::string(length - 7, 't') + "\n"; }
 
@@ -193,12 +193,8 @@ const Entries kTalks{{"7\t1\t2\tan ordinary line, with commas\n",
                       "12\t4\t5\t" + std::string(250, 'd') + "\n"},
                      talkOfLength};
 
-TEST(ReadAhead, TalksGiveWhatOneThreadGives) {
-  expectSameAsOneThread(
-      kTalkTool, kTalks,
-      hazardsOf(kTalks, {"7\t1\t2\n\tdetails\n", "9\n8\t1\t2\tdetails\n", "5\t6\t7\tdetails\r\n",
-                         "5\tEND OF FILE\t7\tdetails\n", "5\t" + std::string(100, 'x') + "\t7\tdetails\n"}));
-}
+const OddEntries kOddTalks{"7\t1\t2\n\tdetails\n", "9\n8\t1\t2\tdetails\n", "5\t6\t7\tdetails\r\n",
+                           "5\tEND OF FILE\t7\tdetails\n", "5\t" + std::string(100, 'x') + "\t7\tdetails\n"};
 
 std::string characterOfLength(size_t length) { return "1\tn\t" + std::string(length - 8, 'f') + "\t1,\n"; }
 
@@ -206,13 +202,54 @@ const Entries kCharacters{{"7\tname\ta description\nover two lines\t5,6,\n", "AL
                            "12\tBob\t" + std::string(300, 'd') + "\n" + std::string(100, 'e') + "\nand more\t1,\n"},
                           characterOfLength};
 
-// The character table keeps its records for the echo after the verdict, node
-// addresses included, which differ from run to run.
-TEST(ReadAhead, CharactersGiveWhatOneThreadGives) {
-  expectSameAsOneThread(
-      kCharacterTool, kCharacters,
-      hazardsOf(kCharacters, {"9\tn\tdesc\nription\t1,\n", "9\tna\nme\tdesc\t1,\n", "5\tn\tdetails\t6,\r\n",
-                              "5\tn\td\tEND OF FILE,\n", "5\t" + std::string(100, 'x') + "\td\t1,\n"}));
+const OddEntries kOddCharacters{"9\tn\tdesc\nription\t1,\n", "9\tna\nme\tdesc\t1,\n", "5\tn\tdetails\t6,\r\n",
+                                "5\tn\td\tEND OF FILE,\n", "5\t" + std::string(100, 'x') + "\td\t1,\n"};
+
+// One hazard of a table: the table built around it, read on one thread and
+// by each plan of helpers.
+template <class Node>
+void expectHazard(const XalTool<Node>& tool, const Entries& entries, const OddEntries& odd, size_t hazard) {
+  const std::vector<Hazard> hazards = hazardsOf(odd);
+  ASSERT_LT(hazard, hazards.size());
+  expectSameAsOneThread(tool, entries, {hazards[hazard]});
 }
+
+// Each hazard of each table that reads ahead is a test of its own, so that
+// they run side by side. The character table keeps its records for the echo
+// after the verdict, node addresses included, which differ from run to run.
+struct HazardCase {
+  const char* table;
+  void (*expect)(size_t hazard);
+  size_t hazard;  // its place in hazardsOf
+};
+
+constexpr HazardCase kReadingTables[] = {
+    {"clue", [](size_t h) { expectHazard(kClueTool, kClues, kOddClues, h); }, 0},
+    {"talk", [](size_t h) { expectHazard(kTalkTool, kTalks, kOddTalks, h); }, 0},
+    {"character", [](size_t h) { expectHazard(kCharacterTool, kCharacters, kOddCharacters, h); }, 0},
+};
+
+std::vector<HazardCase> everyHazard() {
+  std::vector<HazardCase> cases;
+  const size_t count = hazardsOf(kOddTalks).size();
+  for (const HazardCase& table : kReadingTables) {
+    for (size_t h = 0; h < count; ++h) cases.push_back({table.table, table.expect, h});
+  }
+  return cases;
+}
+
+class ReadAheadOf : public testing::TestWithParam<HazardCase> {};
+
+TEST_P(ReadAheadOf, TablesGiveWhatOneThreadGives) { GetParam().expect(GetParam().hazard); }
+
+INSTANTIATE_TEST_SUITE_P(EveryHazard, ReadAheadOf, testing::ValuesIn(everyHazard()),
+                         [](const testing::TestParamInfo<HazardCase>& each) {
+                           std::string name = std::string(each.param.table) + "_" +
+                                              hazardsOf(kOddTalks)[each.param.hazard].name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
