@@ -3,7 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+
+#include "files.h"
 
 namespace xaltest {
 
@@ -17,16 +18,7 @@ Console::~Console() { xal::out::close(&out_); }
 
 std::string Console::text() {
   xal::out::flush(&out_);
-  std::string all;
-  char chunk[4096];
-  const int fd = fileno(out_.file);
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
-    if (n <= 0) break;
-    all.append(chunk, static_cast<size_t>(n));
-    at += n;
-  }
-  return all;
+  return readDescriptor(fileno(out_.file));
 }
 
 }  // namespace xaltest

@@ -33,6 +33,18 @@ std::string readFile(const std::string& path, bool* exists) {
   return bytes;
 }
 
+std::string readDescriptor(int fd) {
+  std::string all;
+  char chunk[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n <= 0) break;
+    all.append(chunk, static_cast<size_t>(n));
+    at += n;
+  }
+  return all;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -24,6 +24,7 @@ class TempDir {
 };
 
 std::string readFile(const std::string& path, bool* exists = nullptr);
+std::string readDescriptor(int fd);  // every byte of the open file, from its start, wherever it stands
 void writeFile(const std::string& path, const std::string& bytes);
 std::vector<std::string> listFiles(const std::string& folder);  // sorted names
 

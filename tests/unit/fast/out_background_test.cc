@@ -12,22 +12,11 @@
 #include <string>
 
 #include "out_stream.h"
+#include "support/files.h"
 
 namespace {
 
 constexpr size_t kSmallBuffer = 4096;  // many hand-offs for a few hundred KB
-
-std::string contentsOf(int fd) {
-  std::string all;
-  char chunk[65536];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
-    if (n <= 0) break;
-    all.append(chunk, static_cast<size_t>(n));
-    at += n;
-  }
-  return all;
-}
 
 int threadsOfProcess() {
   int count = 0;
@@ -100,7 +89,7 @@ TEST_F(BackgroundStream, WritesEveryPieceInOrder) {
   const std::string expected = writeMixedPieces(&out_, 3000);
   ASSERT_GT(expected.size(), kSmallBuffer * 100);
   EXPECT_TRUE(xal::out::close(&out_));
-  EXPECT_TRUE(contentsOf(fd_) == expected);
+  EXPECT_TRUE(xaltest::readDescriptor(fd_) == expected);
 }
 
 TEST_F(BackgroundStream, FlushPutsEverythingInTheFileAndWritingGoesOn) {
@@ -108,10 +97,10 @@ TEST_F(BackgroundStream, FlushPutsEverythingInTheFileAndWritingGoesOn) {
   xal::out::text(&out_, first);
   xal::out::text(&out_, "tail");
   EXPECT_TRUE(xal::out::flush(&out_));
-  EXPECT_EQ(contentsOf(fd_), first + "tail");
+  EXPECT_EQ(xaltest::readDescriptor(fd_), first + "tail");
   xal::out::text(&out_, "more");
   EXPECT_TRUE(xal::out::close(&out_));
-  EXPECT_EQ(contentsOf(fd_), first + "tailmore");
+  EXPECT_EQ(xaltest::readDescriptor(fd_), first + "tailmore");
 }
 
 TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
@@ -145,7 +134,7 @@ TEST(BackgroundStreamTruncation, OldBytesGoBeforeTheFirstWrite) {
     const std::string fresh(size, 'n');
     xal::out::text(&out, fresh);
     EXPECT_TRUE(xal::out::close(&out));
-    EXPECT_TRUE(contentsOf(fd) == fresh);
+    EXPECT_TRUE(xaltest::readDescriptor(fd) == fresh);
     ::close(fd);
   }
 }
@@ -167,7 +156,7 @@ TEST(BackgroundStreamTruncation, BuffersFilledWhileALargeOldFileIsCutArriveInOrd
   ASSERT_TRUE(xal::out::writeInBackground(&out, true));
   const std::string expected = writeMixedPieces(&out, 6000);
   EXPECT_TRUE(xal::out::close(&out));
-  EXPECT_TRUE(contentsOf(fd) == expected) << "the file holds " << contentsOf(fd).size() << " bytes";
+  EXPECT_TRUE(xaltest::readDescriptor(fd) == expected) << "the file holds " << xaltest::readDescriptor(fd).size() << " bytes";
   ::close(fd);
 }
 
