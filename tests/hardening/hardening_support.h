@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,13 +125,6 @@ inline Fixture largeFixture(Table t, size_t bytes, size_t perRecord) {
   }
   f.source += "END OF FILE\t";
   return f;
-}
-
-inline std::string caseName(std::string name) {
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
 }
 
 }  // namespace xalhard

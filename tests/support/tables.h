@@ -3,6 +3,7 @@
 // code under test.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -45,6 +46,14 @@ inline Table tableNamed(std::string_view name) {
 
 inline constexpr uint32_t kCharacterKind = 0x08000000u;
 inline constexpr uint32_t kDeathKind = 0x10000000u;
+
+// A text as a part of a test's name: every byte but a letter or digit becomes '_'.
+inline std::string caseName(std::string name) {
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 // Test names and failure reports show the table by its name.
 inline void PrintTo(Table t, std::ostream* os) { *os << tableName(t); }

@@ -3,7 +3,6 @@
 // record file receive exactly what a parse on one thread gives them.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "support/files.h"
 #include "support/in_process.h"
 #include "support/same_bytes.h"
+#include "support/tables.h"
 #include "talk.h"
 
 namespace {
@@ -244,12 +244,8 @@ TEST_P(ReadAheadOf, TablesGiveWhatOneThreadGives) { GetParam().expect(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(EveryHazard, ReadAheadOf, testing::ValuesIn(everyHazard()),
                          [](const testing::TestParamInfo<HazardCase>& each) {
-                           std::string name = std::string(each.param.table) + "_" +
-                                              hazardsOf(kOddTalks)[each.param.hazard].name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
+                           return xaltest::caseName(std::string(each.param.table) + "_" +
+                                                    hazardsOf(kOddTalks)[each.param.hazard].name);
                          });
 
 }  // namespace
