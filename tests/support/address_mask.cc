@@ -35,15 +35,14 @@ bool isLocationLine(std::string_view line, std::string_view* identifier, std::st
 std::string maskAddresses(const std::string& console, const AddressMask& mask) {
   const std::string_view all(console);
   std::string out;
-  out.reserve(all.size());  // echoes of large tables: one allocation, not one a line
-  size_t start = 0;
-  for (;;) {
+  out.reserve(all.size());  // echoes of large tables: one allocation, and the lines between copied at once
+  size_t copiedTo = 0;
+  for (size_t start = 0; start < all.size();) {
     size_t end = all.find('\n', start);
-    const bool lastPiece = end == std::string_view::npos;
-    if (lastPiece) end = all.size();
-    const std::string_view line = all.substr(start, end - start);
+    if (end == std::string_view::npos) end = all.size();
     std::string_view identifier, next;
-    if (isLocationLine(line, &identifier, &next)) {
+    if (isLocationLine(all.substr(start, end - start), &identifier, &next)) {
+      out += all.substr(copiedTo, start - copiedTo);
       const bool zeroNext = next.find_first_not_of('0') == std::string_view::npos;
       out += mask.word;
       out += "={";
@@ -51,13 +50,11 @@ std::string maskAddresses(const std::string& console, const AddressMask& mask) {
       out += ',';
       out += zeroNext && mask.keepZeroNext ? std::string_view("00000000") : std::string_view(mask.word);
       out += '}';
-    } else {
-      out += line;
+      copiedTo = end;
     }
-    if (lastPiece) break;
-    out += '\n';
     start = end + 1;
   }
+  out += all.substr(copiedTo);
   return out;
 }
 
