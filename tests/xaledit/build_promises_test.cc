@@ -74,7 +74,7 @@ void writeGameWithUnknownSpeaker(const TempDir& dir) {
   writeFile(dir.file("talk.txt"), "HELLO\t1\tALAQUA\t0\tHi.\nHELLO\t2\tANOKI\t0\tHi.\nEND OF FILE\t");
 }
 
-TEST(BuildPromises, TablesAreCheckedTogetherBeforeAnyIsWritten) {
+TEST(BuildPromises, TablesAreCheckedTogether) {
   TempDir dir;
   writeGameWithUnknownSpeaker(dir);
   const xaltest::RunResult built = xaledit({"build", "."}, dir.path());

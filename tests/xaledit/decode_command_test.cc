@@ -26,7 +26,7 @@ TEST(DecodeCommand, TheKindComesFromTheFileNameOrKind) {
     if (args.back() == "XALTALK.DAT") xaltest::writeFile(dir.file("XALTALK.DAT"), kOneTalkRecords);
     const xaltest::RunResult decoded = xaledit(args, dir.path());
     EXPECT_EQ(decoded.exitStatus, 0) << decoded.err;
-    EXPECT_EQ(decoded.out, "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t\n");
+    EXPECT_EQ(decoded.out, xaltest::kOneTalkSource + "\n");
     EXPECT_EQ(decoded.err, "");
   }
 }
