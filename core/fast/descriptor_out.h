@@ -46,7 +46,7 @@ void openConsole(XalOut* out, XalDescriptorOut* record, int fd, char* spare);
 // The descriptor record of a stream opened by `open` or `openConsole`, or null for any other.
 XalDescriptorOut* descriptorOf(const XalOut* out);
 
-// The descriptor of a stream opened by `open` or over a C stream, else -1.
+// The descriptor of a stream opened by `open`, `openConsole` or over a C stream, else -1.
 int descriptor(const XalOut* out);
 
 // Kept texts written to the stream hand back the pages of `trail` (null: none).
