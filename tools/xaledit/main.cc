@@ -3,7 +3,7 @@
 // that cannot be read.
 #include <CLI/CLI.hpp>
 
-#include "build/build.h"
+#include "game_build/build.h"
 #include "check/check.h"
 #include "decode/decode.h"
 #include "xal_version.h"

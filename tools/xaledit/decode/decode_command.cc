@@ -6,7 +6,7 @@
 
 #include "decode/decode.h"
 #include "platform/binary_output.h"
-#include "platform/mapped_file.h"
+#include "platform/file_view.h"
 #include "out_stream.h"
 
 namespace xal::decode {
@@ -39,9 +39,9 @@ int runDecode(const DecodeOptions& options) {
                  options.path.c_str());
     return 2;
   }
-  XalMappedFile file;
+  XalFileView file;
   std::string reason;
-  if (!xal::mapped::open(&file, options.path.c_str(), &reason)) {
+  if (!xal::file_view::open(&file, options.path.c_str(), &reason)) {
     std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
     return 2;
   }
@@ -49,9 +49,9 @@ int runDecode(const DecodeOptions& options) {
   xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
   xal::out::open(&out, stdout);
   const XalDecodeSummary summary =
-      decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
+      decodeRecords(xal::file_view::bytes(file), kind, formatFromWord(options.format), &out, &file);
   const bool written = xal::out::close(&out);
-  xal::mapped::close(&file);
+  xal::file_view::close(&file);
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
                  describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());

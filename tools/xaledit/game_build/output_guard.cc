@@ -2,10 +2,10 @@
 // one 0x00 byte (the end of its text), so no source table passes for a
 // record file; a file that decodes to whole records of the kind is one that a
 // build or a compiler wrote, and replacing it loses nothing hand-written.
-#include "build/output_guard.h"
+#include "game_build/output_guard.h"
 
 #include "decode/decode.h"
-#include "platform/mapped_file.h"
+#include "platform/file_view.h"
 #include "platform/target_file.h"
 
 namespace xal::build {
@@ -23,18 +23,18 @@ std::string whyNoRecordFile(std::string_view bytes, XalTableKind kind, const Xal
 }
 
 bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error) {
-  XalMappedFile file;
+  XalFileView file;
   std::string reason;
-  if (!xal::mapped::open(&file, path.c_str(), &reason)) {
+  if (!xal::file_view::open(&file, path.c_str(), &reason)) {
     *error = "cannot read it to see whether it is a record file: " + reason;
     return false;
   }
   XalDecodeFault fault;
   uint64_t records = 0;
-  const std::string_view bytes = xal::mapped::bytes(file);
+  const std::string_view bytes = xal::file_view::bytes(file);
   const bool recordFile = xal::decode::isRecordFile(bytes, kind, &fault, &records);
   if (!recordFile) *error = whyNoRecordFile(bytes, kind, fault);
-  xal::mapped::close(&file);
+  xal::file_view::close(&file);
   return recordFile;
 }
 

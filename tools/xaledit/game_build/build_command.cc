@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "build/build.h"
-#include "build/build_plan.h"
-#include "build/compile_table.h"
-#include "build/output_guard.h"
+#include "game_build/build.h"
+#include "game_build/build_plan.h"
+#include "game_build/compile_table.h"
+#include "game_build/output_guard.h"
 #include "check/check.h"
 #include "platform/terminal.h"
 

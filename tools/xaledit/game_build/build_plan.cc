@@ -2,7 +2,7 @@
 // characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt that it
 // holds (letter case aside), a file is taken with the kind --kind or its name
 // gives. A record file goes to the output folder, or beside its table.
-#include "build/build_plan.h"
+#include "game_build/build_plan.h"
 
 #include <cerrno>
 #include <cstdio>
