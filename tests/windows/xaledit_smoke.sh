@@ -30,8 +30,9 @@ done
 [ -x "$wineserver" ] || { echo "no wineserver at $wineserver (set WINESERVER)" >&2; exit 2; }
 
 work=$(mktemp -d)
-trap '"$wineserver" -w; rm -rf "$work"' EXIT INT TERM
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+. "$here/wine_private.sh"
+trap '"$wineserver" -w; wine_forget "$work/prefix"; rm -rf "$work"' EXIT INT TERM
+export WINEPREFIX="$work/prefix"
 passed=0
 failed=0
 
