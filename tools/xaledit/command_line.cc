@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "table_kind.h"
 #include "xal_version.h"
 
 namespace xal::command_line {
@@ -57,6 +58,12 @@ void finish(CLI::App* app) {
   app->set_version_flag("--version", kVersion);
   for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; })) sub->set_version_flag("--version", kVersion);
   app->failure_message(wordedError);
+}
+
+void addKindOption(CLI::App* sub, std::string* kind, const char* description) {
+  std::vector<std::string> words;
+  for (const XalTableKind each : xal::kinds::kAll) words.emplace_back(xal::kinds::word(each));
+  sub->add_option("--kind", *kind, description)->check(CLI::IsMember(words));
 }
 
 int exitAfter(const CLI::App& app, const CLI::ParseError& error) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "command_line.h"
 #include "check/check.h"
 #include "diagnostic_options.h"
 
@@ -69,8 +70,7 @@ void addCommand(CLI::App* app, int* status) {
   CLI::App* sub = app->add_subcommand(
       "check", "Check tables: every error their compiler stops at, and every way a table compiles to something "
                "other than what its author meant, at the line and column");
-  sub->add_option("--kind", command->kind, "the kind of every FILE")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   xal::diagnostic_options::add(sub, &command->diagnostics);
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
   sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter);

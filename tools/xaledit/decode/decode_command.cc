@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "decode/decode.h"
 #include "platform/binary_output.h"
 #include "platform/file_view.h"
@@ -77,8 +78,7 @@ void addCommand(CLI::App* app, int* status) {
       "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
       "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();
-  decode->add_option("--kind", options->kind, "The table's kind")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  xal::command_line::addKindOption(decode, &options->kind, "The table's kind");
   decode->add_option("--format", options->format, "source (default), annotated or json")
       ->check(CLI::IsMember({"source", "annotated", "json"}));
   decode->callback([options, status] { *status = runDecode(*options); });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "decode/decode.h"
 #include "diff/diff.h"
 #include "diff/entry_diff.h"
@@ -107,8 +108,7 @@ void addCommand(CLI::App* app, int* status) {
       "a line: as a git diff text converter (textconv), that makes git show record files entry by entry. The "
       "kind comes from --kind or the files' names. Exit status: 0 the same entries, 1 different, 2 trouble.");
   diff->add_option("FILE", options->files, "The record file before, and the one after")->expected(1, 2);
-  diff->add_option("--kind", options->kind, "The tables' kind")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  xal::command_line::addKindOption(diff, &options->kind, "The tables' kind");
   diff->footer(
       "As a git text converter for record files, in .gitattributes: *.dat diff=xal, and once:\n"
       "git config diff.xal.textconv 'xaledit diff'");

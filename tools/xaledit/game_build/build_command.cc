@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command_line.h"
 #include "game_build/build.h"
 #include "game_build/build_plan.h"
 #include "game_build/compile_table.h"
@@ -150,8 +151,7 @@ void addCommand(CLI::App* app, int* status) {
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");
   build->add_option("-o,--output", options->outputFolder,
                     "Folder of the record files (default: each table's own folder); made when missing");
-  build->add_option("--kind", options->kind, "The kind of the tables named as files")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  xal::command_line::addKindOption(build, &options->kind, "The kind of the tables named as files");
   build->add_flag("--force", options->force, "Replace a read-only record file too");
   xal::diagnostic_options::add(build, &options->diagnostics);
   build->footer(xal::diagnostic_options::kWarningHelp);
