@@ -106,6 +106,17 @@ TEST(BuildGuard, TheTemporaryFilesOfStoppedBuildsAreRemovedAndThoseOfRunningOnes
             (std::vector<std::string>{running, unrelated, "talk.txt", "xalTalk.dat"}));
 }
 
+TEST(BuildGuard, TheTemporaryFileOfAStoppedBuildGoesEvenWhenTheTableHasAnError) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("deaths.txt"), "3\tabc\nnot a number\tdef\nEND OF FILE\t");
+  const std::string stopped = ".xalDeath.dat.new-2147483646-0";
+  xaltest::writeFile(dir.file(stopped), "partial");
+  const xaltest::RunResult built = xaledit({"build"}, dir.path());
+  EXPECT_EQ(built.exitStatus, 1);
+  EXPECT_NE(built.err.find("note: removed " + stopped), std::string::npos) << built.err;
+  EXPECT_EQ(xaltest::listFiles(dir.path()), (std::vector<std::string>{"deaths.txt"}));
+}
+
 struct OptionCase {
   const char* what;
   std::vector<std::string> args;

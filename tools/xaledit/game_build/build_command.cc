@@ -87,7 +87,7 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
                  table.record.c_str(), why.c_str());
     return kNotBuilt;
   }
-  sweepLeftovers(target.path);
+  if (target.path != table.record) sweepLeftovers(target.path);  // a link's file: its temporary files lie beside it
   const XalCompileOutcome outcome = compileTable(table.source, table.kind, target);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
     const std::string compiler(xal::kinds::compilerName(table.kind));
@@ -123,6 +123,7 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     checked.push_back(XalCheckTable{table.source, table.kind});
     sources.push_back(table.source);
   }
+  for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
   for (size_t i = 0; i < tables.size(); ++i) {

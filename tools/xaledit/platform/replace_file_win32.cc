@@ -41,8 +41,14 @@ bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error)
 }
 
 bool renameOver(const std::string& temporary, const std::string& path, std::string* error) {
+  // A read-only file (replaced only when the build was forced) cannot be renamed over: its
+  // attribute goes for the rename and comes back on the new file.
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   std::error_code failure;
   std::filesystem::rename(temporary, path, failure);  // replaces an existing file, unlike std::rename there
+  if (readOnly) ::SetFileAttributesA(path.c_str(), attributes);
   if (failure) *error = failure.message();
   return !failure;
 }
