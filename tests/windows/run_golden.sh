@@ -18,7 +18,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d)
   # The wine server outlives the programs for a while: stop it before the prefix goes.
-  trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null; wine_forget "$WINEPREFIX"' EXIT
+  trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null || true; wine_forget "$WINEPREFIX"' EXIT
 fi
 
 # One wrapper per compiler: the golden test starts it as it would start the
