@@ -2,8 +2,10 @@
 # CI stage: the example game (examples/game/) builds against an installed
 # XalEdit through find_package(XalEdit) and xaledit_add_tables(): every table
 # is compiled on the first build, none on a build with nothing changed, only a
-# changed table after an edit, and a table with an error (a death numbered 0)
-# fails the build and leaves the previous record file whole.
+# changed table after an edit; the tables are checked together before any is
+# compiled, so a table with an error (a death numbered 0) or, under WERROR, a
+# reference to a character that characters.txt does not define fails the
+# build before anything is written, and the previous record files stay whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -58,16 +60,63 @@ if cmp -s "$work/before.dat" "$data/xalDeath.dat"; then
   exit 1
 fi
 
+expect_checked() {
+  if ! grep -q "Checking tables together" "$work/build.log"; then
+    echo "the tables were not checked together"
+    exit 1
+  fi
+}
+expect_in_log() {
+  if ! grep -q -- "$1" "$work/build.log"; then
+    echo "the build log does not say \"$1\""
+    exit 1
+  fi
+}
+
 echo "-- a death numbered 0 at the top of deaths.txt"
 cp "$data/xalDeath.dat" "$work/before.dat"
+cp "$tables/deaths.txt" "$work/deaths.txt"
 sed -i '1i 0\tA death without a number.' "$tables/deaths.txt"
 if build; then
   echo "the build passed with a broken table"
   exit 1
 fi
-expect_compiled "../deaths.txt"
+expect_checked
+expect_compiled ""
+expect_in_log "deaths.txt:1:1: error: "
 cmp "$work/before.dat" "$data/xalDeath.dat"
-echo "the build failed, and the previous xalDeath.dat is whole"
+echo "the check failed the build before any table was compiled, and the previous xalDeath.dat is whole"
+cp "$work/deaths.txt" "$tables/deaths.txt"
+
+echo "-- a talk line that names a character characters.txt does not define (WERROR)"
+cp "$data/xalTalk.dat" "$work/before.dat"
+cp "$tables/talk.txt" "$work/talk.txt"
+sed -i '1i HELLO\t9\t134217999\t0\tWho is there?' "$tables/talk.txt"
+if build; then
+  echo "the build passed with a reference to no character under WERROR"
+  exit 1
+fi
+expect_checked
+expect_compiled ""
+expect_in_log "\[-Wunknown-reference\]"
+cmp "$work/before.dat" "$data/xalTalk.dat"
+echo "the cross-table warning failed the build, and the previous xalTalk.dat is whole"
+cp "$work/talk.txt" "$tables/talk.txt"
+build
+expect_compiled "../deaths.txt ../talk.txt"
+
+echo "-- WARNINGS turns the warning off for the check and the build"
+mkdir -p "$work/quiet"
+cp "$tables/characters.txt" "$work/quiet/"
+printf 'HELLO\t9\t134217999\t0\tWho is there?\nEND OF FILE\t\n' >"$work/quiet/talk.txt"
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(Quiet NONE)\nfind_package(XalEdit REQUIRED)\n%s\n' \
+  "xaledit_add_tables(TARGET t SOURCES characters.txt talk.txt WERROR WARNINGS no-unknown-reference)" \
+  >"$work/quiet/CMakeLists.txt"
+cmake -S "$work/quiet" -B "$work/quiet/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/quiet/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+expect_checked
+test -s "$work/quiet/build/xalTalk.dat"
+echo "built with -Wno-unknown-reference under WERROR"
 
 echo "-- xaledit_add_tables refuses what it cannot compile"
 misuse() {

@@ -13,10 +13,11 @@ zip=$(ls build/windows/xaledit-*-win64.zip)
 echo "-- $zip"
 cmake -E tar tf "$zip"
 
-# One private wine prefix for both runs.
-export WINEPREFIX WINEDEBUG=-all
+# One private wine prefix for both runs; nothing of wine's stays outside it.
+. tests/windows/wine_private.sh
+export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; wine_forget "$WINEPREFIX"' EXIT
 
 echo "-- golden cases under wine"
 bash tests/windows/run_golden.sh build/windows/bin

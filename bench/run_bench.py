@@ -40,7 +40,8 @@ ORDER = ("death", "character", "talk", "clue", "command")
 RATIO_TARGET = {"character": 2.5}   # the character compiler echoes every record twice
 RATIO_TARGET_DEFAULT = 1.5
 MEMORY_TARGET = 1.3                 # peak RSS as a multiple of the source size
-SPREAD_TARGET = 1.15                # max/min of time per MB across sizes
+SPREAD_TARGET = 1.15                # compiler's max/min time per MB, over cat's own
+SCALING_JUDGED_FROM = 10            # MB: below it process start-up alone makes cat spread 3x
 SCALING_SIZES = (1, 10, 100, 1000)
 SMALL_SIZE = 1024
 CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the same table
@@ -452,19 +453,31 @@ def bench_scaling(args, work, tables):
             % ("size MB", "rounds", "compiler s", "ms/MB", "net ms/MB", "cat ms/MB", "ratio",
                "peak RSS"))
         per_mb = []
+        cat_per_mb = []
         for size_mb, size, n, tc, tk, peak, at_floor in rows:
-            per_mb.append(tc / mb(size))
-            log("%9g %6d %10.4f %9.3f %9.3f %9.3f %7.2f %9s"
+            judged = size_mb >= SCALING_JUDGED_FROM
+            if judged:
+                per_mb.append(tc / mb(size))
+                cat_per_mb.append(tk / mb(size))
+            log("%9g %6d %10.4f %9.3f %9.3f %9.3f %7.2f %9s%s"
                 % (size_mb, n, tc, 1000 * tc / mb(size), 1000 * (tc - startup) / mb(size),
                    1000 * tk / mb(size), tc / tk,
-                   ("<=%.2fx" if at_floor else "%.2fx") % (peak / size)))
-        spread = max(per_mb) / min(per_mb)
-        ok = spread <= SPREAD_TARGET and len(rows) > 1
-        all_ok &= ok
+                   ("<=%.2fx" if at_floor else "%.2fx") % (peak / size),
+                   "" if judged else "  (not judged)"))
         log("(net: less the startup; <= marks a peak at the benchmark's own RSS, an upper bound)")
-        log("time per MB spread max/min %.2f    target <= %.2f    %s%s"
-            % (spread, SPREAD_TARGET, verdict(ok),
-               "" if len(rows) > 1 else " (fewer than two sizes ran)"))
+        if len(per_mb) < 2:
+            all_ok = False
+            log("time per MB spread: fewer than two sizes of %d MB or more ran    FAIL" % SCALING_JUDGED_FROM)
+            continue
+        spread = max(per_mb) / min(per_mb)
+        cat_spread = max(cat_per_mb) / min(cat_per_mb)
+        # Growth is judged against cat on the same files: what the machine's noise and the page
+        # cache do to cat, they do to the compiler too.
+        target = max(1.0, cat_spread) * SPREAD_TARGET
+        ok = spread <= target
+        all_ok &= ok
+        log("time per MB spread max/min from %d MB: %.2f (cat's %.2f)    target <= %.2f    %s"
+            % (SCALING_JUDGED_FROM, spread, cat_spread, target, verdict(ok)))
     return all_ok
 
 

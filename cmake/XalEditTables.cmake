@@ -1,10 +1,16 @@
-# xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir])
+# xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir]
+#                    [WARNINGS option...] [WERROR])
 #
 # Adds the target `name` (built by default) that compiles each table into its
 # record file in OUTPUT_DIR (default: the current binary folder) with
-# `xaledit build`. A table is compiled again when it or xaledit changes, and
-# only then; a table with an error fails the build and leaves its previous
-# record file as it was. Each table's kind comes from its file's name:
+# `xaledit build`. Before any table is compiled, the target `name`_check runs
+# `xaledit check` on all the tables together, so that a reference from one
+# table to an entry that another does not define is found; it runs again when
+# any table changes. WARNINGS are check's -W options (-Wno-quoted-field, or
+# no-quoted-field), given to the check and to each build; WERROR makes a
+# warning fail the build as an error does. A table is compiled again when it
+# or xaledit changes, and only then; a table with an error fails the build
+# and leaves its previous record file as it was. Each table's kind comes from its file's name:
 # characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt, in any
 # letter case, so one call holds at most one table of each kind. The record
 # files' paths are in the target's property XALEDIT_RECORD_FILES.
@@ -30,12 +36,13 @@ function(_xaledit_table_kind path kind_var record_var)
 endfunction()
 
 function(xaledit_add_tables)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT_DIR" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR" "SOURCES;WARNINGS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "xaledit_add_tables: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_TARGET OR NOT arg_SOURCES)
-    message(FATAL_ERROR "xaledit_add_tables: usage: xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir])")
+    message(FATAL_ERROR "xaledit_add_tables: usage: xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir] "
+                        "[WARNINGS option...] [WERROR])")
   endif()
   if(NOT TARGET XalEdit::xaledit)
     message(FATAL_ERROR "xaledit_add_tables: this XalEdit installation has no xaledit program")
@@ -45,6 +52,32 @@ function(xaledit_add_tables)
   endif()
   get_filename_component(output_dir "${arg_OUTPUT_DIR}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   file(MAKE_DIRECTORY ${output_dir})
+  set(options)
+  foreach(warning IN LISTS arg_WARNINGS)
+    if(NOT warning MATCHES "^-W")
+      set(warning "-W${warning}")
+    endif()
+    list(APPEND options ${warning})
+  endforeach()
+  if(arg_WERROR)
+    list(APPEND options --werror)
+  endif()
+
+  # Every table checked together first: the compiles below wait for this target.
+  set(sources)
+  foreach(table IN LISTS arg_SOURCES)
+    get_filename_component(source "${table}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+  endforeach()
+  set(checked ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}.checked)
+  list(JOIN arg_SOURCES " " shown)
+  add_custom_command(OUTPUT ${checked}
+    COMMAND XalEdit::xaledit check ${options} ${sources}
+    COMMAND ${CMAKE_COMMAND} -E touch ${checked}
+    DEPENDS ${sources} XalEdit::xaledit
+    COMMENT "Checking tables together: ${shown}"
+    VERBATIM)
+  add_custom_target(${arg_TARGET}_check DEPENDS ${checked})
 
   set(records)
   foreach(table IN LISTS arg_SOURCES)
@@ -55,12 +88,13 @@ function(xaledit_add_tables)
       message(FATAL_ERROR "xaledit_add_tables: two ${kind} tables would both write ${output}")
     endif()
     add_custom_command(OUTPUT ${output}
-      COMMAND XalEdit::xaledit build --kind ${kind} -o ${output_dir} ${source}
+      COMMAND XalEdit::xaledit build --kind ${kind} ${options} -o ${output_dir} ${source}
       DEPENDS ${source} XalEdit::xaledit
       COMMENT "Compiling table ${table} into ${record}"
       VERBATIM)
     list(APPEND records ${output})
   endforeach()
   add_custom_target(${arg_TARGET} ALL DEPENDS ${records})
+  add_dependencies(${arg_TARGET} ${arg_TARGET}_check)
   set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_RECORD_FILES ${records})
 endfunction()

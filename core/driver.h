@@ -49,7 +49,8 @@ inline std::string_view verdict(uint8_t parseResult) {
   return parseResult == XAL_PARSE_FAILED || parseResult == 0 ? xal::msg::kFailed : xal::msg::kDidntFail;
 }
 
-// A lone "--help" or "-h" prints the usage text, a lone "--version" the
+// A lone "--help" or "-h" prints the usage text and a line pointing at the
+// man page and at xaledit, a lone "--version" the
 // program's name and version; true when the argument was one of them.
 bool answersQuestion(std::string_view usage, std::string_view name, const char* argument, XalOut* console);
 

@@ -128,10 +128,14 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
 // source of that name nor the default record file, old or new.
 TEST(Driver, QuestionsAreAnsweredWithoutTouchingAFile) {
   const std::string version = std::string("XalEditDeath ") + XAL_VERSION + "\n";
+  // The usage text as it always was, then where to read more.
+  const std::string help = std::string(kDeathTool.usage) +
+                           "More: man XalEditDeath for the table's format; xaledit --help to check, build, decode and "
+                           "compare tables.\n";
   const struct {
     const char* argument;
     std::string answer;
-  } cases[] = {{"--help", std::string(kDeathTool.usage)}, {"-h", std::string(kDeathTool.usage)}, {"--version", version}};
+  } cases[] = {{"--help", help}, {"-h", help}, {"--version", version}};
   for (const Way& way : kWays) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.argument) + ", " + way.name);

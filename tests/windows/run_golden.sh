@@ -13,12 +13,12 @@ work="$root/build/wine-golden"
 shards=${XAL_WINE_SHARDS:-4}
 
 # A private wine prefix, unless the caller gives one.
-export WINEDEBUG=-all
+. "$root/tests/windows/wine_private.sh"
 if [ -z "${WINEPREFIX:-}" ]; then
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d)
   # The wine server outlives the programs for a while: stop it before the prefix goes.
-  trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+  trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null || true; wine_forget "$WINEPREFIX"' EXIT
 fi
 
 # One wrapper per compiler: the golden test starts it as it would start the

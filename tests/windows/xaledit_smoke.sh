@@ -30,8 +30,9 @@ done
 [ -x "$wineserver" ] || { echo "no wineserver at $wineserver (set WINESERVER)" >&2; exit 2; }
 
 work=$(mktemp -d)
-trap '"$wineserver" -w; rm -rf "$work"' EXIT INT TERM
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+. "$here/wine_private.sh"
+trap '"$wineserver" -w; wine_forget "$work/prefix"; rm -rf "$work"' EXIT INT TERM
+export WINEPREFIX="$work/prefix"
 passed=0
 failed=0
 
@@ -208,6 +209,50 @@ fi
 win "$work/windows" xaledit build --kind death -o out deaths-bad.txt
 lin "$work/linux" xaledit build --kind death -o out deaths-bad.txt
 same_diagnostics "xaledit.exe build of a table with an error"
+
+# The record file guards: another kind's records, a read-only file, and the
+# temporary file of a stopped build (its process id is beyond any there is).
+cp "$work/windows/out/xalDeath.dat" "$work/windows/out/xalTalk.dat"
+cp "$work/linux/out/xalDeath.dat" "$work/linux/out/xalTalk.dat"
+win "$work/windows" xaledit build -o out talk.txt
+lin "$work/linux" xaledit build -o out talk.txt
+same_diagnostics "xaledit.exe build refuses a record file of another kind"
+chmod a-w "$work/windows/out/xalClue.dat"
+win "$work/windows" xaledit build -o out clues.txt
+if [ "$(status)" = 1 ] && grep -q "it is read-only" "$work/err"; then
+  pass "xaledit.exe build refuses a read-only record file (exit status 1)"
+else
+  fail "xaledit.exe build of a read-only record file: exit status $(status): $(lf "$work/err")"
+fi
+win "$work/windows" xaledit build --force -o out clues.txt
+if [ "$(status)" = 0 ] && cmp -s "$work/windows/out/xalClue.dat" "$work/linux/out/xalClue.dat"; then
+  pass "xaledit.exe build --force replaces a read-only record file"
+else
+  fail "xaledit.exe build --force: exit status $(status): $(lf "$work/err")"
+fi
+chmod u+w "$work/windows/out/xalClue.dat"
+printf 'partial' >"$work/windows/out/.xalClue.dat.new-2147483646-0"
+win "$work/windows" xaledit build -o out clues.txt
+if [ "$(status)" = 0 ] && [ ! -e "$work/windows/out/.xalClue.dat.new-2147483646-0" ] && grep -q "removed" "$work/err"; then
+  pass "xaledit.exe build removes the temporary file of a stopped build"
+else
+  fail "xaledit.exe build and a stopped build's temporary file: exit status $(status): $(lf "$work/err")"
+fi
+
+# diff: the same lines on both systems.
+win "$work/windows" xaledit diff out/xalClue.dat out/xalClue.dat
+if [ "$(status)" = 0 ] && [ ! -s "$work/out" ]; then
+  pass "xaledit.exe diff of a file with itself (exit status 0)"
+else
+  fail "xaledit.exe diff of a file with itself: exit status $(status): $(lf "$work/err")"
+fi
+win "$work/windows" xaledit diff out/xalCharacter.dat
+lin "$work/linux" xaledit diff out/xalCharacter.dat
+if [ "$(status)" = 0 ] && lf "$work/out" | cmp -s - "$work/lout"; then
+  pass "xaledit.exe diff lists a record file's entries as on Linux"
+else
+  fail "xaledit.exe diff of one file: exit status $(status): $(lf "$work/err")"
+fi
 
 # Windows paths: backslashes, and the kind from a name in another folder.
 win "$work" xaledit check 'windows\deaths.txt'

@@ -3,24 +3,25 @@
 // that cannot be read.
 #include <CLI/CLI.hpp>
 
-#include "build/build.h"
+#include "command_line.h"
 #include "check/check.h"
 #include "decode/decode.h"
-#include "xal_version.h"
+#include "diff/diff.h"
+#include "game_build/build.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, decode and build the game's data tables"};
-  app.set_version_flag("--version", "xaledit " XAL_VERSION);
+  CLI::App app{"xaledit: check, decode, build and compare the game's data tables"};
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
+  xal::diff::addCommand(&app, &status);
+  xal::command_line::finish(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // --help and --version end here with 0; every real parse error is a usage error.
-    return app.exit(error) == 0 ? 0 : 2;
+    return xal::command_line::exitAfter(app, error);
   }
   return status;
 }

@@ -1,67 +1,35 @@
 // The "check" subcommand's command line: kinds from --kind or the file
-// names, -W options, the output form, and the exit status.
+// names, the diagnostic options, and the exit status.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
+#include "command_line.h"
 #include "check/check.h"
-#include "check/diagnostic.h"
-#include "platform/terminal.h"
+#include "diagnostic_options.h"
 
 namespace xal::check {
 
 namespace {
 
+constexpr char kCommand[] = "xaledit check";
+
 struct XalCheckCommand {
   std::string kind;
-  bool werror = false;
-  std::string format = "gnu";
+  XalDiagnosticArguments diagnostics;
   std::vector<std::string> files;
 };
 
-constexpr const char* kFooter =
-    "Warnings: -Wno-NAME turns the warning NAME off, -WNAME turns it on again, -W alone lists them all;\n"
-    "-Werror is --werror.\n"
+constexpr const char* kKindsFooter =
     "Kinds: without --kind, a table's kind comes from its file name, letter case aside: characters.txt,\n"
     "talk.txt, clues.txt, commands.txt, deaths.txt (the names in examples/), or the default record file\n"
     "names xalCharacter.dat, xalTalk.dat, xalClue.dat, xalCommand.dat, xalDeath.dat.\n"
     "Exit status: 0 no error (and no warning with --werror), 1 errors, 2 a usage error or a file that\n"
     "cannot be read.";
 
-void listWarnings() {
-  for (unsigned w = 0; w < XAL_W_COUNT; ++w) {
-    const WarningInfo& about = info(static_cast<XalWarning>(w));
-    std::printf("%-22s %s%s\n", std::string(about.name).c_str(), about.level == XAL_LEVEL_NOTE ? "(note) " : "",
-                std::string(about.description).c_str());
-  }
-}
-
 bool usageError(const std::string& message) {
-  std::fprintf(stderr, "xaledit check: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: error: %s\n", kCommand, message.c_str());
   return false;
-}
-
-// The -W options, which CLI11 leaves over: false after a usage error.
-bool readWarningOptions(const std::vector<std::string>& extras, XalCheckOptions* options, bool* list) {
-  for (const std::string& extra : extras) {
-    if (extra == "-W") {
-      *list = true;
-      continue;
-    }
-    if (extra.rfind("-W", 0) != 0) return usageError("unknown option or argument '" + extra + "' (see --help)");
-    std::string name = extra.substr(2);
-    const bool off = name.rfind("no-", 0) == 0;
-    if (off) name = name.substr(3);
-    if (name == "error") {
-      options->werror = !off;
-      continue;
-    }
-    if (warningNamed(name) == XAL_W_COUNT) return usageError("no warning is named '" + name + "' (-W lists them)");
-    std::erase(options->disabled, name);
-    if (off) options->disabled.push_back(name);
-  }
-  return true;
 }
 
 bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables) {
@@ -80,17 +48,16 @@ bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables
 
 int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   XalCheckOptions options;
-  options.werror = command.werror;
-  options.json = command.format == "json";
-  const char* noColor = std::getenv("NO_COLOR");
-  options.color = !options.json && xal::terminal::standardErrorShowsColor() && (noColor == nullptr || *noColor == '\0');
   bool list = false;
-  if (!readWarningOptions(sub->remaining(), &options, &list)) return 2;
+  if (!xal::diagnostic_options::read(*sub, command.diagnostics, kCommand, &options, &list)) return 2;
   if (list) {
-    listWarnings();
+    xal::diagnostic_options::listWarnings();
     if (command.files.empty()) return 0;
   }
-  if (command.files.empty()) return usageError("no table to check (see --help)") ? 2 : 2;
+  if (command.files.empty()) {
+    usageError("no table to check (see xaledit check --help)");
+    return 2;
+  }
   std::vector<XalCheckTable> tables;
   if (!tablesOf(command, &tables)) return 2;
   return exitStatus(checkTables(tables, options, stderr), options.werror);
@@ -103,14 +70,10 @@ void addCommand(CLI::App* app, int* status) {
   CLI::App* sub = app->add_subcommand(
       "check", "Check tables: every error their compiler stops at, and every way a table compiles to something "
                "other than what its author meant, at the line and column");
-  sub->add_option("--kind", command->kind, "the kind of every FILE")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
-  sub->add_flag("--werror", command->werror, "warnings count as errors for the exit status");
-  sub->add_option("--diagnostics-format", command->format, "gnu (FILE:LINE:COL: ..., the default) or json (one object a line)")
-      ->check(CLI::IsMember({"gnu", "json"}));
+  xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
+  xal::diagnostic_options::add(sub, &command->diagnostics);
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
-  sub->allow_extras();
-  sub->footer(kFooter);
+  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter);
   sub->callback([sub, command, status] { *status = runCheck(sub, *command); });
 }
 

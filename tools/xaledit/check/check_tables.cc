@@ -203,9 +203,7 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
     reports.push_back(check.report);
     if (out == nullptr) continue;
     printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
-    if (check.unshown > 0 && !options.json) {
-      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
-    }
+    if (check.unshown > 0) printUnshown(out, check.table->path, check.unshown, options.json);
   }
   if (out != nullptr) std::fflush(out);
   return reports;

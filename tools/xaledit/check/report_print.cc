@@ -213,4 +213,13 @@ void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& 
   }
 }
 
+void printUnshown(FILE* out, const std::string& path, unsigned count, bool json) {
+  const std::string message = std::to_string(count) + " more warnings and notes are not shown";
+  if (json) {
+    printJsonLine(out, path, XalPosition{}, XAL_LEVEL_NOTE, "not-shown", message, "");
+  } else {
+    std::fprintf(out, "%s: note: %s\n", path.c_str(), message.c_str());
+  }
+}
+
 }  // namespace xal::check

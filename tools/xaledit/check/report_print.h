@@ -13,6 +13,11 @@ namespace xal::check {
 // `diagnostics` in the order they are to be printed.
 void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color);
 
+// The closing line of a table with diagnostics past the most that are
+// printed: "N more warnings and notes are not shown", in either form (in
+// JSON at line 0, column 0, named "not-shown").
+void printUnshown(FILE* out, const std::string& path, unsigned count, bool json);
+
 // The bytes as a JSON string, quotes included; bytes that are not UTF-8 are
 // escaped one by one as \u00XX.
 std::string jsonString(std::string_view bytes);

@@ -23,7 +23,7 @@ std::string lineAround(const XalSourceBytes& source, uint64_t start, uint64_t at
 XalSourceBytes load(const std::string& path) {
   XalSourceBytes source;
   std::string reason;
-  if (!xal::mapped::open(&source.mapping, path.c_str(), &reason)) return source;
+  if (!xal::file_view::open(&source.mapping, path.c_str(), &reason)) return source;
   source.bytes = source.mapping.data;
   source.size = source.mapping.size;
   source.readable = true;
@@ -31,7 +31,7 @@ XalSourceBytes load(const std::string& path) {
 }
 
 void release(XalSourceBytes* source) {
-  xal::mapped::close(&source->mapping);
+  xal::file_view::close(&source->mapping);
   *source = XalSourceBytes{};
 }
 

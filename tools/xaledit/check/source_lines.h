@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
+#include "platform/file_view.h"
 
 struct XalPosition {
   uint64_t line = 0;    // 1-based; 0 when the file could not be read again
@@ -19,7 +19,7 @@ struct XalPosition {
 struct XalSourceBytes {
   const char* bytes = nullptr;
   size_t size = 0;
-  XalMappedFile mapping;
+  XalFileView mapping;
   bool readable = false;  // an empty file is readable and has no bytes
 };
 

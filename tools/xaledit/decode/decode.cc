@@ -32,7 +32,7 @@ void writeEnd(XalOut* out, std::string_view file, uint64_t records, XalDecodeFor
 }  // namespace
 
 XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out,
-                               const XalMappedFile* mapping) {
+                               const XalFileView* mapping) {
   constexpr uint64_t kReleaseStep = uint64_t{8} << 20;
   XalDecodeSummary summary;
   uint64_t offset = 0;
@@ -49,7 +49,7 @@ XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDeco
     ++summary.records;
     offset += record.size;
     if (mapping != nullptr && offset - released >= kReleaseStep) {
-      xal::mapped::releaseBefore(*mapping, static_cast<size_t>(offset));
+      xal::file_view::releaseBefore(*mapping, static_cast<size_t>(offset));
       released = offset;
     }
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/mapped_file.h"
+#include "platform/file_view.h"
 #include "decode/record_reader.h"
 #include "out_stream.h"
 #include "table_kind.h"
@@ -34,7 +34,7 @@ namespace xal::decode {
 // Decodes `file`, a record file of `kind`, onto `out` in `format`. When the
 // bytes are `mapping`'s, the pages decoded are handed back as it goes.
 XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDecodeFormat format, XalOut* out,
-                               const XalMappedFile* mapping = nullptr);
+                               const XalFileView* mapping = nullptr);
 
 // Whether every byte of `file` belongs to a record of `kind` that a source
 // can give (an empty file is an empty record file); the first fault if not.

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line.h"
 #include "decode/decode.h"
 #include "platform/binary_output.h"
-#include "platform/mapped_file.h"
+#include "platform/file_view.h"
 #include "out_stream.h"
 
 namespace xal::decode {
@@ -39,9 +40,9 @@ int runDecode(const DecodeOptions& options) {
                  options.path.c_str());
     return 2;
   }
-  XalMappedFile file;
+  XalFileView file;
   std::string reason;
-  if (!xal::mapped::open(&file, options.path.c_str(), &reason)) {
+  if (!xal::file_view::open(&file, options.path.c_str(), &reason)) {
     std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
     return 2;
   }
@@ -49,9 +50,9 @@ int runDecode(const DecodeOptions& options) {
   xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
   xal::out::open(&out, stdout);
   const XalDecodeSummary summary =
-      decodeRecords(xal::mapped::bytes(file), kind, formatFromWord(options.format), &out, &file);
+      decodeRecords(xal::file_view::bytes(file), kind, formatFromWord(options.format), &out, &file);
   const bool written = xal::out::close(&out);
-  xal::mapped::close(&file);
+  xal::file_view::close(&file);
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
                  describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
@@ -77,8 +78,7 @@ void addCommand(CLI::App* app, int* status) {
       "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
       "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();
-  decode->add_option("--kind", options->kind, "The table's kind")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  xal::command_line::addKindOption(decode, &options->kind, "The table's kind");
   decode->add_option("--format", options->format, "source (default), annotated or json")
       ->check(CLI::IsMember({"source", "annotated", "json"}));
   decode->callback([options, status] { *status = runDecode(*options); });

@@ -51,7 +51,7 @@ bool readText(std::string_view file, uint64_t* at, const TextRule& rule, const X
   const auto* nul = static_cast<const char*>(std::memchr(start, 0, file.size() - *at));
   if (nul == nullptr) {
     setFault(fault, record, *at,
-             "the " + std::string(rule.name) + " that starts at byte offset " + std::to_string(*at) +
+             "the " + std::string(rule.name) + " text that starts at byte offset " + std::to_string(*at) +
                  " runs to the end of the file without the 0x00 that ends it");
     return false;
   }

@@ -1,63 +1,50 @@
-// The temporary file and the rename: POSIX calls on Linux, the standard
-// library on Windows (which has no file modes to keep; _commit is its fsync).
+// The temporary file's name and its leftovers, the same on every system: the
+// name ".NAME.new-PID-N" tells which process made it.
 #include "platform/replace_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-
 #include <filesystem>
 #include <system_error>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace xal::replace {
 
 namespace {
 
-#ifdef _WIN32
-// Windows folders are separated by either slash.
-size_t lastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-std::string processTag() { return std::to_string(::_getpid()); }
-#else
-size_t lastSeparator(const std::string& path) { return path.rfind('/'); }
-std::string processTag() { return std::to_string(::getpid()); }
-#endif
+struct PathParts {
+  std::string folder;  // with its separator, or empty for the current folder
+  std::string name;
+};
 
-// Opens `name` only when no file has it; null with errno EEXIST when one has.
-std::FILE* createExclusive(const std::string& name) {
-#ifdef _WIN32
-  return std::fopen(name.c_str(), "wbx");
-#else
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* stream = ::fdopen(fd, "wb");
-  if (stream == nullptr) {
-    const int saved = errno;
-    ::close(fd);
-    ::unlink(name.c_str());
-    errno = saved;
+PathParts partsOf(const std::string& path) {
+  const size_t separator = system::lastSeparator(path);
+  if (separator == std::string::npos) return {"", path};
+  return {path.substr(0, separator + 1), path.substr(separator + 1)};
+}
+
+std::string leftoverPrefix(const std::string& name) { return "." + name + ".new-"; }
+
+// The process id in a leftover's name after its prefix ("PID-N"); false when the rest is not of that shape.
+bool leftoverProcess(const std::string& rest, unsigned long* id) {
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return false;
   }
-  return stream;
-#endif
+  *id = std::strtoul(rest.substr(0, dash).c_str(), nullptr, 10);
+  return true;
 }
 
 }  // namespace
 
 std::FILE* createBeside(const std::string& path, std::string* temporary, std::string* error) {
-  const size_t separator = lastSeparator(path);
-  const std::string folder = separator == std::string::npos ? "" : path.substr(0, separator + 1);
-  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  const PathParts parts = partsOf(path);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *temporary = folder + "." + name + ".new-" + processTag() + "-" + std::to_string(attempt);
+    *temporary = parts.folder + leftoverPrefix(parts.name) + std::to_string(system::processId()) + "-" +
+                 std::to_string(attempt);
     errno = 0;
-    std::FILE* stream = createExclusive(*temporary);
+    std::FILE* stream = system::createExclusive(*temporary);
     if (stream != nullptr) return stream;
     if (errno != EEXIST) break;
   }
@@ -65,33 +52,27 @@ std::FILE* createBeside(const std::string& path, std::string* temporary, std::st
   return nullptr;
 }
 
-bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error) {
-#ifdef _WIN32
-  (void)keepMode;
-  (void)mode;
-  const bool settled = std::fflush(stream) == 0 && ::_commit(::_fileno(stream)) == 0;
-#else
-  const int fd = ::fileno(stream);
-  bool settled = !keepMode || ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  if (settled) settled = ::fsync(fd) == 0;  // the new bytes are on disk before the name points at them
-#endif
-  if (!settled) *error = std::strerror(errno);
-  return settled;
-}
-
-bool renameOver(const std::string& temporary, const std::string& path, std::string* error) {
-#ifdef _WIN32
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);  // replaces an existing file, unlike std::rename there
-  if (failure) *error = failure.message();
-  return !failure;
-#else
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  *error = std::strerror(errno);
-  return false;
-#endif
-}
-
 void discard(const std::string& temporary) { std::remove(temporary.c_str()); }
+
+void sweepLeftovers(const std::string& path, std::vector<std::string>* removed, std::vector<std::string>* kept) {
+  const PathParts parts = partsOf(path);
+  const std::string prefix = leftoverPrefix(parts.name);
+  std::error_code failure;
+  const std::filesystem::path folder(parts.folder.empty() ? std::string(".") : parts.folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+    const std::string name = entry.path().filename().string();
+    unsigned long id = 0;
+    if (name.compare(0, prefix.size(), prefix) != 0 || !leftoverProcess(name.substr(prefix.size()), &id)) continue;
+    if (!entry.is_regular_file(failure)) continue;
+    const std::string shown = parts.folder + name;
+    if (id != system::processId() && system::processRuns(id)) {
+      kept->push_back(shown);
+    } else if (std::remove(shown.c_str()) == 0) {
+      removed->push_back(shown);
+    } else {
+      kept->push_back(shown);
+    }
+  }
+}
 
 }  // namespace xal::replace

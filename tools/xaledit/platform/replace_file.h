@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace xal::replace {
 
@@ -23,4 +24,22 @@ bool renameOver(const std::string& temporary, const std::string& path, std::stri
 // Removes a temporary file that is not used.
 void discard(const std::string& temporary);
 
+// The temporary files that earlier replacements of `path` left beside it
+// (a build that was killed before its rename): those whose process has
+// ended are removed and named in `removed`; those of a process that still
+// runs (a build at the same time) are left and named in `kept`.
+void sweepLeftovers(const std::string& path, std::vector<std::string>* removed, std::vector<std::string>* kept);
+
 }  // namespace xal::replace
+
+// What differs per system (replace_file_posix.cc, replace_file_win32.cc).
+namespace xal::replace::system {
+
+size_t lastSeparator(const std::string& path);
+unsigned long processId();
+bool processRuns(unsigned long id);
+
+// Opens `name` only when no file has it; null with errno EEXIST when one has.
+std::FILE* createExclusive(const std::string& name);
+
+}  // namespace xal::replace::system

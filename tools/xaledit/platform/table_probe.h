@@ -7,6 +7,9 @@
 
 namespace xal::probe {
 
+// Why a pipe or a device is refused: the compiler's parser reads a table, then the walk reads it again.
+inline constexpr char kNotRegular[] = "it is not a regular file, and a table is read twice";
+
 // Why the file at `path` cannot be read as a table, or empty when it can;
 // then its size goes to `size` and its first four bytes (or fewer) to `start`.
 // A folder, a pipe or a device is refused without being read.

@@ -10,6 +10,7 @@ struct XalTargetFile {
   std::string path;     // the file to replace: the path, or the file a symbolic link there names
   unsigned mode = 0;    // its permission bits
   uint64_t size = 0;
+  bool readOnly = false;  // no one may write to it: a designer who marks a record file so means to keep it
 };
 
 namespace xal::target {

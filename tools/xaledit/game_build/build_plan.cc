@@ -2,8 +2,9 @@
 // characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt that it
 // holds (letter case aside), a file is taken with the kind --kind or its name
 // gives. A record file goes to the output folder, or beside its table.
-#include "build/build_plan.h"
+#include "game_build/build_plan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,23 +32,31 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
-// The source of `kind` in `folder`, whatever the letter case of its name; empty when there is none.
-std::string tableIn(const std::string& folder, XalTableKind kind) {
+// The sources of `kind` in `folder`, whatever the letter case of their names.
+std::vector<std::string> tablesIn(const std::string& folder, XalTableKind kind) {
   std::error_code error;
   const std::string wanted(xal::kinds::sourceFileName(kind));
+  std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (lowerCase(entry.path().filename().string()) != wanted) continue;
-    if (entry.is_regular_file(error)) return joined(folder, entry.path().filename().string());
+    if (entry.is_regular_file(error)) found.push_back(joined(folder, entry.path().filename().string()));
   }
-  return {};
+  std::sort(found.begin(), found.end());  // the message names them in the same order on every system
+  return found;
 }
 
 XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* tables, std::string* error) {
   size_t found = 0;
   for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string source = tableIn(folder, kind);
-    if (source.empty()) continue;
-    tables->push_back(XalBuildTable{source, kind, {}});
+    const std::vector<std::string> sources = tablesIn(folder, kind);
+    if (sources.empty()) continue;
+    if (sources.size() > 1) {
+      // On a system whose names ignore letter case they are one file; here either could be the one meant.
+      *error = sources[0] + " and " + sources[1] + " differ only in letter case, and both would be the " +
+               std::string(xal::kinds::word(kind)) + " table; keep one of them";
+      return XAL_PLAN_USAGE;
+    }
+    tables->push_back(XalBuildTable{sources[0], kind, {}});
     ++found;
   }
   if (found > 0) return XAL_PLAN_OK;

@@ -1,7 +1,7 @@
 // The compilers' own parse and layout, run without their console: the
 // records go to a temporary file in the record file's folder, which is
 // flushed to disk and then renamed over the old record file.
-#include "build/compile_table.h"
+#include "game_build/compile_table.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,20 +1,14 @@
-// Binary mode on Windows; on Linux every stream is untranslated already.
-#include "platform/binary_output.h"
-
-#ifdef _WIN32
+// Binary mode for a Windows stream, which text mode would give CR LF line ends.
 #include <fcntl.h>
 #include <io.h>
-#endif
+
+#include "platform/binary_output.h"
 
 namespace xal::binary {
 
-#ifdef _WIN32
 void untranslated(std::FILE* stream) {
   std::fflush(stream);
   ::_setmode(::_fileno(stream), _O_BINARY);
 }
-#else
-void untranslated(std::FILE*) {}
-#endif
 
 }  // namespace xal::binary

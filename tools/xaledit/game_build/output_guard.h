@@ -19,8 +19,10 @@ namespace xal::build {
 // True when `recordPath` may receive the record file of `kind`: it does not
 // exist yet, or it is a regular file (or a link to one) that is none of
 // `sources` and is empty or holds only whole records of `kind` that a source
-// can give. Otherwise false, with the reason in `error`.
-bool checkOutput(const std::string& recordPath, XalTableKind kind, const std::vector<std::string>& sources,
+// can give, and is not read-only unless `force`. A file whose records all
+// carry another kind's class is that kind's record file, even where its bytes
+// read as records of `kind` too. Otherwise false, with the reason in `error`.
+bool checkOutput(const std::string& recordPath, XalTableKind kind, const std::vector<std::string>& sources, bool force,
                  XalOutputTarget* target, std::string* error);
 
 }  // namespace xal::build

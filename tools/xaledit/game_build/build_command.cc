@@ -11,22 +11,27 @@
 #include <system_error>
 #include <vector>
 
-#include "build/build.h"
-#include "build/build_plan.h"
-#include "build/compile_table.h"
-#include "build/output_guard.h"
+#include "command_line.h"
+#include "game_build/build.h"
+#include "game_build/build_plan.h"
+#include "game_build/compile_table.h"
+#include "game_build/output_guard.h"
 #include "check/check.h"
-#include "platform/terminal.h"
+#include "diagnostic_options.h"
+#include "platform/replace_file.h"
 
 namespace xal::build {
 
 namespace {
 
+constexpr char kCommand[] = "xaledit build";
+
 struct BuildOptions {
   std::vector<std::string> inputs;
   std::string outputFolder;
   std::string kind;
-  bool werror = false;
+  bool force = false;  // a read-only record file is replaced too
+  XalDiagnosticArguments diagnostics;
 };
 
 constexpr int kBuilt = 0;
@@ -38,7 +43,7 @@ std::string counted(uint64_t count, const char* one, const char* many) {
 }
 
 void reportNotBuilt(const XalBuildTable& table, const std::string& why) {
-  std::fprintf(stderr, "xaledit build: %s: error: %s; %s not written\n", table.source.c_str(), why.c_str(),
+  std::fprintf(stderr, "%s: %s: error: %s; %s not written\n", kCommand, table.source.c_str(), why.c_str(),
                table.record.c_str());
 }
 
@@ -47,26 +52,42 @@ bool makeOutputFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (std::filesystem::is_directory(folder, error)) return true;
-  std::fprintf(stderr, "xaledit build: %s: error: cannot make the output folder\n", folder.c_str());
+  std::fprintf(stderr, "%s: %s: error: cannot make the output folder\n", kCommand, folder.c_str());
   return false;
+}
+
+// The temporary files that killed builds left beside `record`: removed, or named when a build still runs.
+void sweepLeftovers(const std::string& record) {
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+  xal::replace::sweepLeftovers(record, &removed, &kept);
+  for (const std::string& file : removed) {
+    std::fprintf(stderr, "%s: note: removed %s, which an earlier build left when it was stopped\n", kCommand,
+                 file.c_str());
+  }
+  for (const std::string& file : kept) {
+    std::fprintf(stderr, "%s: note: %s is left by a build that still runs (or cannot be removed); remove it once "
+                 "no build runs\n", kCommand, file.c_str());
+  }
 }
 
 // Writes one checked table; the exit status it asks for.
 int buildTable(const XalBuildTable& table, const XalCheckReport& report, const std::vector<std::string>& sources,
-               bool werror) {
+               const XalCheckOptions& checkOptions, bool force) {
   if (report.unreadable) return kUsage;  // the check has said why
-  if (report.errors > 0 || (werror && report.warnings > 0)) {
+  if (report.errors > 0 || (checkOptions.werror && report.warnings > 0)) {
     reportNotBuilt(table, report.errors > 0 ? counted(report.errors, "error", "errors")
                                             : counted(report.warnings, "warning", "warnings") + " under --werror");
     return kNotBuilt;
   }
   XalOutputTarget target;
   std::string why;
-  if (!checkOutput(table.record, table.kind, sources, &target, &why)) {
-    std::fprintf(stderr, "xaledit build: %s: error: will not write over %s: %s\n", table.source.c_str(),
+  if (!checkOutput(table.record, table.kind, sources, force, &target, &why)) {
+    std::fprintf(stderr, "%s: %s: error: will not write over %s: %s\n", kCommand, table.source.c_str(),
                  table.record.c_str(), why.c_str());
     return kNotBuilt;
   }
+  if (target.path != table.record) sweepLeftovers(target.path);  // a link's file: its temporary files lie beside it
   const XalCompileOutcome outcome = compileTable(table.source, table.kind, target);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
     const std::string compiler(xal::kinds::compilerName(table.kind));
@@ -80,12 +101,19 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
   return kBuilt;
 }
 
-int runBuild(const BuildOptions& options) {
+int runBuild(const CLI::App& sub, const BuildOptions& options) {
+  XalCheckOptions checkOptions;
+  bool listAsked = false;
+  if (!xal::diagnostic_options::read(sub, options.diagnostics, kCommand, &checkOptions, &listAsked)) return kUsage;
+  if (listAsked) {
+    xal::diagnostic_options::listWarnings();
+    return kBuilt;
+  }
   XalBuildRequest request{options.inputs, options.outputFolder, xal::kinds::fromWord(options.kind)};
   std::vector<XalBuildTable> tables;
   std::string error;
   if (planTables(request, &tables, &error) != XAL_PLAN_OK) {
-    std::fprintf(stderr, "xaledit build: error: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: error: %s\n", kCommand, error.c_str());
     return kUsage;
   }
   if (!makeOutputFolder(options.outputFolder)) return kUsage;
@@ -95,14 +123,12 @@ int runBuild(const BuildOptions& options) {
     checked.push_back(XalCheckTable{table.source, table.kind});
     sources.push_back(table.source);
   }
-  XalCheckOptions checkOptions;
-  checkOptions.werror = options.werror;
-  checkOptions.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
+  for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
   for (size_t i = 0; i < tables.size(); ++i) {
     const XalCheckReport report = i < reports.size() ? reports[i] : XalCheckReport{};
-    const int tableStatus = buildTable(tables[i], report, sources, options.werror);
+    const int tableStatus = buildTable(tables[i], report, sources, checkOptions, options.force);
     if (tableStatus > status) status = tableStatus;
   }
   std::fflush(stdout);
@@ -119,16 +145,18 @@ void addCommand(CLI::App* app, int* status) {
       "an error gets its record file, written to a new file that replaces the old one only once it is "
       "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
       "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
-      "file of the table's kind (or empty), never a source table. Exit status: 0 every table written, 1 a "
+      "file of the table's kind (or empty), never a source table, and a read-only one only with --force. The "
+      "warning options are check's. Exit status: 0 every table written, 1 a "
       "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
       "read.");
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");
   build->add_option("-o,--output", options->outputFolder,
                     "Folder of the record files (default: each table's own folder); made when missing");
-  build->add_option("--kind", options->kind, "The kind of the tables named as files")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
-  build->add_flag("--werror", options->werror, "A table with a warning is not written either");
-  build->callback([options, status] { *status = runBuild(*options); });
+  xal::command_line::addKindOption(build, &options->kind, "The kind of the tables named as files");
+  build->add_flag("--force", options->force, "Replace a read-only record file too");
+  xal::diagnostic_options::add(build, &options->diagnostics);
+  build->footer(xal::diagnostic_options::kWarningHelp);
+  build->callback([build, options, status] { *status = runBuild(*build, *options); });
 }
 
 }  // namespace xal::build

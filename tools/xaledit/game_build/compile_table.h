@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "build/output_guard.h"
+#include "game_build/output_guard.h"
 #include "table_kind.h"
 
 enum XalCompileResult : unsigned char {

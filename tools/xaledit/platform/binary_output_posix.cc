@@ -1,0 +1,8 @@
+// On Linux every stream is untranslated already.
+#include "platform/binary_output.h"
+
+namespace xal::binary {
+
+void untranslated(std::FILE*) {}
+
+}  // namespace xal::binary

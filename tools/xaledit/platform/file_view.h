@@ -1,0 +1,29 @@
+// A whole file's bytes, mapped read-only: a record file or a table of any
+// size is read in place, with memory bounded by the pages being looked at.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct XalFileView {
+  const char* data = nullptr;
+  size_t size = 0;
+};
+
+namespace xal::file_view {
+
+// Maps the regular file at `path`; false with the reason in `error` (it cannot
+// be opened, or it is a folder, a pipe or a device, which is refused without
+// waiting for a writer).
+bool open(XalFileView* file, const char* path, std::string* error);
+
+void close(XalFileView* file);
+
+// Hands the whole pages before `offset` back to the system: a reader that
+// has passed them reads them no more, so a huge file never stays resident.
+void releaseBefore(const XalFileView& file, size_t offset);
+
+inline std::string_view bytes(const XalFileView& file) { return std::string_view(file.data, file.size); }
+
+}  // namespace xal::file_view

@@ -1,0 +1,57 @@
+// Read-only views of whole files through mmap. The path is looked at before
+// it is opened: opening a named pipe would wait for a writer.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_view.h"
+#include "platform/file_kind.h"
+
+namespace xal::file_view {
+
+bool open(XalFileView* file, const char* path, std::string* error) {
+  *file = XalFileView{};
+  if (!xal::file_kind::readableRegular(path, error)) return false;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe swapped in since is not waited on
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *error = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  const auto size = static_cast<size_t>(status.st_size);
+  if (size > 0) {
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+      *error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    ::madvise(map, size, MADV_SEQUENTIAL);  // read once, front to back
+    file->data = static_cast<const char*>(map);
+  }
+  file->size = size;
+  ::close(fd);
+  return true;
+}
+
+void releaseBefore(const XalFileView& file, size_t offset) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t whole = offset < file.size ? offset / page * page : file.size / page * page;
+  if (file.data != nullptr && whole > 0) ::madvise(const_cast<char*>(file.data), whole, MADV_DONTNEED);
+}
+
+void close(XalFileView* file) {
+  if (file->data != nullptr) ::munmap(const_cast<char*>(file->data), file->size);
+  *file = XalFileView{};
+}
+
+}  // namespace xal::file_view

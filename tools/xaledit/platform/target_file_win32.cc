@@ -1,0 +1,58 @@
+// The record file's path looked at through the standard library's file
+// status and equivalent().
+#include <filesystem>
+#include <system_error>
+
+#include "platform/target_file.h"
+
+namespace xal::target {
+
+namespace {
+
+std::string sourceItself(const std::string& source) { return "it is the source table " + source + " itself"; }
+
+}  // namespace
+
+bool inspect(const std::string& path, const std::vector<std::string>& sources, XalTargetFile* target,
+             std::string* error) {
+  namespace fs = std::filesystem;
+  *target = XalTargetFile{false, path, 0, 0};
+  std::error_code failure;
+  const fs::file_status link = fs::symlink_status(path, failure);
+  if (!fs::exists(link)) {
+    if (!failure || failure == std::errc::no_such_file_or_directory) return true;
+    *error = failure.message();
+    return false;
+  }
+  const fs::file_status status = fs::status(path, failure);
+  if (!fs::exists(status)) {
+    *error = "it is a symbolic link to nothing";
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    *error = fs::is_directory(status) ? "it is a folder" : "it is not a regular file";
+    return false;
+  }
+  for (const std::string& source : sources) {
+    std::error_code unlike;
+    if (fs::equivalent(path, source, unlike)) {
+      *error = sourceItself(source);
+      return false;
+    }
+  }
+  if (fs::is_symlink(link)) {
+    // The new file replaces the one the link names, and the link stays.
+    const fs::path resolved = fs::canonical(path, failure);
+    if (failure) {
+      *error = failure.message();
+      return false;
+    }
+    target->path = resolved.string();
+  }
+  target->exists = true;
+  target->size = static_cast<uint64_t>(fs::file_size(path, failure));
+  target->readOnly = (status.permissions() & fs::perms::owner_write) == fs::perms::none;  // the read-only attribute
+  return true;
+}
+
+}  // namespace xal::target
