@@ -9,6 +9,7 @@
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_bytes.h"
+#include "identifier.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
 #include "messages.h"
@@ -157,7 +158,7 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
   if (enabled != nullptr && !enabled[XAL_W_UNKNOWN_REFERENCE]) return;
   for (XalTableCheck& check : *checks) {
     for (const XalReference& reference : check.references) {
-      const uint32_t kind = reference.identifier & 0xFC000000u;
+      const uint32_t kind = reference.identifier & KIND_MASK;
       const XalTableCheck* definer = nullptr;
       bool defined = false;
       for (const XalTableCheck& other : *checks) {
