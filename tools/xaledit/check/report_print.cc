@@ -182,7 +182,7 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
     spots.push_back(xal::lines::advanced(source, d.offset, d.advance));
-    if (!d.relatedMessage.empty()) spots.push_back(d.relatedOffset);
+    if (!d.relatedMessage.empty()) spots.push_back(xal::lines::advanced(source, d.relatedOffset, d.relatedAdvance));
   }
   std::vector<uint64_t> sorted = spots;
   std::sort(sorted.begin(), sorted.end());
