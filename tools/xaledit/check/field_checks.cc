@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/text_shape.h"
+#include "common/utf8.h"
 #include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
@@ -413,7 +414,7 @@ TextMarks marksOf(std::string_view text) {
 // The first byte that is not UTF-8; all before the first byte past ASCII is.
 size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
   if (nonAscii == std::string_view::npos) return std::string_view::npos;
-  const size_t bad = xal::shape::firstInvalidUtf8(text.substr(nonAscii));
+  const size_t bad = xal::utf8::firstInvalid(text.substr(nonAscii));
   return bad == std::string_view::npos ? bad : nonAscii + bad;
 }
 
