@@ -8,6 +8,7 @@
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_bytes.h"
+#include "common/exit_status.h"
 #include "identifier.h"
 #include "check/table_hearing.h"
 #include "check/field_checks.h"
@@ -252,10 +253,10 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
 }
 
 int exitStatus(const std::vector<XalCheckReport>& reports, bool werror) {
-  int status = 0;
+  int status = XAL_EXIT_OK;
   for (const XalCheckReport& report : reports) {
-    if (report.unreadable) return 2;
-    if (report.errors > 0 || (werror && report.warnings > 0)) status = 1;
+    if (report.unreadable) return XAL_EXIT_USAGE;
+    if (report.errors > 0 || (werror && report.warnings > 0)) status = XAL_EXIT_FAILED;
   }
   return status;
 }
