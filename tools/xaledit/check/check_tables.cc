@@ -12,6 +12,7 @@
 #include "identifier.h"
 #include "check/table_hearing.h"
 #include "check/field_checks.h"
+#include "common/identifier_name.h"
 #include "messages.h"
 
 namespace xal::check {
@@ -167,7 +168,7 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
       d.level = XAL_LEVEL_WARNING;
       d.name = XAL_W_UNKNOWN_REFERENCE;
       d.offset = reference.offset;
-      d.message = describeIdentifier(reference.identifier) + " is referred to here, but " + definer->table->path +
+      d.message = xal::names::describe(reference.identifier) + " is referred to here, but " + definer->table->path +
                   " defines no such entry";
       d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
       check.diagnostics.push_back(std::move(d));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/text_shape.h"
+#include "common/identifier_name.h"
 #include "common/utf8.h"
 #include "check/field_checks.h"
 #include "identifier.h"
@@ -254,7 +255,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     const uint32_t unquoted = xal::shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
-               (unquoted != 0 ? " instead of " + describeIdentifier(unquoted) : std::string()),
+               (unquoted != 0 ? " instead of " + xal::names::describe(unquoted) : std::string()),
            "save the table without quotes (text qualifier: none)");
     return;
   }
@@ -262,7 +263,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   if (trimmed.size() != text.size() && xal::shape::keywordValue(trimmed) != 0) {
     report(walk, XAL_W_KEYWORD_SPACE, field.offset,
            "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
-               describeIdentifier(xal::shape::keywordValue(trimmed)),
+               xal::names::describe(xal::shape::keywordValue(trimmed)),
            "remove the space (or no-break space)");
     return;
   }
@@ -488,22 +489,6 @@ std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
     return "the first line looks like a header row of column names: delete it";
   }
   return {};
-}
-
-std::string describeIdentifier(uint32_t identifier) {
-  for (const auto& keyword : xal::keyword::kTable) {
-    if (keyword.value == identifier) return std::string(keyword.word) + " (" + hex8(identifier) + ")";
-  }
-  if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {
-    for (const auto& keyword : xal::keyword::kTable) {
-      if ((keyword.value & 0xFFFFu) == 0 && keyword.value == (identifier & 0xFFFF0000u)) {
-        return std::string(keyword.word) + "+" + std::to_string(identifier & 0xFFFFu) + " (" + hex8(identifier) + ")";
-      }
-    }
-  }
-  if ((identifier & KIND_MASK) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
-  if ((identifier & KIND_MASK) == 0) return std::to_string(identifier);
-  return hex8(identifier);
 }
 
 }  // namespace xal::check

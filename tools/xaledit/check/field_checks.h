@@ -88,7 +88,5 @@ void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what);
 // Why the first field of a line is not what it should be, for an error's hint.
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);
 
-// "HELLO+2 (0x80030002)", "ALAQUA (0x08000001)", "0x0000000C".
-std::string describeIdentifier(uint32_t identifier);
 
 }  // namespace xal::check

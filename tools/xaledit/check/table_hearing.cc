@@ -9,6 +9,7 @@
 
 #include "check/compiler_run.h"
 #include "check/field_checks.h"
+#include "common/identifier_name.h"
 #include "check/text_shape.h"
 #include "identifier.h"
 #include "table_registry.h"
@@ -101,7 +102,7 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
   if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
-         "the identifier " + describeIdentifier(identifier) + " is defined again: the game sees two entries",
+         "the identifier " + xal::names::describe(identifier) + " is defined again: the game sees two entries",
          "give each entry its own identifier");
   if (walk->result->diagnostics.size() > before) {
     walk->result->diagnostics.back().relatedOffset = first->second;

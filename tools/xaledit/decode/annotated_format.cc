@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "decode/identifier_name.h"
+#include "common/identifier_name.h"
 #include "common/utf8.h"
 #include "identifier.h"
 

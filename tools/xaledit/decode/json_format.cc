@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "decode/identifier_name.h"
+#include "common/identifier_name.h"
 #include "common/utf8.h"
 
 namespace xal::decode {
