@@ -68,7 +68,7 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
       "list-missing-comma", "negative-number", "number-wraps", "thousands-separator", "exponent",
       "hex-number", "death-kind-overflow", "quoted-field", "header-row", "quoted-line-break",
       "sentinel-in-field", "sentinel-spelling", "invalid-utf8", "duplicate-identifier", "after-sentinel",
-      "unknown-reference"};
+      "unknown-reference", "list-item-words"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
   std::vector<std::string> listed;
   for (size_t start = 0; start < list.out.size();) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "table_kind.h"
+#include "table_registry.h"
 #include "xal_version.h"
 
 namespace xal::command_line {
@@ -61,9 +61,7 @@ void finish(CLI::App* app) {
 }
 
 void addKindOption(CLI::App* sub, std::string* kind, const char* description) {
-  std::vector<std::string> words;
-  for (const XalTableKind each : xal::kinds::kAll) words.emplace_back(xal::kinds::word(each));
-  sub->add_option("--kind", *kind, description)->check(CLI::IsMember(words));
+  sub->add_option("--kind", *kind, description)->check(CLI::IsMember(xal::registry::words()));
 }
 
 int exitAfter(const CLI::App& app, const CLI::ParseError& error) {

@@ -5,10 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstdlib>
 
 #include "check/diagnostic.h"
-#include "platform/terminal.h"
+#include "common/color_choice.h"
 
 namespace xal::diagnostic_options {
 
@@ -21,11 +20,6 @@ namespace {
 bool usageError(const char* command, const std::string& message) {
   std::fprintf(stderr, "%s: error: %s\n", command, message.c_str());
   return false;
-}
-
-bool showsColor(bool json) {
-  const char* noColor = std::getenv("NO_COLOR");
-  return !json && xal::terminal::standardErrorShowsColor() && (noColor == nullptr || *noColor == '\0');
 }
 
 }  // namespace
@@ -42,7 +36,7 @@ bool read(const CLI::App& sub, const XalDiagnosticArguments& arguments, const ch
           bool* listAsked) {
   options->werror = arguments.werror;
   options->json = arguments.format == "json";
-  options->color = showsColor(options->json);
+  options->color = !options->json && xal::color_choice::forStandardError();
   *listAsked = false;
   const std::string seeHelp = std::string(" (see ") + command + " --help)";
   for (const std::string& extra : sub.remaining()) {

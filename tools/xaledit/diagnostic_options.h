@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 
 namespace CLI {
 class App;

@@ -3,8 +3,8 @@
 // that cannot be read.
 #include <CLI/CLI.hpp>
 
+#include "check/check_command.h"
 #include "command_line.h"
-#include "check/check.h"
 #include "decode/decode.h"
 #include "diff/diff.h"
 #include "game_build/build.h"

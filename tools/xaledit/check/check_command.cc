@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "check/check_command.h"
+#include "check/check_tables.h"
+#include "check/diagnostic.h"
 #include "command_line.h"
-#include "check/check.h"
+#include "common/exit_status.h"
 #include "diagnostic_options.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -32,14 +36,24 @@ bool usageError(const std::string& message) {
   return false;
 }
 
+// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt".
+std::string sourceNamesInWords() {
+  std::string names;
+  const auto tables = xal::registry::all();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i > 0) names += i + 1 == tables.size() ? " or " : ", ";
+    names += tables[i].description->sourceFiles.front();
+  }
+  return names;
+}
+
 bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables) {
   const XalTableKind given = xal::kinds::fromWord(command.kind);
   for (const std::string& file : command.files) {
     const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
-      return usageError("cannot tell what table '" + file +
-                        "' is: give --kind character|talk|clue|command|death, or name it characters.txt, talk.txt, "
-                        "clues.txt, commands.txt or deaths.txt");
+      return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
+                        ", or name it " + sourceNamesInWords());
     }
     tables->push_back(XalCheckTable{file, kind});
   }
@@ -49,17 +63,17 @@ bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables
 int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   XalCheckOptions options;
   bool list = false;
-  if (!xal::diagnostic_options::read(*sub, command.diagnostics, kCommand, &options, &list)) return 2;
+  if (!xal::diagnostic_options::read(*sub, command.diagnostics, kCommand, &options, &list)) return XAL_EXIT_USAGE;
   if (list) {
     xal::diagnostic_options::listWarnings();
-    if (command.files.empty()) return 0;
+    if (command.files.empty()) return XAL_EXIT_OK;
   }
   if (command.files.empty()) {
     usageError("no table to check (see xaledit check --help)");
-    return 2;
+    return XAL_EXIT_USAGE;
   }
   std::vector<XalCheckTable> tables;
-  if (!tablesOf(command, &tables)) return 2;
+  if (!tablesOf(command, &tables)) return XAL_EXIT_USAGE;
   return exitStatus(checkTables(tables, options, stderr), options.werror);
 }
 

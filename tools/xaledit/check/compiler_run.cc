@@ -2,13 +2,11 @@
 // nowhere, so that its arena is rewound behind every record.
 #include "check/compiler_run.h"
 
-#include "character.h"
 #include "check/console_tail.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
+#include "common/last_line.h"
+#include "driver.h"
 #include "messages.h"
-#include "talk.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -20,14 +18,12 @@ bool dropBytes(XalOut*, const char*, size_t) { return true; }
 bool nothingFailed(XalOut*) { return true; }
 XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
 
-std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  const size_t lineFeed = text.rfind('\n');
-  return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
-}
+}  // namespace
 
-template <class Node>
-XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
   XalConsoleTail console;
   XalArena arena;
@@ -43,38 +39,15 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
   nowhere.device = &kNowhere;
   XalEnv env{&arena, &console.out};
   env.recordFile = &nowhere;
-  Node* head = xal::arena::record<Node>(&arena);
-  uint8_t result = XAL_PARSE_FAILED;
-  if (head != nullptr) {
-    result = tool.readFile(&head, path, &env);
-  } else {
-    xal::out::text(&console.out, xal::msg::kRecordAlloc);
-  }
+  env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
+  env.sourceSize = bytes.size();
+  env.listener = listener;
+  const uint8_t result = listener != nullptr ? table->readHeard(path, &env) : table->readTable(path, &env);
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
-  if (verdict.failed) verdict.message = lastLine(printed);
+  if (verdict.failed) verdict.message = xal::last_line::of(printed);
   return verdict;
-}
-
-}  // namespace
-
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return runParser(kCharacterTool, path);
-    case XAL_TABLE_TALK:
-      return runParser(kTalkTool, path);
-    case XAL_TABLE_CLUE:
-      return runParser(kClueTool, path);
-    case XAL_TABLE_COMMAND:
-      return runParser(kCommandTool, path);
-    case XAL_TABLE_DEATH:
-      return runParser(kDeathTool, path);
-    case XAL_TABLE_UNKNOWN:
-      break;
-  }
-  return XalCompilerVerdict{true, "no compiler for this kind of table"};
 }
 
 }  // namespace xal::check

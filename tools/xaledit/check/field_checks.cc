@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "check/text_shape.h"
-#include "check/walk_state.h"
+#include "common/identifier_name.h"
+#include "common/utf8.h"
+#include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
 
@@ -147,38 +149,65 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
   const bool spaced = before.find(' ') != std::string_view::npos;
   const std::string message = "the " + std::string(what) + " runs on past the end of its line into the next: this line has fewer tabs than a " +
                               kindWord(walk) + " line needs";
+  const size_t reported = walk->result->diagnostics.size();
   if (spaced) {
     reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?", lineFeed);
   } else {
     reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
   }
+  noteRunInto(walk, reported, field, lineFeed);
+}
+
+void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t lastLineFeed) {
+  if (walk->result->diagnostics.size() <= before) return;
+  XalDiagnostic& d = walk->result->diagnostics.back();
+  d.relatedOffset = field.offset;
+  d.relatedAdvance = lastLineFeed + 1;
+  d.relatedMessage = "it runs on into this line";
+}
+
+void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next) {
+  const std::string_view text(field.text, field.length);
+  const size_t lastLineFeed = text.rfind('\n');
+  if (lastLineFeed == std::string_view::npos) return;
+  const std::string_view tail = xal::shape::trimWhiteSpace(text.substr(lastLineFeed + 1));
+  const bool identifierLike = !tail.empty() && (xal::shape::keywordValue(tail) != 0 ||
+                                                tail.find_first_not_of("0123456789") == std::string_view::npos ||
+                                                xal::shape::looksLikeSentinel(tail));
+  if (!identifierLike) return;
+  const size_t before = walk->result->diagnostics.size();
+  reportShift(walk, XAL_W_MISSING_FIELDS, field.offset,
+              "the " + std::string(what) + " runs on past the end of its entry into the next one: the tab before the " +
+                  next + " is missing on this line",
+              "a space typed instead of a tab?", lastLineFeed);
+  noteRunInto(walk, before, field, lastLineFeed);
 }
 
 namespace {
 
 // A first field that starts with line feeds: a blank line before the entry.
+// It is reported at the blank line, where the field starts.
 void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view rest, const char* what) {
-  const size_t at = static_cast<size_t>(rest.data() - field.text);
   if (xal::shape::looksLikeSentinel(rest)) {
     reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
                 "a blank line before END OF FILE hides it: the closing line is read as one more entry",
-                "delete the blank line", at);
+                "delete the blank line");
   } else if (const uint32_t value = xal::shape::keywordValue(rest); value != 0) {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
                 "a blank line before this line: its " + std::string(what) + " is read as a line feed and " + shown(rest) +
                     ", which is no keyword, so it becomes 0",
-                "delete the blank line", at);
+                "delete the blank line");
   } else {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
                 "a blank line before this line: its " + std::string(what) + " is read with the line feed before it",
-                "delete the blank line", at);
+                "delete the blank line");
   }
 }
 
 void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   const std::string_view text(field.text, field.length);
   std::string message = shown(text) + " in the " + std::string(what) + " is no keyword: it becomes 0";
-  if (role == XAL_ROLE_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
+  if (role == XAL_READ_AS_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
   const std::string_view nearest = xal::shape::nearestKeyword(text);
   report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message,
          nearest.empty() ? std::string("write a keyword or a decimal number")
@@ -188,20 +217,15 @@ void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole
 // The traps of an identifier field whose number value is 0 and that is no keyword.
 void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   const std::string_view text(field.text, field.length);
-  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  const bool first = role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED;
   if (text.empty()) {
-    if (role == XAL_ROLE_LIST_ITEM) return;  // a lone comma: an empty list
+    if (role == XAL_READ_AS_LIST_ITEM) return;  // a lone comma: an empty list
     std::string message = "the " + std::string(what) + " is empty: it becomes 0";
-    if (role == XAL_ROLE_NUMBERED) message += ", and the next field is read as the sequence number";
+    if (role == XAL_READ_AS_NUMBERED) message += ", and the next field is read as the sequence number";
     report(walk, XAL_W_LEADING_TAB, field.offset, message, "a tab typed twice?");
     return;
   }
-  if (checkHexNumber(walk, field, what)) return;
-  const NumberShape shape = numberShape(text);
-  if (shape.hasDigits) {
-    checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
-    return;
-  }
+  // A line end inside comes first: whatever else the field holds, its line lacks a tab.
   const size_t lineFeed = text.find('\n');
   if (lineFeed != std::string_view::npos) {
     const std::string_view rest = xal::shape::trimWhiteSpace(text);
@@ -212,6 +236,12 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     } else {
       reportAcrossLines(walk, field, what);
     }
+    return;
+  }
+  if (checkHexNumber(walk, field, what)) return;
+  const NumberShape shape = numberShape(text);
+  if (shape.hasDigits) {
+    checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
     return;
   }
   if (first && xal::shape::looksLikeSentinel(text)) {
@@ -225,7 +255,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     const uint32_t unquoted = xal::shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
-               (unquoted != 0 ? " instead of " + describeIdentifier(unquoted) : std::string()),
+               (unquoted != 0 ? " instead of " + xal::names::describe(unquoted) : std::string()),
            "save the table without quotes (text qualifier: none)");
     return;
   }
@@ -233,7 +263,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   if (trimmed.size() != text.size() && xal::shape::keywordValue(trimmed) != 0) {
     report(walk, XAL_W_KEYWORD_SPACE, field.offset,
            "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
-               describeIdentifier(xal::shape::keywordValue(trimmed)),
+               xal::names::describe(xal::shape::keywordValue(trimmed)),
            "remove the space (or no-break space)");
     return;
   }
@@ -302,7 +332,7 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
   }
   const uint32_t keyword = xal::shape::keywordValue(text);
   if (keyword != 0) return keyword;
-  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  const bool first = role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED;
   if (first && field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     report(walk, XAL_W_BYTE_ORDER_MARK, 0,
            "the file starts with a UTF-8 byte order mark: the first identifier " + shown(text) +
@@ -346,7 +376,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
 void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
   checkNumberText(walk, field, "death number", value);
   const uint32_t identifier = KIND_DEATH + value;
-  if ((identifier & 0xFC000000u) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
+  if ((identifier & KIND_MASK) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
     report(walk, XAL_W_DEATH_KIND_OVERFLOW, field.offset,
            "the death number " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
                ", which is no death",
@@ -385,7 +415,7 @@ TextMarks marksOf(std::string_view text) {
 // The first byte that is not UTF-8; all before the first byte past ASCII is.
 size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
   if (nonAscii == std::string_view::npos) return std::string_view::npos;
-  const size_t bad = xal::shape::firstInvalidUtf8(text.substr(nonAscii));
+  const size_t bad = xal::utf8::firstInvalid(text.substr(nonAscii));
   return bad == std::string_view::npos ? bad : nonAscii + bad;
 }
 
@@ -429,6 +459,22 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
   }
 }
 
+void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
+  const std::string_view text(item.text, item.length);
+  const NumberShape shape = numberShape(text);
+  if (!shape.hasDigits || xal::id::numberValue(item.text) == 0) return;
+  size_t at = shape.digitsEnd;
+  for (size_t n; (n = xal::shape::blankAt(text, at)) != 0;) at += n;
+  if (at == shape.digitsEnd || at >= text.size()) return;  // no blank after the number, or only blanks
+  const std::string_view first = text.substr(0, shape.digitsEnd);
+  const std::string_view rest = xal::shape::trimBlanks(text.substr(at));
+  report(walk, XAL_W_LIST_ITEM_WORDS, item.offset,
+         "the " + std::string(what) + " " + shown(text) + " holds more than one item: only " +
+             std::string(xal::shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
+         "end each item with a comma: " + std::string(xal::shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
+         at);
+}
+
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
   const std::string_view text(field.text, field.length);
   if (field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -443,22 +489,6 @@ std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
     return "the first line looks like a header row of column names: delete it";
   }
   return {};
-}
-
-std::string describeIdentifier(uint32_t identifier) {
-  for (const auto& keyword : xal::keyword::kTable) {
-    if (keyword.value == identifier) return std::string(keyword.word) + " (" + hex8(identifier) + ")";
-  }
-  if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {
-    for (const auto& keyword : xal::keyword::kTable) {
-      if ((keyword.value & 0xFFFFu) == 0 && keyword.value == (identifier & 0xFFFF0000u)) {
-        return std::string(keyword.word) + "+" + std::to_string(identifier & 0xFFFFu) + " (" + hex8(identifier) + ")";
-      }
-    }
-  }
-  if ((identifier & 0xFC000000u) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
-  if ((identifier & 0xFC000000u) == 0) return std::to_string(identifier);
-  return hex8(identifier);
 }
 
 }  // namespace xal::check

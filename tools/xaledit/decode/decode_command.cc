@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
+#include "common/exit_status.h"
 #include "decode/decode.h"
 #include "platform/binary_output.h"
 #include "platform/file_view.h"
 #include "out_stream.h"
+#include "table_registry.h"
 
 namespace xal::decode {
 
@@ -38,13 +39,13 @@ int runDecode(const DecodeOptions& options) {
                  "xaledit decode: %s: error: its name does not tell the table's kind; name it xalCharacter.dat, "
                  "xalTalk.dat, xalClue.dat, xalCommand.dat or xalDeath.dat, or give --kind\n",
                  options.path.c_str());
-    return 2;
+    return XAL_EXIT_USAGE;
   }
   XalFileView file;
   std::string reason;
-  if (!xal::file_view::open(&file, options.path.c_str(), &reason)) {
+  if (xal::file_view::open(&file, options.path.c_str(), &reason) != XAL_FILE_OK) {
     std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
-    return 2;
+    return XAL_EXIT_USAGE;
   }
   XalOut out;
   xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
@@ -56,13 +57,13 @@ int runDecode(const DecodeOptions& options) {
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
                  describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
-    return 1;
+    return XAL_EXIT_FAILED;
   }
   if (!written) {
     std::fprintf(stderr, "xaledit decode: error: cannot write to standard output\n");
-    return 2;
+    return XAL_EXIT_USAGE;
   }
-  return 0;
+  return XAL_EXIT_OK;
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void addCommand(CLI::App* app, int* status) {
       "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
       "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();
-  xal::command_line::addKindOption(decode, &options->kind, "The table's kind");
+  decode->add_option("--kind", options->kind, "The table's kind")
+      ->check(CLI::IsMember(xal::registry::words()));
   decode->add_option("--format", options->format, "source (default), annotated or json")
       ->check(CLI::IsMember({"source", "annotated", "json"}));
   decode->callback([options, status] { *status = runDecode(*options); });

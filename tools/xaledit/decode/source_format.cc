@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-#include "decode/identifier_name.h"
+#include "common/identifier_name.h"
 #include "identifier.h"
+#include "table_registry.h"
 
 namespace xal::decode {
 
@@ -55,73 +56,68 @@ void writeText(XalOut* out, std::string_view text, char delimiter) {
   xal::out::byte(out, delimiter);
 }
 
-void writeCharacter(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
-  writeIdentifierField(out, record.identifier);
-  xal::out::byte(out, '\t');
-  writeText(out, record.texts[0].bytes, '\t');
-  writeText(out, record.texts[1].bytes, '\t');
-  // A list holds at least one item: an empty one is the item 0, which is not stored.
-  if (record.locationCount == 0) xal::out::text(out, "0,");
-  for (uint64_t i = 0; i < record.locationCount; ++i) {
-    writeIdentifierField(out, xal::records::location(file, record, i));
+// A list of identifier fields, each followed by its comma, then the list's end.
+// A list holds at least one item: an empty one is the item 0, which is not stored.
+void writeList(XalOut* out, std::string_view file, const XalDecodedRecord& record, const XalRecordPart* part,
+               unsigned* word, char endCharacter) {
+  if (part != nullptr && part->kind == XAL_PART_FIRST_OF_LIST) {
+    // The record keeps one word of the list, its first non-zero item, or 0: one item gives it back.
+    writeIdentifierField(out, record.words[(*word)++]);
     xal::out::byte(out, ',');
+  } else {
+    if (record.locationCount == 0) xal::out::text(out, "0,");
+    for (uint64_t i = 0; i < record.locationCount; ++i) {
+      writeIdentifierField(out, xal::records::location(file, record, i));
+      xal::out::byte(out, ',');
+    }
   }
-  xal::out::byte(out, '\n');
+  xal::out::byte(out, endCharacter);
 }
 
-void writeTalk(XalOut* out, const XalDecodedRecord& record) {
-  writeNumberedIdentifier(out, record.identifier);
-  for (unsigned i = 0; i < 2; ++i) {
-    xal::out::byte(out, '\t');
-    writeIdentifierField(out, record.words[i]);
+// The record part that field `field` feeds, or null.
+const XalRecordPart* partOf(const XalTableDescription& table, size_t field) {
+  for (const XalRecordPart& part : table.parts) {
+    if (part.field == static_cast<int>(field)) return &part;
   }
-  xal::out::byte(out, '\t');
-  writeText(out, record.texts[0].bytes, '\n');
-}
-
-// The clue record keeps one word of the attached-to list: its first non-zero
-// identifier, or 0 when it has none; one item gives it back.
-void writeClue(XalOut* out, const XalDecodedRecord& record) {
-  writeNumberedIdentifier(out, record.identifier);
-  xal::out::byte(out, '\t');
-  writeIdentifierField(out, record.words[0]);
-  xal::out::text(out, ",\t");
-  writeText(out, record.texts[0].bytes, '\n');
-}
-
-void writeCommand(XalOut* out, const XalDecodedRecord& record) {
-  writeIdentifierField(out, record.identifier);
-  xal::out::byte(out, '\t');
-  writeText(out, record.texts[0].bytes, '\n');
-}
-
-void writeDeath(XalOut* out, const XalDecodedRecord& record) {
-  xal::names::writeDeathNumber(out, record.identifier);
-  xal::out::byte(out, '\t');
-  writeText(out, record.texts[0].bytes, '\n');
+  return nullptr;
 }
 
 }  // namespace
 
+// The fields of the table's description in order, each from the record part it feeds.
 void writeSourceRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
-  switch (record.kind) {
-    case XAL_TABLE_CHARACTER:
-      writeCharacter(out, file, record);
-      break;
-    case XAL_TABLE_TALK:
-      writeTalk(out, record);
-      break;
-    case XAL_TABLE_CLUE:
-      writeClue(out, record);
-      break;
-    case XAL_TABLE_COMMAND:
-      writeCommand(out, record);
-      break;
-    case XAL_TABLE_DEATH:
-      writeDeath(out, record);
-      break;
-    default:
-      break;
+  const XalRegisteredTable* registered = xal::registry::ofKind(record.kind);
+  if (registered == nullptr) return;
+  const XalTableDescription& table = *registered->description;
+  unsigned word = 0;
+  unsigned text = 0;
+  for (size_t i = 0; i < table.fields.size(); ++i) {
+    const XalFieldDescription& field = table.fields[i];
+    switch (field.role) {
+      case XAL_ROLE_IDENTIFIER:
+        writeIdentifierField(out, record.identifier);
+        break;
+      case XAL_ROLE_NUMBERED_IDENTIFIER:
+        writeNumberedIdentifier(out, record.identifier);  // with its sequence number when it needs one
+        break;
+      case XAL_ROLE_SEQUENCE_NUMBER:
+        continue;
+      case XAL_ROLE_DEATH_NUMBER:
+        xal::names::writeDeathNumber(out, record.identifier);
+        break;
+      case XAL_ROLE_REFERENCE:
+      case XAL_ROLE_LIST_ITEM:
+        writeIdentifierField(out, record.words[word++]);
+        break;
+      case XAL_ROLE_NAME:
+      case XAL_ROLE_TEXT:
+        writeText(out, record.texts[text++].bytes, field.delimiter);
+        continue;  // the text's writer ends it with its delimiter
+      case XAL_ROLE_LIST:
+        writeList(out, file, record, partOf(table, i), &word, field.delimiter);
+        continue;
+    }
+    xal::out::byte(out, field.delimiter);
   }
 }
 

@@ -33,7 +33,7 @@ struct DiffOptions {
 bool readEntries(const std::string& path, XalTableKind kind, XalEntryList* list) {
   XalFileView file;
   std::string reason;
-  if (!xal::file_view::open(&file, path.c_str(), &reason)) {
+  if (xal::file_view::open(&file, path.c_str(), &reason) != XAL_FILE_OK) {
     std::fprintf(stderr, "%s: %s: error: cannot read it: %s\n", kCommand, path.c_str(), reason.c_str());
     return false;
   }

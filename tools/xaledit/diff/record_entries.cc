@@ -8,7 +8,7 @@
 #include <map>
 
 #include "check/report_print.h"
-#include "decode/identifier_name.h"
+#include "common/identifier_name.h"
 
 namespace xal::entries {
 

@@ -16,7 +16,8 @@
 #include "game_build/build_plan.h"
 #include "game_build/compile_table.h"
 #include "game_build/output_guard.h"
-#include "check/check.h"
+#include "check/check_tables.h"
+#include "common/exit_status.h"
 #include "diagnostic_options.h"
 #include "platform/replace_file.h"
 
@@ -34,9 +35,9 @@ struct BuildOptions {
   XalDiagnosticArguments diagnostics;
 };
 
-constexpr int kBuilt = 0;
-constexpr int kNotBuilt = 1;
-constexpr int kUsage = 2;
+constexpr int kBuilt = XAL_EXIT_OK;
+constexpr int kNotBuilt = XAL_EXIT_FAILED;
+constexpr int kUsage = XAL_EXIT_USAGE;
 
 std::string counted(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);

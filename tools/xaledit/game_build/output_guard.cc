@@ -52,7 +52,7 @@ std::string otherKindHeld(std::string_view bytes, XalTableKind kind) {
 bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error) {
   XalFileView file;
   std::string reason;
-  if (!xal::file_view::open(&file, path.c_str(), &reason)) {
+  if (xal::file_view::open(&file, path.c_str(), &reason) != XAL_FILE_OK) {
     *error = "cannot read it to see whether it is a record file: " + reason;
     return false;
   }

@@ -8,15 +8,16 @@
 
 namespace xal::file_kind {
 
-bool readableRegular(const char* path, std::string* error) {
+XalFileResult readableRegular(const char* path, std::string* error) {
   struct stat status {};
   if (::stat(path, &status) != 0) {
     *error = std::strerror(errno);
-    return false;
+    return XAL_FILE_FAILED;
   }
-  if (S_ISREG(status.st_mode)) return true;
-  *error = S_ISDIR(status.st_mode) ? kFolder : kNotRegular;
-  return false;
+  if (S_ISREG(status.st_mode)) return XAL_FILE_OK;
+  const bool folder = S_ISDIR(status.st_mode);
+  *error = folder ? kFolder : kNotRegular;
+  return folder ? XAL_FILE_FOLDER : XAL_FILE_NOT_REGULAR;
 }
 
 }  // namespace xal::file_kind

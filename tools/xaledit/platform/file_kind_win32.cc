@@ -10,24 +10,24 @@
 
 namespace xal::file_kind {
 
-bool readableRegular(const char* path, std::string* error) {
+XalFileResult readableRegular(const char* path, std::string* error) {
   std::error_code failure;
   const std::filesystem::file_status status = std::filesystem::status(path, failure);
   if (std::filesystem::is_directory(status)) {
     *error = kFolder;
-    return false;
+    return XAL_FILE_FOLDER;
   }
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     *error = kNotRegular;
-    return false;
+    return XAL_FILE_NOT_REGULAR;
   }
   std::FILE* probe = std::fopen(path, "rb");
   if (probe == nullptr) {
     *error = std::strerror(errno);
-    return false;
+    return XAL_FILE_FAILED;
   }
   std::fclose(probe);
-  return true;
+  return XAL_FILE_OK;
 }
 
 }  // namespace xal::file_kind

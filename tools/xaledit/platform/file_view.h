@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_kind.h"
+
 struct XalFileView {
   const char* data = nullptr;
   size_t size = 0;
@@ -13,10 +15,10 @@ struct XalFileView {
 
 namespace xal::file_view {
 
-// Maps the regular file at `path`; false with the reason in `error` (it cannot
-// be opened, or it is a folder, a pipe or a device, which is refused without
-// waiting for a writer).
-bool open(XalFileView* file, const char* path, std::string* error);
+// Maps the regular file at `path`; otherwise says why (it cannot be opened, or
+// it is a folder, a pipe or a device, which is refused without waiting for a
+// writer), with the reason in words in `error`.
+XalFileResult open(XalFileView* file, const char* path, std::string* error);
 
 void close(XalFileView* file);
 

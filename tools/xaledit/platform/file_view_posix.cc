@@ -13,19 +13,26 @@
 
 namespace xal::file_view {
 
-bool open(XalFileView* file, const char* path, std::string* error) {
+XalFileResult open(XalFileView* file, const char* path, std::string* error) {
   *file = XalFileView{};
-  if (!xal::file_kind::readableRegular(path, error)) return false;
+  const XalFileResult refused = xal::file_kind::readableRegular(path, error);
+  if (refused != XAL_FILE_OK) return refused;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe swapped in since is not waited on
   if (fd < 0) {
     *error = std::strerror(errno);
-    return false;
+    return XAL_FILE_FAILED;
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+  if (::fstat(fd, &status) != 0) {
+    *error = std::strerror(errno);
     ::close(fd);
-    return false;
+    return XAL_FILE_FAILED;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    *error = folder ? xal::file_kind::kFolder : xal::file_kind::kNotRegular;
+    ::close(fd);
+    return folder ? XAL_FILE_FOLDER : XAL_FILE_NOT_REGULAR;
   }
   const auto size = static_cast<size_t>(status.st_size);
   if (size > 0) {
@@ -33,14 +40,14 @@ bool open(XalFileView* file, const char* path, std::string* error) {
     if (map == MAP_FAILED) {
       *error = std::strerror(errno);
       ::close(fd);
-      return false;
+      return XAL_FILE_FAILED;
     }
     ::madvise(map, size, MADV_SEQUENTIAL);  // read once, front to back
     file->data = static_cast<const char*>(map);
   }
   file->size = size;
   ::close(fd);
-  return true;
+  return XAL_FILE_OK;
 }
 
 void releaseBefore(const XalFileView& file, size_t offset) {

@@ -14,19 +14,20 @@ std::string lastSystemError() { return std::system_category().message(static_cas
 
 }  // namespace
 
-bool open(XalFileView* file, const char* path, std::string* error) {
+XalFileResult open(XalFileView* file, const char* path, std::string* error) {
   *file = XalFileView{};
-  if (!xal::file_kind::readableRegular(path, error)) return false;
+  const XalFileResult refused = xal::file_kind::readableRegular(path, error);
+  if (refused != XAL_FILE_OK) return refused;
   HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = lastSystemError();
-    return false;
+    return XAL_FILE_FAILED;
   }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {  // a console, a pipe or a device such as NUL
-    *error = "it is not a regular file";
+    *error = xal::file_kind::kNotRegular;
     ::CloseHandle(handle);
-    return false;
+    return XAL_FILE_NOT_REGULAR;
   }
   LARGE_INTEGER size{};
   bool ok = ::GetFileSizeEx(handle, &size) != 0;
@@ -41,7 +42,7 @@ bool open(XalFileView* file, const char* path, std::string* error) {
   if (ok) file->size = static_cast<size_t>(size.QuadPart);
   if (!ok) *error = lastSystemError();
   ::CloseHandle(handle);
-  return ok;
+  return ok ? XAL_FILE_OK : XAL_FILE_FAILED;
 }
 
 void releaseBefore(const XalFileView& file, size_t offset) {
