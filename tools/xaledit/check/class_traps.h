@@ -1,0 +1,32 @@
+// The traps in an identifier's class bits: a number written without them (a
+// bare room number), and a keyword of a class that its column cannot hold.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "table_kind.h"
+
+namespace xal::class_traps {
+
+// The six class bits at the top of every identifier.
+inline constexpr uint32_t kClassMask = 0xFC000000u;
+
+// A non-zero identifier without any class bit: `3` where room 3 (67108867) was meant.
+bool lacksClass(uint32_t identifier);
+
+// The class an entry's own identifier takes in a table of that kind; 0 for
+// the death table, whose numbers take no keyword.
+uint32_t identifierClass(XalTableKind kind);
+
+// The class of a character's locations: rooms, which no keyword names.
+inline constexpr uint32_t kLocationClass = 0x04000000u;
+
+// Whether a keyword's value lies outside the class its column holds
+// (`columnClass` 0: the column holds any class).
+bool outsideColumn(uint32_t keyword, uint32_t columnClass);
+
+// "room", "character", "death", "clue", "command", "talk"; empty for no single class.
+std::string_view className(uint32_t identifier);
+
+}  // namespace xal::class_traps
