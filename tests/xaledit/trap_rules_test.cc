@@ -10,6 +10,7 @@
 #include "check/number_traps.h"
 #include "check/quote_traps.h"
 #include "check/stop_cause.h"
+#include "check/tab_traps.h"
 #include "identifier.h"
 
 namespace {
@@ -140,6 +141,18 @@ TEST(StopCause, TheHintNamesTheRealCause) {
   EXPECT_EQ(hintFor("Two", XAL_FIELD_ENDED, false),
             "the table must end with a line that reads END OF FILE followed by a tab");
   EXPECT_NE(xal::stop_cause::ctrlZHint().find("0x1A"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabTraps, TheCaretGoesUnderTheSpaceTypedForATab) {
+  EXPECT_EQ(xal::tab_traps::spaceTypedForTab("5 Drowned."), 1u);
+  EXPECT_EQ(xal::tab_traps::spaceTypedForTab("GO north"), 2u);
+  EXPECT_EQ(xal::tab_traps::spaceTypedForTab("  12 Twelve"), 4u);  // leading blanks are read over
+  EXPECT_EQ(xal::tab_traps::spaceTypedForTab("LOOK"), std::string_view::npos);
+  EXPECT_EQ(xal::tab_traps::spaceTypedForTab(""), std::string_view::npos);
 }
 
 }  // namespace

@@ -34,4 +34,23 @@ std::string_view className(uint32_t identifier) {
   }
 }
 
+std::string_view classNoun(uint32_t identifier) {
+  switch (identifier & kClassMask) {
+    case KIND_ROOM:
+      return "room number";
+    case KIND_CHARACTER:
+      return "character name";
+    case KIND_DEATH:
+      return "death number";
+    case KIND_CLUE:
+      return "clue keyword";
+    case KIND_COMMAND:
+      return "command word";
+    case KIND_TALK:
+      return "talk keyword";
+    default:
+      return {};
+  }
+}
+
 }  // namespace xal::class_traps

@@ -29,4 +29,8 @@ bool outsideColumn(uint32_t keyword, uint32_t columnClass);
 // "room", "character", "death", "clue", "command", "talk"; empty for no single class.
 std::string_view className(uint32_t identifier);
 
+// What a designer calls a keyword or number of that class: "talk keyword",
+// "character name", "command word", "clue keyword", "room number".
+std::string_view classNoun(uint32_t identifier);
+
 }  // namespace xal::class_traps

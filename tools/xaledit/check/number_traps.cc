@@ -40,6 +40,12 @@ size_t digitsEnd(std::string_view text) { return skipDigits(text, digitsStart(te
 
 bool hasDigits(std::string_view text) { return isDigit(text, digitsStart(text)); }
 
+bool isBareNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && isWhiteSpace(text[at])) ++at;
+  return isDigit(text, at) && skipDigits(text, at) == text.size();
+}
+
 bool isExponentForm(std::string_view text) {
   if (!hasDigits(text)) return false;
   size_t at = digitsEnd(text);

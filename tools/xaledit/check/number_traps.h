@@ -14,6 +14,9 @@ size_t digitsEnd(std::string_view text);
 // Whether the text holds a digit where the number value reads its digits.
 bool hasDigits(std::string_view text);
 
+// Digits alone, after leading white space: a number written as nothing else.
+bool isBareNumber(std::string_view text);
+
 // "1.34218E+08", "1E+20": digits, an optional fraction, then an exponent.
 bool isExponentForm(std::string_view text);
 

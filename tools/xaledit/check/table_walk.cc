@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/after_sentinel.h"
+#include "check/number_traps.h"
+#include "check/stop_cause.h"
 #include "check/text_shape.h"
 #include "check/walk_state.h"
 #include "identifier.h"
@@ -15,30 +18,23 @@ namespace {
 
 enum XalWalkStep : unsigned char { XAL_WALK_GO_ON, XAL_WALK_END, XAL_WALK_FAIL };
 
-bool holds(const XalFieldAt& field, std::string_view what) {
-  return std::string_view(field.text, field.length).find(what) != std::string_view::npos;
-}
-
 // Notes where the compiler gives up on a field it cannot read.
 XalWalkStep stopAt(XalWalk* walk, XalFieldResult read, const XalFieldAt& field, bool listItem) {
   XalWalkStop& stop = walk->result->stop;
   stop.failed = true;
   stop.fieldOffset = field.offset;
-  if (read == XAL_FIELD_TOO_LONG) {
-    stop.offset = field.offset;
-    stop.hint = listItem ? "a list item holds at most 79 characters: is the comma after the last item missing?"
-                         : "a field this long usually means a missing tab or line end before it";
-  } else {
-    stop.offset = xal::source::offset(&walk->source);
-    if (read == XAL_FIELD_UNREADABLE) {
-      stop.hint = "the file could not be read to its end";
-    } else if (holds(field, "END OF FILE")) {
-      stop.hint = "END OF FILE must be followed by a tab, not a line end (some editors strip a trailing tab)";
-    } else {
-      stop.hint = "the table must end with a line that reads END OF FILE followed by a tab";
-    }
-  }
+  stop.ended = read == XAL_FIELD_ENDED;
+  stop.offset = read == XAL_FIELD_TOO_LONG ? field.offset : xal::source::offset(&walk->source);
+  stop.hint = xal::stop_cause::hintFor(std::string_view(field.text, field.length), read, listItem);
   return XAL_WALK_FAIL;
+}
+
+// Drops a missing-class warning at that offset, which a later warning explains better.
+void forgetClassBitsAt(XalWalk* walk, uint64_t offset) {
+  XalDiagnostics& diagnostics = walk->result->diagnostics;
+  if (!diagnostics.empty() && diagnostics.back().name == XAL_W_MISSING_CLASS && diagnostics.back().offset == offset) {
+    diagnostics.pop_back();
+  }
 }
 
 XalWalkStep stepOf(XalWalk* walk, XalFieldResult read, const XalFieldAt& field, bool listItem = false) {
@@ -147,7 +143,18 @@ bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNum
   return item.substr(0, endAt).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool references, bool numberedAsNumber = false) {
+// A character line whose description is empty and whose first location holds
+// a tab: the tab before the description was typed twice.
+void reportDoubledTab(XalWalk* walk, const XalFieldAt& emptyDescription) {
+  reportShift(walk, XAL_W_LEADING_TAB, emptyDescription.offset,
+              "the description is empty, so the description's text and the tab after it are read as the location list: "
+              "a tab typed twice before the description?",
+              "remove one of the two tabs before the description");
+}
+
+// `emptyBefore`: the field before the list, when it is empty (a tab typed twice there shifts the line).
+XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool references, bool numberedAsNumber = false,
+                     const XalFieldAt* emptyBefore = nullptr) {
   bool afterNumber = false;
   bool firstItem = true;
   uint64_t previousOffset = 0;
@@ -186,6 +193,8 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                   "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                   "end every item with a comma, the last one too", endAt);
+    } else if (endCharacter == '\n' && firstItem && emptyBefore != nullptr && text.find('\t') != std::string_view::npos) {
+      reportDoubledTab(walk, *emptyBefore);
     } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
       reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
                   "a tab in the location " + std::string(text.substr(0, text.find('\t'))) +
@@ -196,6 +205,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       identifier = checkIdentifier(walk, item, number, XAL_ROLE_LIST_ITEM, what);
       const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
       if (afterNumber && threeDigits && text.front() == '0') {
+        forgetClassBitsAt(walk, previousOffset);  // the separator, not the class, is what went wrong
         report(walk, XAL_W_THOUSANDS_SEPARATOR, previousOffset,
                "a number with a thousands separator in a list is read as two items: the second, " +
                    std::string(text) + ", is 0",
@@ -255,14 +265,21 @@ XalWalkStep walkCharacter(XalWalk* walk, const XalFieldAt& first, uint32_t* iden
   if (read == XAL_WALK_END) return sentinelIn(walk, description, "description");
   if (read == XAL_WALK_FAIL) return read;
   checkText(walk, description, "description", false);
-  return readList(walk, '\n', "location", true);
+  return readList(walk, '\n', "location", true, false, description.length == 0 ? &description : nullptr);
 }
 
-XalWalkStep readReference(XalWalk* walk, XalFieldAt* field, const char* what, uint32_t* value) {
+// `judgesClass`: whether a number without class bits is told at once (the
+// first reference of a line whose identifier is a number waits: it may be a
+// misplaced sequence number).
+XalWalkStep readReference(XalWalk* walk, XalFieldAt* field, const char* what, uint32_t* value, bool judgesClass) {
   const XalWalkStep read = readShort(walk, field, '\t');
   if (read == XAL_WALK_END) return sentinelIn(walk, *field, what);
   if (read == XAL_WALK_GO_ON) {
     *value = identifierOf(walk, *field, XAL_ROLE_REFERENCE, what);
+    if (judgesClass) {
+      checkClassBits(walk, field->offset, *value, what,
+                     xal::number_traps::isBareNumber(std::string_view(field->text, field->length)));
+    }
     noteReference(walk, *value, field->offset);
   }
   return read;
@@ -274,14 +291,15 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt firstReference{};
   uint32_t firstValue = 0;
-  read = readReference(walk, &firstReference, "first reference", &firstValue);
+  read = readReference(walk, &firstReference, "first reference", &firstValue, !writtenAsNumber);
   if (read != XAL_WALK_GO_ON) return read;
   const bool smallNumber = firstValue != 0 && firstValue < 0x10000u;  // no keyword is this small
-  std::string firstText;  // only for the warning below; the buffer serves the next field
+  std::string firstText;  // only for the warnings below; the buffer serves the next field
   if (writtenAsNumber && smallNumber) firstText.assign(firstReference.text, firstReference.length);
+  const bool firstBare = xal::number_traps::isBareNumber(firstText);
   XalFieldAt secondReference{};
   uint32_t secondValue = 0;
-  read = readReference(walk, &secondReference, "second reference", &secondValue);
+  read = readReference(walk, &secondReference, "second reference", &secondValue, true);
   if (read != XAL_WALK_GO_ON) return read;
   XalFieldAt details{};
   read = readLong(walk, &details, '\n');
@@ -295,6 +313,8 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
                   "drop the sequence number, or write the identifier as its keyword");
     }
     walk->shifted = true;
+  } else if (writtenAsNumber) {
+    checkClassBits(walk, firstReference.offset, firstValue, "first reference", firstBare);
   }
   checkText(walk, details, "details text", true);
   return read;
@@ -340,17 +360,61 @@ XalWalkStep walkEntry(XalWalk* walk, const XalFieldAt& first, uint32_t* identifi
   return XAL_WALK_END;
 }
 
-// What stands after the end of the table is never read.
-void checkAfterSentinel(XalWalk* walk) {
-  for (;;) {
-    const int c = xal::source::peek(&walk->source);
-    if (c < 0) return;
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-      report(walk, XAL_W_AFTER_SENTINEL, xal::source::offset(&walk->source),
-             "the table has ended: what follows is never read");
-      return;
+// The lines after the closing line, which are never read: entry-like lines
+// are a warning, anything else is a note.
+struct XalAfterEnd {
+  uint64_t textAt = 0;   // the first text that is not blank
+  bool text = false;
+  uint64_t entryAt = 0;  // the first entry-like line
+  uint64_t entries = 0;
+};
+
+constexpr size_t kLineStartKept = 256;  // an entry's first field is far shorter
+
+// Reads one line from the source; keeps its start, which is all the test needs.
+bool readLineStart(XalSource* source, std::string* start, uint64_t* lineAt, uint64_t* textAt, bool* text) {
+  start->clear();
+  *text = false;
+  bool any = false;
+  for (int c; (c = xal::source::peek(source)) >= 0;) {
+    if (!any) *lineAt = xal::source::offset(source);
+    any = true;
+    if (!*text && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      *text = true;
+      *textAt = xal::source::offset(source);
     }
-    ++walk->source.pos;
+    ++source->pos;
+    if (c == '\n') break;
+    if (start->size() < kLineStartKept) start->push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+void checkAfterSentinel(XalWalk* walk) {
+  if (!passes(walk, XAL_W_AFTER_SENTINEL) && !passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) return;
+  XalAfterEnd after;
+  std::string start;
+  uint64_t lineAt = 0;
+  uint64_t textAt = 0;
+  bool text = false;
+  for (bool first = true; readLineStart(&walk->source, &start, &lineAt, &textAt, &text); first = false) {
+    if (text && !after.text) {
+      after.text = true;
+      after.textAt = textAt;
+    }
+    // The rest of the closing line itself is no entry: its first field was the sentinel.
+    if (first || !xal::after_sentinel::looksLikeEntry(start)) continue;
+    if (after.entries++ == 0) after.entryAt = lineAt;
+  }
+  if (after.entries > 0 && passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) {
+    const std::string lines = after.entries == 1 ? "this line, which looks like an entry, stands"
+                                                 : "this line and " + std::to_string(after.entries - 1) +
+                                                       " more that look like entries stand";
+    report(walk, XAL_W_ENTRY_AFTER_SENTINEL, after.entryAt,
+           lines + " after END OF FILE: the table ends above, so they are never compiled",
+           "move the END OF FILE line below the last entry (sorting a sheet moves it too)");
+  } else if (after.text) {
+    report(walk, XAL_W_AFTER_SENTINEL, after.textAt, "the table has ended: what follows is never read");
   }
 }
 
@@ -397,6 +461,7 @@ XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
   if (xal::source::openFile(&walk->source, path) != xal::source::OPEN_OK) return result;
   result.opened = true;
   walkEntries(walk.get());
+  reportQuotedColumns(walk.get());
   xal::source::close(&walk->source);
   return result;
 }
