@@ -366,7 +366,7 @@ void checkKeywordClass(XalWalk* walk, const XalFieldAt& field, uint32_t keyword,
   report(walk, XAL_W_WRONG_CLASS, field.offset,
          shown(text) + " is a " + std::string(xal::class_traps::classNoun(keyword)) + " (" + hex8(keyword) + "), but a " +
              kindWord(walk) + " line's " + std::string(what) + " is a " + noun + ": the game finds no " + column +
-             " under it",
+             (holds == KIND_TALK ? " line" : "") + " under it",
          location ? std::string("a location is a room number: 67108864 plus the room's number")
                   : "write a " + noun + ", or move the line to the " + kind + " table");
 }

@@ -407,11 +407,12 @@ void checkAfterSentinel(XalWalk* walk) {
     if (after.entries++ == 0) after.entryAt = lineAt;
   }
   if (after.entries > 0 && passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) {
-    const std::string lines = after.entries == 1 ? "this line, which looks like an entry, stands"
+    const std::string lines = after.entries == 1 ? "this line, which looks like an entry, stands after END OF FILE: "
+                                                   "the table ends above, so it is never compiled"
                                                  : "this line and " + std::to_string(after.entries - 1) +
-                                                       " more that look like entries stand";
-    report(walk, XAL_W_ENTRY_AFTER_SENTINEL, after.entryAt,
-           lines + " after END OF FILE: the table ends above, so they are never compiled",
+                                                       " more that look like entries stand after END OF FILE: the "
+                                                       "table ends above, so they are never compiled";
+    report(walk, XAL_W_ENTRY_AFTER_SENTINEL, after.entryAt, lines,
            "move the END OF FILE line below the last entry (sorting a sheet moves it too)");
   } else if (after.text) {
     report(walk, XAL_W_AFTER_SENTINEL, after.textAt, "the table has ended: what follows is never read");
