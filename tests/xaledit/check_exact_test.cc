@@ -38,6 +38,8 @@ const ExactCase kCases[] = {
     {"list_semicolon", {"character/list_semicolon.txt"}},
     {"list_separators", {"character/list_separators.txt"}},
     {"list_trailing_letters", {"character/list_trailing_letters.txt"}},
+    {"death_number_trailing_letters", {"death/number_trailing_letters.txt"}},
+    {"talk_number_fields_trailing_text", {"talk/number_fields_trailing_text.txt"}},
     // Numbers without class bits, and keywords their column cannot hold.
     {"location_without_class", {"character/location_without_class.txt"}},
     {"reference_without_class", {"talk/reference_without_class.txt"}},
