@@ -5,6 +5,29 @@
 
 namespace xal::class_traps {
 
+namespace {
+
+struct ClassWords {
+  uint32_t value;
+  std::string_view name;
+  std::string_view noun;  // what a designer calls one of its keywords or numbers
+};
+
+constexpr ClassWords kClasses[] = {
+    {KIND_ROOM, "room", "room number"},        {KIND_CHARACTER, "character", "character name"},
+    {KIND_DEATH, "death", "death number"},     {KIND_CLUE, "clue", "clue keyword"},
+    {KIND_COMMAND, "command", "command word"}, {KIND_TALK, "talk", "talk keyword"},
+};
+
+const ClassWords* wordsOf(uint32_t identifier) {
+  for (const ClassWords& words : kClasses) {
+    if ((identifier & kClassMask) == words.value) return &words;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool lacksClass(uint32_t identifier) { return identifier != 0 && (identifier & kClassMask) == 0; }
 
 uint32_t identifierClass(XalTableKind kind) {
@@ -16,41 +39,13 @@ bool outsideColumn(uint32_t keyword, uint32_t columnClass) {
 }
 
 std::string_view className(uint32_t identifier) {
-  switch (identifier & kClassMask) {
-    case KIND_ROOM:
-      return "room";
-    case KIND_CHARACTER:
-      return "character";
-    case KIND_DEATH:
-      return "death";
-    case KIND_CLUE:
-      return "clue";
-    case KIND_COMMAND:
-      return "command";
-    case KIND_TALK:
-      return "talk";
-    default:
-      return {};
-  }
+  const ClassWords* words = wordsOf(identifier);
+  return words != nullptr ? words->name : std::string_view();
 }
 
 std::string_view classNoun(uint32_t identifier) {
-  switch (identifier & kClassMask) {
-    case KIND_ROOM:
-      return "room number";
-    case KIND_CHARACTER:
-      return "character name";
-    case KIND_DEATH:
-      return "death number";
-    case KIND_CLUE:
-      return "clue keyword";
-    case KIND_COMMAND:
-      return "command word";
-    case KIND_TALK:
-      return "talk keyword";
-    default:
-      return {};
-  }
+  const ClassWords* words = wordsOf(identifier);
+  return words != nullptr ? words->noun : std::string_view();
 }
 
 }  // namespace xal::class_traps
