@@ -62,6 +62,7 @@ const ExactCase kCases[] = {
     {"sentinel_without_tab_notes", {"death/sentinel_without_tab_notes.txt"}},
     {"ctrl_z", {"death/ctrl_z.txt"}},
     {"cr_line_ends", {"death/cr_line_ends.txt"}},
+    {"character_cr_line_ends", {"character/cr_line_ends.txt"}},
     {"exponent_shape", {"talk/exponent_shape.txt"}},
     {"doubled_tab_description", {"character/doubled_tab_description.txt"}},
     {"death_space_for_tab", {"death/space_for_tab.txt"}},

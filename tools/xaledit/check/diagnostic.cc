@@ -39,6 +39,7 @@ constexpr WarningInfo kInfo[] = {
     {"missing-class", XAL_LEVEL_WARNING, "a location or reference written without its class bits (3 for room 3)"},
     {"wrong-class", XAL_LEVEL_WARNING, "a keyword of a class its column cannot hold (HELLO as a command)"},
     {"unchecked-references", XAL_LEVEL_NOTE, "references into a table that failed are not checked against it"},
+    {"cr-line-ends", XAL_LEVEL_WARNING, "lines ended by a carriage return alone (old Mac): read as one line"},
     {"compile", XAL_LEVEL_ERROR, "the compiler stops here and fails"},
     {"utf-16", XAL_LEVEL_ERROR, "the file is UTF-16, which the compilers cannot read"},
     {"unreadable", XAL_LEVEL_ERROR, "the file cannot be read"},

@@ -42,6 +42,7 @@ enum XalWarning : unsigned char {
   XAL_W_MISSING_CLASS,
   XAL_W_WRONG_CLASS,
   XAL_W_UNCHECKED_REFERENCES,
+  XAL_W_CR_LINE_ENDS,
   XAL_W_COUNT,
   // Errors, which no option turns off.
   XAL_E_COMPILE = XAL_W_COUNT,

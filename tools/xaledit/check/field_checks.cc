@@ -7,6 +7,7 @@
 #include "check/class_traps.h"
 #include "check/number_traps.h"
 #include "check/quote_traps.h"
+#include "check/stop_cause.h"
 #include "check/tab_traps.h"
 #include "check/text_shape.h"
 #include "check/walk_state.h"
@@ -489,9 +490,21 @@ size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
 
 }  // namespace
 
+bool checkCarriageReturns(XalWalk* walk, const XalFieldAt& field, const char* what) {
+  const std::string_view text(field.text, field.length);
+  if (!xal::stop_cause::hasCarriageReturnLineEnds(text)) return false;
+  reportShift(walk, XAL_W_CR_LINE_ENDS, field.offset,
+              "the " + std::string(what) +
+                  " holds line ends of a carriage return alone (old Mac line ends): the compiler does not end a "
+                  "line there, so the lines after it run together",
+              "save the file with LF or CR LF line ends", text.find('\r'));
+  return true;
+}
+
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine) {
   const std::string_view text(field.text, field.length);
   if (text.empty()) return;
+  if (checkCarriageReturns(walk, field, what)) return;
   const TextMarks marks = marksOf(text);
   const char* tab = endsLine && marks.tab != std::string_view::npos ? field.text + marks.tab : nullptr;
   if (text.front() == '\t') {

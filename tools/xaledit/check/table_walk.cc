@@ -193,6 +193,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
       reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                   "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                   "end every item with a comma, the last one too", endAt);
+    } else if (checkCarriageReturns(walk, item, what)) {
     } else if (endCharacter == '\n' && firstItem && emptyBefore != nullptr && text.find('\t') != std::string_view::npos) {
       reportDoubledTab(walk, *emptyBefore);
     } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {

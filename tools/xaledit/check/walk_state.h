@@ -103,6 +103,9 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
 // A death's number, already known to be non-zero.
 void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
 
+// A field holding line ends of a carriage return alone: true when it is reported.
+bool checkCarriageReturns(XalWalk* walk, const XalFieldAt& field, const char* what);
+
 // A text field; `endsLine` when a line feed ends it, so a tab in it is an extra field.
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine);
 
