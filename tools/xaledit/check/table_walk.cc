@@ -296,7 +296,7 @@ XalWalkStep walkTalk(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
   if (read != XAL_WALK_GO_ON) return read;
   const bool smallNumber = firstValue != 0 && firstValue < 0x10000u;  // no keyword is this small
   std::string firstText;  // only for the warnings below; the buffer serves the next field
-  if (writtenAsNumber && smallNumber) firstText.assign(firstReference.text, firstReference.length);
+  if (writtenAsNumber) firstText.assign(firstReference.text, firstReference.length);
   const bool firstBare = xal::number_traps::isBareNumber(firstText);
   XalFieldAt secondReference{};
   uint32_t secondValue = 0;
@@ -392,6 +392,7 @@ bool readLineStart(XalSource* source, std::string* start, uint64_t* lineAt, uint
 }
 
 void checkAfterSentinel(XalWalk* walk) {
+  walk->shifted = false;  // what an entry read out of step said is not about these lines
   if (!passes(walk, XAL_W_AFTER_SENTINEL) && !passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) return;
   XalAfterEnd after;
   std::string start;
