@@ -1,19 +1,18 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
 #include <algorithm>
-#include <thread>
 
-#include "check/check.h"
-#include "check/class_traps.h"
+#include "check/check_tables.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
+#include "check/table_bytes.h"
+#include "identifier.h"
+#include "check/table_hearing.h"
+#include "check/field_checks.h"
+#include "messages.h"
 #include "check/stop_cause.h"
-#include "check/table_walk.h"
-#include "check/walk_state.h"
-#include "platform/table_probe.h"
-#include "source_stream.h"
 
 namespace xal::check {
 
@@ -21,11 +20,13 @@ namespace {
 
 struct XalTableCheck {
   const XalCheckTable* table = nullptr;
+  XalTableBytes source;
   XalDiagnostics diagnostics;
   std::vector<uint32_t> defined;  // sorted, each once
   std::vector<XalReference> references;
   XalCheckReport report;
   unsigned unshown = 0;  // warnings and notes past the most that are printed
+  XalEntryIndex entries;
   bool readToEnd = true;       // false: the compiler stopped, so later entries are unknown
   uint64_t stopOffset = 0;     // where it stopped
   uint64_t uncheckedReferences = 0;  // references of other tables into this one, not judged
@@ -42,7 +43,7 @@ XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std
 }
 
 // A byte order mark of UTF-16, or the NUL bytes between ASCII letters that UTF-16 text shows.
-bool looksLikeUtf16(const std::string& start) {
+bool looksLikeUtf16(std::string_view start) {
   if (start.size() < 2) return false;
   const auto b0 = static_cast<unsigned char>(start[0]);
   const auto b1 = static_cast<unsigned char>(start[1]);
@@ -88,45 +89,47 @@ void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const Xa
   check->diagnostics.push_back(std::move(error));
 }
 
-void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds) {
+// A table whose bytes cannot be had: the reason, and what to do about it.
+void reportUnreadable(XalTableCheck* check, XalMapResult result, const std::string& why) {
+  std::string message = "the file cannot be read (" + why + ")";
+  // A pipe or device is not read: a table is a file that can be read to its end and shown again.
+  const bool refused = result == XAL_MAP_NOT_REGULAR;
+  if (!refused) {
+    std::string_view compilerLine = xal::msg::kOpenFailed;
+    compilerLine.remove_suffix(1);  // its line feed
+    message += ": " + std::string(compilerLine);
+  }
+  check->diagnostics.push_back(
+      errorAt(XAL_E_UNREADABLE, 0, message, refused ? "save the table to a file first" : "check the file's name and folder"));
+  check->report.unreadable = true;  check->readToEnd = false;
+}
+
+void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds, bool indexes) {
   const XalCheckTable& table = *check->table;
-  uint64_t size = 0;
-  std::string start;
-  const std::string why = xal::probe::unreadableBecause(table.path, &size, &start);
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
     check->readToEnd = false;
     return;
   }
-  XalCompilerVerdict verdict;
+  std::string why;
+  const XalMapResult loaded = xal::table_bytes::load(table, &check->source, &why);
+  if (loaded != XAL_MAP_OK) {
+    reportUnreadable(check, loaded, why);
+    return;
+  }
+  const std::string_view bytes = check->source.bytes;
+  const std::string_view start = bytes.substr(0, 4);
   XalWalkSetup setup;
   setup.kind = table.kind;
   setup.enabled = enabled;
   setup.referencedKinds = referencedKinds;
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
-  XalWalkResult walk;
-  if (!why.empty()) {
-    // A pipe or device is not opened again: the compiler's parser could wait on it or read it up.
-    std::string message = "the file cannot be read (" + why + ")";
-    const bool regular = why.rfind("it is not a regular file", 0) != 0;
-    if (regular) message += ": " + runCompilerParser(table.kind, table.path.c_str()).message;
-    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, message,
-                                         regular ? "check the file's name and folder" : "save the table to a file first"));
-    check->report.unreadable = true;
-    check->readToEnd = false;
-    return;
-  }
-  // A large table is read by the compiler's parser and the walk at the same time.
-  if (size >= kLargeTable) {
-    std::thread compiler([&verdict, &table] { verdict = runCompilerParser(table.kind, table.path.c_str()); });
-    walk = walkTable(table.path.c_str(), setup);
-    compiler.join();
-  } else {
-    verdict = runCompilerParser(table.kind, table.path.c_str());
-    if (!(verdict.failed && looksLikeUtf16(start))) walk = walkTable(table.path.c_str(), setup);
-  }
+  setup.indexes = indexes;
+  // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
+  XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
+  const XalCompilerVerdict verdict{walk.failed, walk.failureLine};
   if (verdict.failed && looksLikeUtf16(start)) {
     check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
                                          "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
@@ -134,17 +137,19 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
     return;
   }
   check->diagnostics = std::move(walk.diagnostics);
+  check->entries = std::move(walk.index);
   check->report.warnings += walk.unshownWarnings;
   check->report.notes += walk.unshownNotes;
   check->unshown += walk.unshownWarnings + walk.unshownNotes;
-  reconcile(check, verdict, walk.stop, size);
+  reconcile(check, verdict, walk.stop, bytes.size());
   check->defined = std::move(walk.identifiers);
   size_t repeats = 0;
   const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined, &repeats);
   if (!twice.empty() && findsDuplicates) {
-    // A second walk, only when there are duplicates, finds where the printed ones stand.
+    // A second parse of the same bytes, only when there are duplicates, finds where the printed ones stand.
     setup.duplicates = &twice;
-    XalWalkResult again = walkTable(table.path.c_str(), setup);
+    setup.indexes = false;
+    XalWalkResult again = hearTable(table.path.c_str(), bytes, setup);
     const auto unplaced = static_cast<unsigned>(repeats - again.diagnostics.size());
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
     check->report.warnings += unplaced;
@@ -157,7 +162,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
 // was checked. `failed` receives the first such table that was not read to its end.
 const XalTableCheck* definerOf(std::vector<XalTableCheck>* checks, const XalReference& reference, bool* defined,
                                XalTableCheck** failed) {
-  const uint32_t kind = reference.identifier & xal::class_traps::kClassMask;
+  const uint32_t kind = reference.identifier & KIND_MASK;
   const XalTableCheck* definer = nullptr;
   for (XalTableCheck& other : *checks) {
     if (xal::kinds::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
@@ -217,10 +222,9 @@ void count(XalTableCheck* check) {
   }
 }
 
-}  // namespace
-
-std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
-                                        FILE* out) {
+// Every table checked, its bytes kept in `checks` for printing.
+void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                 std::vector<XalTableCheck>* checks) {
   bool enabled[XAL_W_COUNT];
   std::fill(std::begin(enabled), std::end(enabled), true);
   for (const std::string& name : options.disabled) {
@@ -231,23 +235,57 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   if (tables.size() > 1) {
     for (const XalCheckTable& table : tables) referencedKinds |= xal::kinds::recordKind(table.kind);
   }
-  std::vector<XalTableCheck> checks(tables.size());
+  checks->resize(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
-    checks[i].table = &tables[i];
-    checkOne(&checks[i], enabled, referencedKinds);
+    (*checks)[i].table = &tables[i];
+    checkOne(&(*checks)[i], enabled, referencedKinds, options.indexes);
   }
-  checkReferences(&checks, enabled);
-  std::vector<XalCheckReport> reports;
-  for (XalTableCheck& check : checks) {
+  checkReferences(checks, enabled);
+  for (XalTableCheck& check : *checks) {
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
+  }
+}
+
+XalTableFindings findingsOf(XalTableCheck* check) {
+  XalTableFindings findings;
+  findings.diagnostics = std::move(check->diagnostics);
+  findings.report = check->report;
+  findings.unshown = check->unshown;
+  findings.entries = std::move(check->entries);
+  return findings;
+}
+
+}  // namespace
+
+std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options) {
+  std::vector<XalTableCheck> checks;
+  findKeeping(tables, options, &checks);
+  std::vector<XalTableFindings> found;
+  for (XalTableCheck& check : checks) {
+    xal::table_bytes::release(&check.source);
+    found.push_back(findingsOf(&check));
+  }
+  return found;
+}
+
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out) {
+  std::vector<XalTableCheck> checks;
+  findKeeping(tables, options, &checks);
+  std::vector<XalCheckReport> reports;
+  for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
-    if (out == nullptr) continue;
-    printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
-    if (check.unshown > 0 && !options.json) {
-      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
+    if (out != nullptr) {
+      printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
+                       options.json, options.color);
+      if (check.unshown > 0 && !options.json) {
+        std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(),
+                     check.unshown);
+      }
     }
+    xal::table_bytes::release(&check.source);
   }
   if (out != nullptr) std::fflush(out);
   return reports;

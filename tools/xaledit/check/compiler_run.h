@@ -1,10 +1,12 @@
-// Runs a table's own compiler parser in-process on a file, as the compiler
-// would, keeping only what decides the check: the verdict and the line the
+// Runs a table's own compiler parser in-process on a table's bytes, as the
+// compiler would read its file, keeping only what decides the check: the verdict and the line the
 // compiler prints for its failure.
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "parse_events.h"
 #include "table_kind.h"
 
 struct XalCompilerVerdict {
@@ -16,6 +18,8 @@ namespace xal::check {
 
 // Records are dropped as they complete and the console keeps only its last
 // lines, so a table of any size costs little memory.
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path);
+// With a listener, the parse is heard field by field.
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener = nullptr);
 
 }  // namespace xal::check
