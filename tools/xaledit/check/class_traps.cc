@@ -21,21 +21,21 @@ constexpr ClassWords kClasses[] = {
 
 const ClassWords* wordsOf(uint32_t identifier) {
   for (const ClassWords& words : kClasses) {
-    if ((identifier & kClassMask) == words.value) return &words;
+    if ((identifier & KIND_MASK) == words.value) return &words;
   }
   return nullptr;
 }
 
 }  // namespace
 
-bool lacksClass(uint32_t identifier) { return identifier != 0 && (identifier & kClassMask) == 0; }
+bool lacksClass(uint32_t identifier) { return identifier != 0 && (identifier & KIND_MASK) == 0; }
 
 uint32_t identifierClass(XalTableKind kind) {
   return kind == XAL_TABLE_DEATH ? 0 : xal::kinds::recordKind(kind);
 }
 
 bool outsideColumn(uint32_t keyword, uint32_t columnClass) {
-  return keyword != 0 && columnClass != 0 && (keyword & kClassMask) != columnClass;
+  return keyword != 0 && columnClass != 0 && (keyword & KIND_MASK) != columnClass;
 }
 
 std::string_view className(uint32_t identifier) {

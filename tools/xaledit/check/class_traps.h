@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "identifier.h"
 #include "table_kind.h"
 
 namespace xal::class_traps {
-
-// The six class bits at the top of every identifier.
-inline constexpr uint32_t kClassMask = 0xFC000000u;
 
 // A non-zero identifier without any class bit: `3` where room 3 (67108867) was meant.
 bool lacksClass(uint32_t identifier);
@@ -20,7 +18,7 @@ bool lacksClass(uint32_t identifier);
 uint32_t identifierClass(XalTableKind kind);
 
 // The class of a character's locations: rooms, which no keyword names.
-inline constexpr uint32_t kLocationClass = 0x04000000u;
+inline constexpr uint32_t kLocationClass = KIND_ROOM;
 
 // Whether a keyword's value lies outside the class its column holds
 // (`columnClass` 0: the column holds any class).
