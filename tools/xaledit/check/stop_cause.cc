@@ -21,9 +21,9 @@ constexpr const char* kCarriageReturnHint =
 }  // namespace
 
 bool hasCarriageReturnLineEnds(std::string_view text) {
-  if (text.find('\n') != std::string_view::npos) return false;
+  // Most texts hold no carriage return: one scan for it is all they cost.
   const size_t cr = text.find('\r');
-  return cr != std::string_view::npos && cr + 1 < text.size();
+  return cr != std::string_view::npos && cr + 1 < text.size() && text.find('\n') == std::string_view::npos;
 }
 
 std::string hintFor(std::string_view fieldText, XalFieldResult read, bool listItem) {
