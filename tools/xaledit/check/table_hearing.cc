@@ -360,6 +360,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                 "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                 "end every item with a comma, the last one too", endAt);
   } else if (checkCarriageReturns(walk, item, what.c_str())) {
+    // Told: the lines after the carriage return run into this item.
   } else if (endCharacter == '\n' && hearing->firstItem && hearing->emptyDescription &&
              text.find('\t') != std::string_view::npos) {
     reportShift(walk, XAL_W_LEADING_TAB, hearing->descriptionOffset,
