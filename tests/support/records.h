@@ -37,8 +37,8 @@ Rec characterRec(uint32_t identifier, const std::string& name, const std::string
 
 // The smallest talk table with a keyword, its sequence number and both
 // references, and the record file its compiler writes for it.
-inline const std::string kOneTalkSource = "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t";
-inline const std::string kOneTalkRecords = talkRec(0x80030002u, 0x08000001u, 7, "abc").bytes;
+inline const std::string kOneTalkSource = "HELLO\t2\tALAQUA\t67108871\tabc\nEND OF FILE\t";
+inline const std::string kOneTalkRecords = talkRec(0x80030002u, 0x08000001u, 0x04000007u, "abc").bytes;
 
 // The first `count` records' views, back to back.
 std::string bytesOf(const std::vector<Rec>& recs, size_t count);

@@ -13,9 +13,9 @@
 
 namespace {
 
-const std::string kTalkSource = "HELLO\t2\tALAQUA\t7\tabc\nEND OF FILE\t";
+const std::string kTalkSource = "HELLO\t2\tALAQUA\t67108871\tabc\nEND OF FILE\t";
 const std::string kTalkRecords(
-    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x00"
+    "\x02\x00\x03\x80\x01\x00\x00\x08\x07\x00\x00\x04"
     "abc\x00",
     16);
 // What XalEditDeath writes for "3<tab>You drown in the moat.": its bytes read as one talk record too.

@@ -100,7 +100,7 @@ TEST(BuildPromises, UnderWerrorAReferenceToAnotherTableHoldsBackItsTable) {
 
 // A table whose only fault is a warning, built with and without --werror.
 TEST(BuildPromises, UnderWerrorATableWithAWarningIsNotWritten) {
-  const std::string misspelt = "HELO\t2\tALAQUA\t7\tabc\nEND OF FILE\t";
+  const std::string misspelt = "HELO\t2\tALAQUA\t67108871\tabc\nEND OF FILE\t";
   {
     TempDir dir;
     writeFile(dir.file("talk.txt"), misspelt);
@@ -120,7 +120,7 @@ TEST(BuildPromises, UnderWerrorATableWithAWarningIsNotWritten) {
     EXPECT_EQ(built.exitStatus, 0) << built.err;
     EXPECT_EQ(built.out, "talk.txt -> xalTalk.dat: 1 record, 1 warning\n");
     // The misspelt keyword gives 0: the identifier is the bare sequence number.
-    EXPECT_EQ(readFile(dir.file("xalTalk.dat")), xaltest::talkRec(2, 0x08000001u, 7, "abc").bytes);
+    EXPECT_EQ(readFile(dir.file("xalTalk.dat")), xaltest::talkRec(2, 0x08000001u, 0x04000007u, "abc").bytes);
   }
 }
 

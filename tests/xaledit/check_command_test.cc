@@ -68,7 +68,8 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
       "list-missing-comma", "negative-number", "number-wraps", "thousands-separator", "exponent",
       "hex-number", "death-kind-overflow", "quoted-field", "header-row", "quoted-line-break",
       "sentinel-in-field", "sentinel-spelling", "invalid-utf8", "duplicate-identifier", "after-sentinel",
-      "unknown-reference", "list-item-words"};
+      "unknown-reference", "list-item-words", "entry-after-sentinel", "text-after-number", "missing-class",
+      "wrong-class", "unchecked-references", "cr-line-ends"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
   std::vector<std::string> listed;
   for (size_t start = 0; start < list.out.size();) {
@@ -134,7 +135,7 @@ TEST(CheckCommand, WnoTurnsOffOneWarning) {
 // and column.
 TEST(CheckCommand, PositionsAfterManyCarriageReturns) {
   std::string source;
-  for (int n = 1; n <= 8000; ++n) source += std::to_string(n) + "\t1\t2\t" + std::string(20, 'd') + "\r\n";
+  for (int n = 1; n <= 8000; ++n) source += std::to_string(n) + "\tALAQUA\tANOKI\t" + std::string(20, 'd') + "\r\n";
   source += "HELO\t60000\tALAQUA\t0\tHi.\r\n";  // line 8001
   source += "9000\tALAQA\t0\tHo.\r\n";           // line 8002
   source += "END OF FILE\t\r\n";

@@ -35,7 +35,7 @@ struct NumberCase {
 TEST(CheckLimits, TenDigitNumbersWrapOnlyPastTheLargest) {
   const NumberCase cases[] = {
       {"4294967295", ""},
-      {"0000000009", ""},
+      {"0067108873", ""},  // room 9, with leading zeros
       {"4294967296", "number-wraps"},
       {"9999999999", "number-wraps"},
       {"42949672950", "number-wraps"},

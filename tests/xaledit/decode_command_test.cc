@@ -36,7 +36,7 @@ TEST(DecodeCommand, AFileNoSourceGivesExitsWithOneAndNamesTheRecord) {
   xaltest::writeFile(dir.file("xalTalk.dat"), kOneTalkRecords + std::string("\x01\x00", 2));
   const xaltest::RunResult decoded = xaledit({"decode", "xalTalk.dat"}, dir.path());
   EXPECT_EQ(decoded.exitStatus, 1);
-  EXPECT_EQ(decoded.out, "HELLO\t2\tALAQUA\t7\tabc\n");
+  EXPECT_EQ(decoded.out, "HELLO\t2\tALAQUA\t67108871\tabc\n");
   EXPECT_EQ(decoded.err,
             "xaledit decode: xalTalk.dat: error: record 2 (at byte offset 16): the file ends inside the identifier "
             "(2 of its 4 bytes) at byte offset 16; no talk source table gives this file\n");

@@ -90,7 +90,7 @@ TEST(DecodeFault, EveryRecordNoSourceGivesIsRefusedWhereItShows) {
 TEST(DecodeFault, RecordsBeforeTheFaultAreWrittenWithoutTheClosingLine) {
   const xaltest::Decoded decoded =
       xaltest::decodeToText(kOneTalkRecords + le32(1) + le32(0) + le32(0) + withNul("\n"), XAL_TABLE_TALK, XAL_DECODE_SOURCE);
-  EXPECT_EQ(decoded.text, "HELLO\t2\tALAQUA\t7\tabc\n");
+  EXPECT_EQ(decoded.text, "HELLO\t2\tALAQUA\t67108871\tabc\n");
   EXPECT_EQ(xal::decode::describeFault(decoded.summary.fault),
             "record 2 (at byte offset 16): a line feed in the details at byte offset 28 (a source ends the details at "
             "a line feed)");

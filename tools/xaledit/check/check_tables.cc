@@ -14,6 +14,7 @@
 #include "check/field_checks.h"
 #include "common/identifier_name.h"
 #include "messages.h"
+#include "check/stop_cause.h"
 
 namespace xal::check {
 
@@ -28,6 +29,9 @@ struct XalTableCheck {
   XalCheckReport report;
   unsigned unshown = 0;  // warnings and notes past the most that are printed
   XalEntryIndex entries;
+  bool readToEnd = true;       // false: the compiler stopped, so later entries are unknown
+  uint64_t stopOffset = 0;     // where it stopped
+  uint64_t uncheckedReferences = 0;  // references of other tables into this one, not judged
 };
 
 XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std::string hint) {
@@ -75,7 +79,11 @@ void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const Xa
     return;
   }
   check->report.readerAgreed = stop.failed;
-  XalDiagnostic error = errorAt(XAL_E_COMPILE, stop.failed ? stop.offset : size, verdict.message, stop.hint);
+  check->readToEnd = false;
+  check->stopOffset = stop.failed ? stop.offset : size;
+  // Only a 0x1A byte ends the input before the end of the file.
+  const std::string hint = stop.failed && stop.ended && stop.offset < size ? xal::stop_cause::ctrlZHint() : stop.hint;
+  XalDiagnostic error = errorAt(XAL_E_COMPILE, check->stopOffset, verdict.message, hint);
   if (stop.failed && stop.fieldOffset != stop.offset) {
     error.relatedOffset = stop.fieldOffset;
     error.relatedMessage = "the field being read starts here";
@@ -95,7 +103,7 @@ void reportUnreadable(XalTableCheck* check, XalFileResult result, const std::str
   }
   check->diagnostics.push_back(
       errorAt(XAL_E_UNREADABLE, 0, message, refused ? "save the table to a file first" : "check the file's name and folder"));
-  check->report.unreadable = true;
+  check->report.unreadable = true;  check->readToEnd = false;
 }
 
 void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds, bool indexes) {
@@ -103,6 +111,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
+    check->readToEnd = false;
     return;
   }
   std::string why;
@@ -126,6 +135,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   if (verdict.failed && looksLikeUtf16(start)) {
     check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
                                          "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
+    check->readToEnd = false;
     return;
   }
   check->diagnostics = std::move(walk.diagnostics);
@@ -150,20 +160,36 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   check->references = std::move(walk.references);
 }
 
-// A reference of one table that the checked table of its kind does not define.
+// The table that defines the entries of a reference's kind; null when none
+// was checked. `failed` receives the first such table that was not read to its end.
+const XalTableCheck* definerOf(std::vector<XalTableCheck>* checks, const XalReference& reference, bool* defined,
+                               XalTableCheck** failed) {
+  const uint32_t kind = reference.identifier & KIND_MASK;
+  const XalTableCheck* definer = nullptr;
+  for (XalTableCheck& other : *checks) {
+    if (xal::kinds::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
+    definer = &other;
+    *defined = *defined || std::binary_search(other.defined.begin(), other.defined.end(), reference.identifier);
+    if (!other.readToEnd && *failed == nullptr) *failed = &other;
+  }
+  return definer;
+}
+
+// A reference of one table that the checked table of its kind does not
+// define. A table that the compiler did not read to its end defines an
+// unknown number of entries: references into it are counted, not judged.
 void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
   if (enabled != nullptr && !enabled[XAL_W_UNKNOWN_REFERENCE]) return;
   for (XalTableCheck& check : *checks) {
     for (const XalReference& reference : check.references) {
-      const uint32_t kind = reference.identifier & KIND_MASK;
-      const XalTableCheck* definer = nullptr;
       bool defined = false;
-      for (const XalTableCheck& other : *checks) {
-        if (xal::kinds::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
-        definer = &other;
-        defined = defined || std::binary_search(other.defined.begin(), other.defined.end(), reference.identifier);
-      }
+      XalTableCheck* failed = nullptr;
+      const XalTableCheck* definer = definerOf(checks, reference, &defined, &failed);
       if (definer == nullptr || defined) continue;
+      if (failed != nullptr) {
+        ++failed->uncheckedReferences;
+        continue;
+      }
       XalDiagnostic d;
       d.level = XAL_LEVEL_WARNING;
       d.name = XAL_W_UNKNOWN_REFERENCE;
@@ -173,6 +199,20 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
       d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
       check.diagnostics.push_back(std::move(d));
     }
+  }
+  if (enabled != nullptr && !enabled[XAL_W_UNCHECKED_REFERENCES]) return;
+  for (XalTableCheck& check : *checks) {
+    if (check.uncheckedReferences == 0) continue;
+    XalDiagnostic d;
+    d.level = XAL_LEVEL_NOTE;
+    d.name = XAL_W_UNCHECKED_REFERENCES;
+    d.offset = check.stopOffset;
+    const uint64_t n = check.uncheckedReferences;
+    d.message = std::to_string(n) + (n == 1 ? " reference" : " references") + " from the other tables " +
+                (n == 1 ? "is" : "are") +
+                " not checked against this table: the compiler stops here, so the entries after this point are unknown";
+    d.hint = "correct the error above and check again";
+    check.diagnostics.push_back(std::move(d));
   }
 }
 

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/class_traps.h"
+#include "check/number_traps.h"
+#include "check/quote_traps.h"
+#include "check/stop_cause.h"
+#include "check/tab_traps.h"
 #include "check/text_shape.h"
 #include "common/identifier_name.h"
 #include "common/utf8.h"
@@ -74,7 +79,6 @@ NumberShape numberShape(std::string_view text) {
   return shape;
 }
 
-bool isDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
 // Digits and nothing else, within 32 bits: a number that needs no second look.
 bool isPlainNumber(const XalFieldAt& field) {
@@ -87,7 +91,23 @@ bool isPlainNumber(const XalFieldAt& field) {
   return field.length < kLargest.size() || std::string_view(field.text, field.length) <= kLargest;
 }
 
-void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value) {
+// Text after a number, which its value leaves out: another separator, or letters.
+void reportLostText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value, std::string_view lost) {
+  const auto at = static_cast<uint64_t>(lost.data() - field.text);
+  const auto first = static_cast<unsigned char>(lost.front());
+  const bool letters = (first | 0x20) >= 'a' && (first | 0x20) <= 'z';
+  report(walk, XAL_W_TEXT_AFTER_NUMBER, field.offset,
+         "the " + std::string(what) + " " + shown(std::string_view(field.text, field.length)) + " is read as " +
+             std::to_string(value) + ": " + shown(lost) + " after the number is lost",
+         letters ? "write the number alone" : "only a comma ends a list item and only a tab ends a field", at);
+}
+
+bool isBareNumber(const XalFieldAt& field) {
+  return xal::number_traps::isBareNumber(std::string_view(field.text, field.length));
+}
+
+// `listItem`: blanks and more after the number are list-item-words' to tell.
+void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, uint32_t value, bool listItem = false) {
   if (isPlainNumber(field)) return;
   const std::string_view text(field.text, field.length);
   const NumberShape shape = numberShape(text);
@@ -103,20 +123,19 @@ void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, u
                hex8(value) + ")",
            "identifiers are never negative");
   }
-  const size_t after = shape.digitsEnd;
-  if (after < text.size() && (text[after] == ',' || text[after] == '.') && isDigit(text, after + 1)) {
-    report(walk, XAL_W_THOUSANDS_SEPARATOR, field.offset,
-           "the " + std::string(what) + " " + shown(text) + " is read as " + std::to_string(value) +
-               ": the separator ends the number",
-           "write the number without separators");
-  } else if (after < text.size() && (text[after] == 'e' || text[after] == 'E') &&
-             (isDigit(text, after + 1) ||
-              ((after + 1 < text.size() && (text[after + 1] == '+' || text[after + 1] == '-')) &&
-               isDigit(text, after + 2)))) {
+  if (xal::number_traps::isExponentForm(text)) {
     report(walk, XAL_W_EXPONENT, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is read as " + std::to_string(value) +
                ": an exponent is not read",
            "write the number in full (a spreadsheet shows large numbers this way: format the column as text)");
+  } else if (xal::number_traps::isThousandsForm(text)) {
+    report(walk, XAL_W_THOUSANDS_SEPARATOR, field.offset,
+           "the " + std::string(what) + " " + shown(text) + " is read as " + std::to_string(value) +
+               ": the separator ends the number",
+           "write the number without separators");
+  } else if (const std::string_view lost = xal::number_traps::lostAfterNumber(text);
+             !lost.empty() && !(listItem && xal::shape::blankAt(lost, 0) != 0)) {
+    reportLostText(walk, field, what, value, lost);
   }
 }
 
@@ -151,7 +170,9 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
                               kindWord(walk) + " line needs";
   const size_t reported = walk->result->diagnostics.size();
   if (spaced) {
-    reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?", lineFeed);
+    const size_t space = xal::tab_traps::spaceTypedForTab(before);
+    reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?",
+                space != std::string_view::npos ? space : lineFeed);
   } else {
     reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
   }
@@ -252,6 +273,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   }
   std::string inner;
   if (xal::shape::unquote(text, &inner) || text.front() == '"') {
+    markQuotedColumn(walk, what);
     const uint32_t unquoted = xal::shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
@@ -286,6 +308,41 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
 
 }  // namespace
 
+void markQuotedColumn(XalWalk* walk, const char* what) {
+  if (std::find(walk->quotedColumns.begin(), walk->quotedColumns.end(), what) != walk->quotedColumns.end()) return;
+  walk->quotedColumns.emplace_back(what);
+}
+
+void noteQuotedText(XalWalk* walk, const XalFieldAt& field, const char* what) {
+  markQuotedColumn(walk, what);
+  if (xal::quote_traps::hasDoubledInnerQuotes(std::string_view(field.text, field.length))) {
+    report(walk, XAL_W_QUOTED_FIELD, field.offset,
+           "the " + std::string(what) +
+               " is wrapped in double quotes and its inner quotes are doubled, as a spreadsheet exports a cell: "
+               "the quotes are kept in the record, doubled",
+           "save the table without quotes (text qualifier: none)");
+  } else if (passes(walk, XAL_W_QUOTED_FIELD)) {
+    // Quoted dialogue is as its author wrote it; only quotes in several columns tell of an export.
+    if (walk->quotedTexts.size() < kMostDiagnostics) {
+      walk->quotedTexts.push_back(XalQuotedText{field.offset, what});
+    } else {
+      ++walk->quotedTextsUnkept;
+    }
+  }
+}
+
+void reportQuotedColumns(XalWalk* walk) {
+  if (walk->quotedColumns.size() < 2) return;
+  for (const XalQuotedText& quoted : walk->quotedTexts) {
+    report(walk, XAL_W_QUOTED_FIELD, quoted.offset,
+           "the " + quoted.what +
+               " is wrapped in double quotes, like fields of other columns of this table: a spreadsheet's export, "
+               "whose quotes are kept in the record",
+           "save the table without quotes (text qualifier: none)");
+  }
+  walk->result->unshownWarnings += walk->quotedTextsUnkept;
+}
+
 bool passes(const XalWalk* walk, XalWarning name) {
   if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
   // A duplicate is of the whole entry, which stands however its fields were read.
@@ -319,6 +376,44 @@ void reportShift(XalWalk* walk, XalWarning name, uint64_t offset, std::string me
   walk->shifted = true;
 }
 
+namespace {
+
+// The class a column holds: an entry's identifier its table's, a character's locations rooms; 0 for any.
+uint32_t columnClass(const XalWalk* walk, XalIdentifierRole role) {
+  if (role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED) return xal::class_traps::identifierClass(walk->setup->kind);
+  if (role == XAL_READ_AS_LIST_ITEM && walk->setup->kind == XAL_TABLE_CHARACTER) return xal::class_traps::kLocationClass;
+  return 0;
+}
+
+void checkKeywordClass(XalWalk* walk, const XalFieldAt& field, uint32_t keyword, XalIdentifierRole role,
+                       const char* what) {
+  const uint32_t holds = columnClass(walk, role);
+  if (!xal::class_traps::outsideColumn(keyword, holds) || !wants(walk, XAL_W_WRONG_CLASS)) return;
+  const std::string_view text(field.text, field.length);
+  const std::string kind(xal::class_traps::className(keyword));
+  const std::string column(xal::class_traps::className(holds));
+  const std::string noun(xal::class_traps::classNoun(holds));
+  const bool location = holds == xal::class_traps::kLocationClass;
+  report(walk, XAL_W_WRONG_CLASS, field.offset,
+         shown(text) + " is a " + std::string(xal::class_traps::classNoun(keyword)) + " (" + hex8(keyword) + "), but a " +
+             kindWord(walk) + " line's " + std::string(what) + " is a " + noun + ": the game finds no " + column +
+             (holds == KIND_TALK ? " line" : "") + " under it",
+         location ? std::string("a location is a room number: 67108864 plus the room's number")
+                  : "write a " + noun + ", or move the line to the " + kind + " table");
+}
+
+}  // namespace
+
+void checkClassBits(XalWalk* walk, uint64_t offset, uint32_t identifier, const char* what, bool bareNumber) {
+  // A number spoilt otherwise has a warning of its own, which explains its value.
+  if (!bareNumber || !xal::class_traps::lacksClass(identifier) || !wants(walk, XAL_W_MISSING_CLASS)) return;
+  const std::string room = std::to_string(xal::class_traps::kLocationClass + identifier);
+  report(walk, XAL_W_MISSING_CLASS, offset,
+         "the " + std::string(what) + " " + std::to_string(identifier) +
+             " has no class bits, so it names no room, character or clue",
+         "add the class to the number: room " + std::to_string(identifier) + " is " + room);
+}
+
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   return checkIdentifier(walk, field, xal::id::numberValue(field.text), role, what);
 }
@@ -327,11 +422,15 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
                          const char* what) {
   const std::string_view text(field.text, field.length);
   if (number != 0) {
-    checkNumberText(walk, field, what, number);
+    checkNumberText(walk, field, what, number, role == XAL_READ_AS_LIST_ITEM);
+    if (role == XAL_READ_AS_LIST_ITEM) checkClassBits(walk, field.offset, number, what, isBareNumber(field));
     return number;
   }
   const uint32_t keyword = xal::shape::keywordValue(text);
-  if (keyword != 0) return keyword;
+  if (keyword != 0) {
+    checkKeywordClass(walk, field, keyword, role, what);
+    return keyword;
+  }
   const bool first = role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED;
   if (first && field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     report(walk, XAL_W_BYTE_ORDER_MARK, 0,
@@ -421,9 +520,21 @@ size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
 
 }  // namespace
 
+bool checkCarriageReturns(XalWalk* walk, const XalFieldAt& field, const char* what) {
+  const std::string_view text(field.text, field.length);
+  if (!xal::stop_cause::hasCarriageReturnLineEnds(text)) return false;
+  reportShift(walk, XAL_W_CR_LINE_ENDS, field.offset,
+              "the " + std::string(what) +
+                  " holds line ends of a carriage return alone (old Mac line ends): the compiler does not end a "
+                  "line there, so the lines after it run together",
+              "save the file with LF or CR LF line ends", text.find('\r'));
+  return true;
+}
+
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine) {
   const std::string_view text(field.text, field.length);
   if (text.empty()) return;
+  if (checkCarriageReturns(walk, field, what)) return;
   const TextMarks marks = marksOf(text);
   const char* tab = endsLine && marks.tab != std::string_view::npos ? field.text + marks.tab : nullptr;
   if (text.front() == '\t') {
@@ -440,9 +551,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
     std::string inner;
     const bool wrapped = xal::shape::unquote(text, &inner);
     if (wrapped && inner.find('\n') == std::string::npos) {
-      report(walk, XAL_W_QUOTED_FIELD, field.offset,
-             "the " + std::string(what) + " is wrapped in double quotes, which are kept in the record",
-             "save the table without quotes (text qualifier: none)");
+      noteQuotedText(walk, field, what);
     } else if (wrapped || (endsLine && std::count(text.begin(), text.end(), '"') % 2 == 1)) {
       report(walk, XAL_W_QUOTED_LINE_BREAK, field.offset,
              "the " + std::string(what) + " opens a quoted line break: the line break ends the entry here",

@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "check/table_hearing.h"
+
+// A quoted text that is a warning only if other columns hold quoted fields too.
+struct XalQuotedText {
+  uint64_t offset;
+  std::string what;
+};
 
 struct XalWalk {
   const XalWalkSetup* setup = nullptr;
@@ -15,6 +22,9 @@ struct XalWalk {
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
   bool keepsIdentifiers = true;  // for duplicates or references across tables
+  std::vector<std::string> quotedColumns;  // the columns that held a quoted field, each once
+  std::vector<XalQuotedText> quotedTexts;  // at most kMostDiagnostics
+  unsigned quotedTextsUnkept = 0;
 };
 
 // A field just read: its text (up to its first NUL) and where it starts.
@@ -61,6 +71,19 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number, XalIdentifierRole role,
                          const char* what);
 
+// A list item or reference written as a bare number with no class bits.
+void checkClassBits(XalWalk* walk, uint64_t offset, uint32_t identifier, const char* what, bool bareNumber);
+
+// A field wrapped in double quotes, in the column `what`.
+void markQuotedColumn(XalWalk* walk, const char* what);
+
+// A text wrapped in double quotes: a warning at once when its inner quotes
+// are doubled, else kept until the walk knows whether other columns hold quotes too.
+void noteQuotedText(XalWalk* walk, const XalFieldAt& field, const char* what);
+
+// The kept quoted texts, once the walk is done, when quotes stood in several columns.
+void reportQuotedColumns(XalWalk* walk);
+
 // A field read up to a tab that took in a line end: a missing field, or a
 // space typed instead of a tab.
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what);
@@ -78,6 +101,9 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
 
 // A death's number, already known to be non-zero.
 void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
+
+// A field holding line ends of a carriage return alone: true when it is reported.
+bool checkCarriageReturns(XalWalk* walk, const XalFieldAt& field, const char* what);
 
 // A text field; `endsLine` when a line feed ends it, so a tab in it is an extra field.
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine);

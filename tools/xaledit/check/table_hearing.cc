@@ -7,9 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "check/after_sentinel.h"
 #include "check/compiler_run.h"
 #include "check/field_checks.h"
 #include "common/identifier_name.h"
+#include "check/number_traps.h"
+#include "check/stop_cause.h"
 #include "check/text_shape.h"
 #include "identifier.h"
 #include "table_registry.h"
@@ -28,11 +31,14 @@ struct XalHearing {
   bool smallReference = false;   // the first reference is a number no keyword is as small as
   std::string firstReference;    // its text, kept for a shift it may turn out to be
   uint64_t firstReferenceOffset = 0;
+  uint32_t firstReferenceValue = 0;
   bool firstItem = true;     // of the list being read
   bool afterNumber = false;  // the item before was a number
   uint64_t previousItemOffset = 0;
   std::string lastItem;      // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
+  bool emptyDescription = false;  // a character's description was empty: a tab typed twice before it?
+  uint64_t descriptionOffset = 0;
 };
 
 }  // namespace
@@ -41,10 +47,6 @@ namespace xal::check {
 
 namespace {
 
-bool holds(const XalFieldAt& field, std::string_view what) {
-  return std::string_view(field.text, field.length).find(what) != std::string_view::npos;
-}
-
 // Notes where the compiler gives up on a field it cannot read; `reached` is
 // where the reader stood then.
 void stopAt(XalHearing* hearing, XalFieldResult read, const XalFieldAt& field, uint64_t reached, bool listItem) {
@@ -52,20 +54,9 @@ void stopAt(XalHearing* hearing, XalFieldResult read, const XalFieldAt& field, u
   hearing->stopped = true;
   stop.failed = true;
   stop.fieldOffset = field.offset;
-  if (read == XAL_FIELD_TOO_LONG) {
-    stop.offset = field.offset;
-    stop.hint = listItem ? "a list item holds at most 79 characters: is the comma after the last item missing?"
-                         : "a field this long usually means a missing tab or line end before it";
-    return;
-  }
-  stop.offset = reached;
-  if (read == XAL_FIELD_UNREADABLE) {
-    stop.hint = "the file could not be read to its end";
-  } else if (holds(field, "END OF FILE")) {
-    stop.hint = "END OF FILE must be followed by a tab, not a line end (some editors strip a trailing tab)";
-  } else {
-    stop.hint = "the table must end with a line that reads END OF FILE followed by a tab";
-  }
+  stop.ended = read == XAL_FIELD_ENDED;
+  stop.offset = read == XAL_FIELD_TOO_LONG ? field.offset : reached;
+  stop.hint = xal::stop_cause::hintFor(std::string_view(field.text, field.length), read, listItem);
 }
 
 // A field that is exactly END OF FILE where the table does not expect it.
@@ -194,6 +185,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   hearing->smallReference = false;
   hearing->firstItem = true;
   hearing->afterNumber = false;
+  hearing->emptyDescription = false;
 }
 
 void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
@@ -228,8 +220,13 @@ void hearName(XalWalk* walk, const XalFieldAt& name) {
 // fields shift, and the details take in one tab more.
 void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
   XalWalk* walk = &hearing->walk;
-  if (!hearing->writtenAsNumber || !hearing->smallReference) return;
-  if (std::memchr(details.text, '\t', details.length) == nullptr) return;
+  if (!hearing->writtenAsNumber) return;
+  if (!hearing->smallReference || std::memchr(details.text, '\t', details.length) == nullptr) {
+    // Not a misplaced sequence number after all: the first reference is judged as one.
+    checkClassBits(walk, hearing->firstReferenceOffset, hearing->firstReferenceValue, "first reference",
+                   xal::number_traps::isBareNumber(hearing->firstReference));
+    return;
+  }
   if (wants(walk, XAL_W_TALK_SEQUENCE_NUMBER)) {
     reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, hearing->firstReferenceOffset,
                 "the identifier is written as a number, so no sequence number follows it: " +
@@ -267,6 +264,12 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small
         hearing->firstReference.assign(field.text, field.length);
         hearing->firstReferenceOffset = field.offset;
+        hearing->firstReferenceValue = event.value;
+      }
+      // The first reference of a line numbered as a number waits for the details.
+      if (event.field != 2 || !hearing->writtenAsNumber) {
+        checkClassBits(walk, field.offset, event.value, what.c_str(),
+                       xal::number_traps::isBareNumber(std::string_view(field.text, field.length)));
       }
       break;
     case XAL_ROLE_NAME:
@@ -276,6 +279,10 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
       if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
         checkDescriptionRunOn(walk, field, what.c_str(), std::string(table.fields[event.field + 1u].name).c_str());
+      }
+      if (table.kind == XAL_TABLE_CHARACTER) {
+        hearing->emptyDescription = field.length == 0;
+        hearing->descriptionOffset = field.offset;
       }
       checkText(walk, field, what.c_str(), event.delimiter == '\n');
       break;
@@ -322,6 +329,14 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
   if (event.field + 1u == tableOf(hearing).fields.size()) noteIdentifier(hearing, hearing->identifier, hearing->entryOffset);
 }
 
+// Drops a missing-class warning at that offset, which a later warning explains better.
+void forgetClassBitsAt(XalWalk* walk, uint64_t offset) {
+  XalDiagnostics& diagnostics = walk->result->diagnostics;
+  if (!diagnostics.empty() && diagnostics.back().name == XAL_W_MISSING_CLASS && diagnostics.back().offset == offset) {
+    diagnostics.pop_back();
+  }
+}
+
 // The traps of one list item read in full; `endCharacter` closes the list.
 void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const std::string& what) {
   XalWalk* walk = &hearing->walk;
@@ -348,6 +363,14 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                 "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                 "end every item with a comma, the last one too", endAt);
+  } else if (checkCarriageReturns(walk, item, what.c_str())) {
+    // Told: the lines after the carriage return run into this item.
+  } else if (endCharacter == '\n' && hearing->firstItem && hearing->emptyDescription &&
+             text.find('\t') != std::string_view::npos) {
+    reportShift(walk, XAL_W_LEADING_TAB, hearing->descriptionOffset,
+                "the description is empty, so the description's text and the tab after it are read as the location "
+                "list: a tab typed twice before the description?",
+                "remove one of the two tabs before the description");
   } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
                 "a tab in the location " + std::string(text.substr(0, text.find('\t'))) +
@@ -359,6 +382,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     checkItemWords(walk, item, what.c_str());
     const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (hearing->afterNumber && threeDigits && text.front() == '0') {
+      forgetClassBitsAt(walk, hearing->previousItemOffset);  // the separator, not the class, went wrong
       report(walk, XAL_W_THOUSANDS_SEPARATOR, hearing->previousItemOffset,
              "a number with a thousands separator in a list is read as two items: the second, " + std::string(text) +
                  ", is 0",
@@ -399,18 +423,49 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
   hearListItem(hearing, item, table.fields[event.field].delimiter, whatOf(table, event.field, true));
 }
 
-// What stands after the end of the table is never read: a byte that is no
-// white space there is reported. 0x1A ends the input, as it does for the reader.
+// The lines after the closing line, which are never read: entry-like lines
+// are a warning, anything else is a note. 0x1A ends the input, as it does for the reader.
+struct XalAfterEnd {
+  uint64_t textAt = 0;  // the first byte that is no white space
+  bool text = false;
+  uint64_t entryAt = 0;  // the first entry-like line
+  uint64_t entries = 0;
+};
+
+XalAfterEnd afterEnd(std::string_view rest, uint64_t at) {
+  XalAfterEnd after;
+  rest = rest.substr(0, rest.find('\x1A'));
+  const size_t text = rest.find_first_not_of(" \t\n\r");
+  if (text == std::string_view::npos) return after;
+  after.text = true;
+  after.textAt = at + text;
+  // The rest of the closing line itself is no entry: its first field was the sentinel.
+  for (size_t line = rest.find('\n'); line != std::string_view::npos && line + 1 < rest.size();) {
+    const size_t start = line + 1;
+    line = rest.find('\n', start);
+    const std::string_view content = rest.substr(start, line == std::string_view::npos ? line : line - start);
+    if (!xal::after_sentinel::looksLikeEntry(content)) continue;
+    if (after.entries++ == 0) after.entryAt = at + start;
+  }
+  return after;
+}
+
 void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
-  if (result != XAL_PARSE_OK) return;
-  const std::string_view rest = at < hearing->bytes.size() ? hearing->bytes.substr(at) : std::string_view();
-  for (size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    if (c == '\x1A') return;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    report(&hearing->walk, XAL_W_AFTER_SENTINEL, at + i, "the table has ended: what follows is never read");
-    return;
+  if (result != XAL_PARSE_OK || hearing->stopped) return;
+  XalWalk* walk = &hearing->walk;
+  walk->shifted = false;  // what an entry read out of step said is not about these lines
+  const XalAfterEnd after = afterEnd(at < hearing->bytes.size() ? hearing->bytes.substr(at) : std::string_view(), at);
+  if (after.entries > 0 && passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) {
+    const std::string lines = after.entries == 1 ? "this line, which looks like an entry, stands after END OF FILE: "
+                                                   "the table ends above, so it is never compiled"
+                                                 : "this line and " + std::to_string(after.entries - 1) +
+                                                       " more that look like entries stand after END OF FILE: the "
+                                                       "table ends above, so they are never compiled";
+    report(walk, XAL_W_ENTRY_AFTER_SENTINEL, after.entryAt, lines,
+           "move the END OF FILE line below the last entry (sorting a sheet moves it too)");
+  } else if (after.text) {
+    report(walk, XAL_W_AFTER_SENTINEL, after.textAt, "the table has ended: what follows is never read");
   }
 }
 
@@ -427,6 +482,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
   const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
+  reportQuotedColumns(&hearing->walk);
   result.failed = verdict.failed;
   result.failureLine = verdict.message;
   return result;

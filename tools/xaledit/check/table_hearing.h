@@ -23,6 +23,7 @@ struct XalWalkStop {
   bool failed = false;
   uint64_t offset = 0;       // where the compiler gives up
   uint64_t fieldOffset = 0;  // start of the field it was reading
+  bool ended = false;        // the input ended in that field (at the file's end, or at a 0x1A byte)
   std::string hint;
 };
 
