@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/diagnostic.h"
 #include "table_kind.h"
 
 namespace CLI {
@@ -25,6 +26,8 @@ struct XalCheckOptions {
   bool werror = false;  // warnings count as errors for the exit status
   bool json = false;    // one JSON object a line instead of the GNU form
   bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
+  bool fixits = false;  // each fix printed: a fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit, or a JSON fixes array
+  bool showFixes = false;  // each fix shown under the caret line (a terminal)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
 };
 
@@ -37,10 +40,22 @@ struct XalCheckReport {
   bool readerAgreed = true;  // the checker's own walk stopped where the compiler did (false: a fault of the checker)
 };
 
+// What the check found in one table: its counts and its diagnostics, in the
+// order they are printed, each with its fix when the mend is plain.
+struct XalTableFindings {
+  XalCheckReport report;
+  XalDiagnostics diagnostics;
+  unsigned unshown = 0;  // warnings and notes past the most that are kept
+};
+
 namespace xal::check {
 
 // A table this large is parsed by its compiler and walked at the same time, on two threads.
 inline constexpr uint64_t kLargeTable = uint64_t{8} << 20;
+
+// Checks the tables together (references across them included) and returns
+// what it found, one entry per table in the order given; prints nothing.
+std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options);
 
 // Checks the tables together (references across them included) and writes
 // every diagnostic to `out`; one report per table, in the order given.

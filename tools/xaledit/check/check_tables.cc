@@ -8,8 +8,10 @@
 #include "check/diagnostic.h"
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
+#include "check/source_lines.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
+#include "fix/mend.h"
 #include "platform/table_probe.h"
 #include "source_stream.h"
 
@@ -175,10 +177,17 @@ void count(XalTableCheck* check) {
   }
 }
 
+// The fixes are worked out once the diagnostics stand, on the bytes of the file.
+void attachFixes(XalTableCheck* check) {
+  if (check->diagnostics.empty() || check->report.unreadable) return;
+  XalSourceBytes source = xal::lines::load(check->table->path);
+  if (source.readable) xal::mend::attach(&check->diagnostics, std::string_view(source.bytes, source.size));
+  xal::lines::release(&source);
+}
+
 }  // namespace
 
-std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
-                                        FILE* out) {
+std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options) {
   bool enabled[XAL_W_COUNT];
   std::fill(std::begin(enabled), std::end(enabled), true);
   for (const std::string& name : options.disabled) {
@@ -195,16 +204,28 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
     checkOne(&checks[i], enabled, referencedKinds);
   }
   checkReferences(&checks, enabled);
-  std::vector<XalCheckReport> reports;
+  std::vector<XalTableFindings> findings;
   for (XalTableCheck& check : checks) {
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
-    reports.push_back(check.report);
+    attachFixes(&check);
+    findings.push_back(XalTableFindings{check.report, std::move(check.diagnostics), check.unshown});
+  }
+  return findings;
+}
+
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out) {
+  std::vector<XalTableFindings> findings = findInTables(tables, options);
+  std::vector<XalCheckReport> reports;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const XalTableFindings& found = findings[i];
+    reports.push_back(found.report);
     if (out == nullptr) continue;
-    printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
-    if (check.unshown > 0 && !options.json) {
-      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
+    printDiagnostics(out, tables[i].path, found.diagnostics, options);
+    if (found.unshown > 0 && !options.json) {
+      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", tables[i].path.c_str(), found.unshown);
     }
   }
   if (out != nullptr) std::fflush(out);

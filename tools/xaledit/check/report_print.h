@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "check/check.h"
 #include "check/diagnostic.h"
 
 namespace xal::check {
 
-// `diagnostics` in the order they are to be printed.
-void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color);
+// `diagnostics` in the order they are to be printed, in the form `options` ask for.
+void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics,
+                      const XalCheckOptions& options);
 
 // The bytes as a JSON string, quotes included; bytes that are not UTF-8 are
 // escaped one by one as \u00XX.
