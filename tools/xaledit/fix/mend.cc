@@ -233,6 +233,15 @@ std::vector<XalEdit> mendQuoted(const XalDiagnostic& d, std::string_view source)
   return {XalEdit{d.offset, end - d.offset, inner}};
 }
 
+// A sequence number in a spreadsheet's quotes reads as no number: its quotes go.
+std::vector<XalEdit> mendQuotedSequence(const XalDiagnostic& d, std::string_view source) {
+  std::vector<XalEdit> edits = mendQuoted(d, source);
+  if (edits.empty()) return edits;
+  const std::string& inner = edits.front().replacement;
+  if (inner.empty() || inner.find_first_not_of("0123456789") != std::string::npos) return {};
+  return edits;
+}
+
 std::vector<XalEdit> mendHeaderRow(std::string_view source, uint64_t offset) {
   if (offset != 0) return {};
   const std::string_view first = source.substr(0, source.find('\t'));
@@ -318,6 +327,8 @@ std::vector<XalEdit> editsFor(const XalDiagnostic& diagnostic, std::string_view 
       return mendThousands(diagnostic, source);
     case XAL_W_QUOTED_FIELD:
       return mendQuoted(diagnostic, source);
+    case XAL_W_TALK_SEQUENCE_NUMBER:
+      return mendQuotedSequence(diagnostic, source);
     case XAL_W_HEADER_ROW:
       return mendHeaderRow(source, diagnostic.offset);
     case XAL_W_INVALID_UTF8:
