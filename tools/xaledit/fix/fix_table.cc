@@ -64,7 +64,7 @@ bool readWhole(const std::string& path, std::string* bytes, std::string* error) 
 }
 
 // Why the file at `path` is no table that fix may rewrite, or empty; its bytes go to `bytes`.
-std::string refusal(const std::string& path, std::string* bytes) {
+std::string refusal(const std::string& path, XalTableKind kind, std::string* bytes) {
   uint64_t size = 0;
   std::string start;
   const std::string why = xal::probe::unreadableBecause(path, &size, &start);
@@ -72,11 +72,16 @@ std::string refusal(const std::string& path, std::string* bytes) {
   std::string error;
   if (!readWhole(path, bytes, &error)) return "cannot read it: " + error;
   if (bytes->find('\0') == std::string::npos) return {};
-  for (const XalTableKind kind : xal::kinds::kAll) {
+  // The table's own kind first: the layouts of some kinds can read each other's records.
+  std::vector<XalTableKind> kinds{kind};
+  for (const XalTableKind other : xal::kinds::kAll) {
+    if (other != kind) kinds.push_back(other);
+  }
+  for (const XalTableKind tried : kinds) {
     XalDecodeFault fault;
     uint64_t records = 0;
-    if (xal::decode::isRecordFile(*bytes, kind, &fault, &records)) {
-      return "it is a " + std::string(xal::kinds::word(kind)) + " record file, not a source table";
+    if (xal::decode::isRecordFile(*bytes, tried, &fault, &records)) {
+      return "it is a " + std::string(xal::kinds::word(tried)) + " record file, not a source table";
     }
   }
   return {};
@@ -262,7 +267,7 @@ void runRounds(const XalFixRequest& request, const std::string& file, XalRounds*
 
 int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
   XalRounds rounds;
-  const std::string why = refusal(request.path, &rounds.bytes);
+  const std::string why = refusal(request.path, request.kind, &rounds.bytes);
   if (!why.empty()) {
     fail(err, request.path, why);
     return kFixCannot;
