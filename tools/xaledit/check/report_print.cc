@@ -197,14 +197,13 @@ std::string jsonString(std::string_view bytes) {
   return out + "\"";
 }
 
-void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics,
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
                       const XalCheckOptions& options) {
   if (diagnostics.empty()) return;
   const bool json = options.json;
   const bool color = options.color;
   // Fixes are printed with --fixits (in JSON: a fixes array in each object) and on a terminal.
   const bool placesFixes = options.fixits || options.showFixes;
-  XalSourceBytes source = xal::lines::load(path);
   // Every spot printed, the related notes' and the fixes' ends included, in one pass over the file.
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
@@ -221,7 +220,6 @@ void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& 
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   const std::vector<XalPosition> positions = xal::lines::positionsOf(source, sorted);
-  xal::lines::release(&source);
   const auto positionOf = [&](uint64_t spot) -> const XalPosition& {
     return positions[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), spot) - sorted.begin())];
   };

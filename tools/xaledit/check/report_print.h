@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "check/diagnostic.h"
+#include "check/source_lines.h"
 
 namespace xal::check {
 
 // `diagnostics` in the order they are to be printed, in the form `options` ask for.
-void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics,
+// `source` holds the table's bytes, where lines and columns are found.
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
                       const XalCheckOptions& options);
 
 // The bytes as a JSON string, quotes included; bytes that are not UTF-8 are

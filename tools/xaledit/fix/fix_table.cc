@@ -1,6 +1,6 @@
-// The rounds of a fix. Each round's bytes go to a temporary file beside the
-// table, which the checker reads as it reads any table; the last round that
-// is no worse is renamed over the table, its mode kept.
+// The rounds of a fix. Each round's bytes are checked in memory; the last
+// round that is no worse goes to a temporary file beside the table, which is
+// renamed over it, its mode kept.
 #include "fix/fix_table.h"
 
 #include <array>
@@ -17,7 +17,7 @@
 #include "fix/fix_print.h"
 #include "fix/unified_diff.h"
 #include "platform/replace_file.h"
-#include "platform/table_probe.h"
+#include "platform/mapped_file.h"
 
 namespace xal::fix {
 
@@ -25,7 +25,7 @@ namespace {
 
 using NameCounts = std::array<unsigned, XAL_E_UNREADABLE + 1>;
 
-// A round's bytes in a temporary file beside the table, kept open until it is
+// The fixed bytes in a temporary file beside the table, open until it is
 // renamed over the table or discarded.
 struct XalCandidate {
   std::string temporary;
@@ -48,29 +48,13 @@ void fail(FILE* err, const std::string& path, const std::string& why) {
   std::fprintf(err, "xaledit fix: %s: error: %s\n", path.c_str(), why.c_str());
 }
 
-bool readWhole(const std::string& path, std::string* bytes, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  char block[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes->append(block, n);
-  const bool ok = std::ferror(file) == 0;
-  if (!ok) *error = std::strerror(errno);
-  std::fclose(file);
-  return ok;
-}
-
 // Why the file at `path` is no table that fix may rewrite, or empty; its bytes go to `bytes`.
 std::string refusal(const std::string& path, XalTableKind kind, std::string* bytes) {
-  uint64_t size = 0;
-  std::string start;
-  const std::string why = xal::probe::unreadableBecause(path, &size, &start);
-  if (!why.empty()) return "cannot fix it: " + why;
+  XalMappedFile file;
   std::string error;
-  if (!readWhole(path, bytes, &error)) return "cannot read it: " + error;
+  if (xal::mapped::open(&file, path.c_str(), &error) != XAL_MAP_OK) return "cannot fix it: " + error;
+  bytes->assign(xal::mapped::bytes(file));
+  xal::mapped::close(&file);
   if (bytes->find('\0') == std::string::npos) return {};
   // The table's own kind first: the layouts of some kinds can read each other's records.
   std::vector<XalTableKind> kinds{kind};
@@ -95,8 +79,9 @@ std::string fileBehind(const std::string& path) {
   return error ? path : target.string();
 }
 
-XalTableFindings findIn(const std::string& path, XalTableKind kind, const XalCheckOptions& options) {
-  std::vector<XalTableFindings> found = xal::check::findInTables({XalCheckTable{path, kind}}, options);
+XalTableFindings findIn(const std::string& path, XalTableKind kind, const std::string& bytes,
+                         const XalCheckOptions& options) {
+  std::vector<XalTableFindings> found = xal::check::findInTables({XalCheckTable{path, kind, bytes}}, options);
   return found.empty() ? XalTableFindings{} : std::move(found.front());
 }
 
@@ -210,22 +195,25 @@ std::string summary(const std::vector<XalRound>& rounds) {
   return text + names + (names.empty() ? "" : ")");
 }
 
-// Renames the last round's file over the table, with the table's mode.
-bool replaceTable(const std::string& path, XalCandidate* candidate, std::string* error) {
+// Writes the fixed bytes beside the table and renames them over it, with the table's mode.
+bool replaceTable(const std::string& path, const std::string& bytes, std::string* error) {
+  XalCandidate candidate;
+  if (!writeCandidate(path, bytes, &candidate, error)) {
+    drop(&candidate);
+    return false;
+  }
   std::error_code failure;
   const auto permissions = std::filesystem::status(path, failure).permissions();
   const unsigned mode = failure ? 0644u : static_cast<unsigned>(permissions) & 07777u;
-  bool ok = xal::replace::settle(candidate->stream, !failure, mode, error);
-  ok = std::fclose(candidate->stream) == 0 && ok;
-  candidate->stream = nullptr;
-  if (ok) ok = xal::replace::renameOver(candidate->temporary, path, error);
+  bool ok = xal::replace::settle(candidate.stream, !failure, mode, error);
+  ok = std::fclose(candidate.stream) == 0 && ok;
+  candidate.stream = nullptr;
+  if (ok) ok = xal::replace::renameOver(candidate.temporary, path, error);
   if (!ok) {
     if (error->empty()) *error = std::strerror(errno);
-    drop(candidate);
-    return false;
+    drop(&candidate);
   }
-  *candidate = XalCandidate{};
-  return true;
+  return ok;
 }
 
 // The result of the rounds: the findings and bytes of the last one kept.
@@ -233,29 +221,19 @@ struct XalRounds {
   std::vector<XalRound> kept;
   XalTableFindings findings;
   std::string bytes;
-  XalCandidate candidate;  // the last kept round's file; none when no round was kept
   std::string refused;     // why a round was not kept
-  std::string failed;      // why a round's file could not be written
 };
 
-void runRounds(const XalFixRequest& request, const std::string& file, XalRounds* rounds) {
+void runRounds(const XalFixRequest& request, XalRounds* rounds) {
   for (unsigned r = 0; r < kMostRounds; ++r) {
     XalMendedTable mended = xal::apply::applyFixes(rounds->bytes, rounds->findings.diagnostics);
     if (mended.edits == 0 || mended.bytes == rounds->bytes) return;
-    XalCandidate next;
-    if (!writeCandidate(file, mended.bytes, &next, &rounds->failed)) {
-      drop(&next);
-      return;
-    }
-    XalTableFindings after = findIn(next.temporary, request.kind, request.check);
+    XalTableFindings after = findIn(request.path, request.kind, mended.bytes, request.check);
     const std::string worse = worseBecause(rounds->findings, mended, after);
     if (!worse.empty()) {
       rounds->refused = worse;
-      drop(&next);
       return;
     }
-    drop(&rounds->candidate);
-    rounds->candidate = next;
     XalRound round{std::move(rounds->bytes), std::move(rounds->findings.diagnostics), std::move(mended)};
     rounds->bytes = round.mended.bytes;
     rounds->kept.push_back(std::move(round));
@@ -272,20 +250,13 @@ int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     fail(err, request.path, why);
     return kFixCannot;
   }
-  const std::string file = fileBehind(request.path);
-  rounds.findings = findIn(file, request.kind, request.check);
+  rounds.findings = findIn(request.path, request.kind, rounds.bytes, request.check);
   if (rounds.findings.report.unreadable) {
     fail(err, request.path, "cannot read it");
     return kFixCannot;
   }
   const std::string original = rounds.bytes;
-  // Each round's mends, with the bytes they were made in, outlive the round.
-  runRounds(request, file, &rounds);
-  if (!rounds.failed.empty()) {
-    drop(&rounds.candidate);
-    fail(err, request.path, rounds.failed);
-    return kFixCannot;
-  }
+  runRounds(request, &rounds);
   if (!rounds.refused.empty()) {
     std::fprintf(err, "xaledit fix: %s: %s not made: %s\n", request.path.c_str(),
                  rounds.kept.empty() ? "the fixes were" : "the last round of fixes was", rounds.refused.c_str());
@@ -296,16 +267,19 @@ int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     listEdits(out, request.path, rounds.kept);
   } else if (!rounds.kept.empty()) {
     std::string error;
-    if (!replaceTable(file, &rounds.candidate, &error)) {
+    if (!replaceTable(fileBehind(request.path), rounds.bytes, &error)) {
       fail(err, request.path, "cannot replace it: " + error);
       return kFixCannot;
     }
     std::fprintf(out, "%s: %s\n", request.path.c_str(), summary(rounds.kept).c_str());
   }
-  drop(&rounds.candidate);
   const unsigned left = leftOver(rounds.findings);
   if (request.mode == XAL_FIX_WRITE && left > 0) {
-    xal::check::printDiagnostics(err, request.path, rounds.findings.diagnostics, request.check);
+    XalSourceBytes source;
+    source.bytes = rounds.bytes.data();
+    source.size = rounds.bytes.size();
+    source.readable = true;
+    xal::check::printDiagnostics(err, request.path, source, rounds.findings.diagnostics, request.check);
   } else if (left > 0) {
     std::fprintf(err, "xaledit fix: %s: %u %s left that fix does not mend (xaledit check shows %s)\n",
                  request.path.c_str(), left, left == 1 ? "diagnostic is" : "diagnostics are", left == 1 ? "it" : "them");

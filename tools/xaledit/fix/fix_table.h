@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "table_kind.h"
 
 enum XalFixMode : unsigned char {
