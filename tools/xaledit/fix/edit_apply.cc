@@ -36,9 +36,15 @@ uint64_t firstOffset(const XalDiagnostic& d) {
 }  // namespace
 
 XalMendedTable applyFixes(std::string_view source, const XalDiagnostics& diagnostics) {
+  std::vector<const XalDiagnostic*> all;
+  for (const XalDiagnostic& d : diagnostics) all.push_back(&d);
+  return applyFixes(source, all);
+}
+
+XalMendedTable applyFixes(std::string_view source, const std::vector<const XalDiagnostic*>& diagnostics) {
   std::vector<const XalDiagnostic*> fixable;
-  for (const XalDiagnostic& d : diagnostics) {
-    if (!d.fixes.empty()) fixable.push_back(&d);
+  for (const XalDiagnostic* d : diagnostics) {
+    if (!d->fixes.empty()) fixable.push_back(d);
   }
   std::stable_sort(fixable.begin(), fixable.end(),
                    [](const XalDiagnostic* a, const XalDiagnostic* b) { return firstOffset(*a) < firstOffset(*b); });

@@ -22,6 +22,9 @@ namespace xal::apply {
 // taken before it waits for the next round, when the checker has looked again.
 XalMendedTable applyFixes(std::string_view source, const XalDiagnostics& diagnostics);
 
+// The same for some of a table's diagnostics.
+XalMendedTable applyFixes(std::string_view source, const std::vector<const XalDiagnostic*>& diagnostics);
+
 // Where the byte at `offset` of the source stands after the edits: a byte an
 // edit replaced stands where the edit's replacement starts.
 uint64_t offsetAfter(const XalMendedTable& table, uint64_t offset);

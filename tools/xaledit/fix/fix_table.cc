@@ -224,20 +224,67 @@ struct XalRounds {
   std::string refused;     // why a round was not kept
 };
 
+std::vector<const XalDiagnostic*> everyOne(const XalDiagnostics& diagnostics) {
+  std::vector<const XalDiagnostic*> all;
+  for (const XalDiagnostic& d : diagnostics) all.push_back(&d);
+  return all;
+}
+
+// A round's fixes, made and checked again.
+struct XalTry {
+  XalMendedTable mended;
+  XalTableFindings after;
+  std::string worse;  // why the result is worse; empty when it can be kept
+};
+
+XalTry tryFixes(const XalFixRequest& request, const XalRounds& rounds, const std::vector<const XalDiagnostic*>& chosen) {
+  XalTry tried;
+  tried.mended = xal::apply::applyFixes(rounds.bytes, chosen);
+  tried.after = findIn(request.path, request.kind, tried.mended.bytes, request.check);
+  tried.worse = worseBecause(rounds.findings, tried.mended, tried.after);
+  return tried;
+}
+
+// The fixes among `chosen` that can be kept: all of them when their result
+// is no worse, else those of each half, found again the same way, until the
+// checks a round may take run out.
+std::vector<const XalDiagnostic*> keepable(const XalFixRequest& request, const XalRounds& rounds,
+                                           const std::vector<const XalDiagnostic*>& chosen, unsigned* checks) {
+  if (chosen.empty() || *checks == 0) return {};
+  --*checks;
+  if (tryFixes(request, rounds, chosen).worse.empty()) return chosen;
+  if (chosen.size() == 1) return {};
+  const auto middle = chosen.begin() + static_cast<std::ptrdiff_t>(chosen.size() / 2);
+  std::vector<const XalDiagnostic*> kept = keepable(request, rounds, {chosen.begin(), middle}, checks);
+  const std::vector<const XalDiagnostic*> second = keepable(request, rounds, {middle, chosen.end()}, checks);
+  kept.insert(kept.end(), second.begin(), second.end());
+  return kept;
+}
+
+// When all of a round's fixes together would make the table worse, the
+// largest part of them that does not, if there is one.
+XalTry keepWhatCan(const XalFixRequest& request, const XalRounds& rounds, const XalMendedTable& all) {
+  unsigned checks = kMostChecks;
+  const std::vector<const XalDiagnostic*> kept = keepable(request, rounds, all.mended, &checks);
+  XalTry tried;
+  if (kept.empty()) return tried;
+  tried = tryFixes(request, rounds, kept);
+  return tried;
+}
+
 void runRounds(const XalFixRequest& request, XalRounds* rounds) {
   for (unsigned r = 0; r < kMostRounds; ++r) {
-    XalMendedTable mended = xal::apply::applyFixes(rounds->bytes, rounds->findings.diagnostics);
-    if (mended.edits == 0 || mended.bytes == rounds->bytes) return;
-    XalTableFindings after = findIn(request.path, request.kind, mended.bytes, request.check);
-    const std::string worse = worseBecause(rounds->findings, mended, after);
-    if (!worse.empty()) {
-      rounds->refused = worse;
-      return;
+    XalTry tried = tryFixes(request, *rounds, everyOne(rounds->findings.diagnostics));
+    if (tried.mended.edits == 0 || tried.mended.bytes == rounds->bytes) return;
+    if (!tried.worse.empty()) {
+      if (rounds->refused.empty()) rounds->refused = tried.worse;
+      tried = keepWhatCan(request, *rounds, tried.mended);
+      if (tried.mended.edits == 0 || !tried.worse.empty()) return;
     }
-    XalRound round{std::move(rounds->bytes), std::move(rounds->findings.diagnostics), std::move(mended)};
+    XalRound round{std::move(rounds->bytes), std::move(rounds->findings.diagnostics), std::move(tried.mended)};
     rounds->bytes = round.mended.bytes;
     rounds->kept.push_back(std::move(round));
-    rounds->findings = std::move(after);
+    rounds->findings = std::move(tried.after);
   }
 }
 
@@ -258,8 +305,8 @@ int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
   const std::string original = rounds.bytes;
   runRounds(request, &rounds);
   if (!rounds.refused.empty()) {
-    std::fprintf(err, "xaledit fix: %s: %s not made: %s\n", request.path.c_str(),
-                 rounds.kept.empty() ? "the fixes were" : "the last round of fixes was", rounds.refused.c_str());
+    std::fprintf(err, "xaledit fix: %s: %s not made, as %s\n", request.path.c_str(),
+                 rounds.kept.empty() ? "the fixes were" : "some fixes were", rounds.refused.c_str());
   }
   if (request.mode == XAL_FIX_DIFF) {
     std::fputs(xal::diff::unified(original, rounds.bytes, request.path).c_str(), out);

@@ -32,6 +32,10 @@ namespace xal::fix {
 // A table may take this many rounds: one mend can make the next visible.
 inline constexpr unsigned kMostRounds = 16;
 
+// When a round's fixes together would make a table worse, at most this many
+// checks of parts of them look for those that can be kept.
+inline constexpr unsigned kMostChecks = 32;
+
 // Fixes one table: what was done goes to `out`, the diagnostics left and
 // every failure to `err`. Returns kFixDone, kFixLeftOver or kFixCannot.
 int fixTable(const XalFixRequest& request, FILE* out, FILE* err);
