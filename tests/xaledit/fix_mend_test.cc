@@ -47,6 +47,7 @@ TEST(Mend, EachShapeItsEditsAndNoGuesses) {
       {"a word far from every keyword", XAL_W_UNKNOWN_KEYWORD, "WIBBLEWOBBLE\t", 0, 0, ""},
       {"a word that a line end ends", XAL_W_UNKNOWN_KEYWORD, "ALAQAU\n", 0, 0, ""},
       {"a blank line", XAL_W_BLANK_LINE, "A\n\n \r\nHELLO\t", 2, 4, "2+4=;"},
+      {"a blank CR LF line, read from its line feed", XAL_W_BLANK_LINE, "A\r\n\r\nHELLO\t", 4, 1, "3+2=;"},
       {"no blank line at a line's middle", XAL_W_BLANK_LINE, "A,\nCOMAN\t", 2, 1, ""},
       {"a blank line before END OF FILE", XAL_W_SENTINEL_SPELLING, "A\n\nEND OF FILE\t", 2, 1, "2+1=;"},
       {"END OF FILE in lower case", XAL_W_SENTINEL_SPELLING, "A\nend of file\t", 2, 0, ""},
@@ -98,6 +99,7 @@ TEST(Mend, CompileErrorsAtTheHeadAndTheEndOfATable) {
       {"END OF FILE without its tab", "3\tA\nEND OF FILE\n", 4, "4+12=END OF FILE\t\n;"},
       {"END OF FILE without its tab, CR LF", "3\tA\r\nEND OF FILE \r\n", 5, "5+14=END OF FILE\t\r\n;"},
       {"END OF FILE quoted, at the file's end", "3\tA\n\"END OF FILE\"", 4, "4+13=END OF FILE\t;"},
+      {"a blank CR LF line before END OF FILE", "3\tA\r\n\r\nEND OF FILE\t\r\n", 6, "5+2=;"},
       {"END OF FILE with more after it", "3\tA\nEND OF FILE\nmore", 4, ""},
       {"a field too long", "3\t" + std::string(200, 'a'), 0, ""},
   };

@@ -21,6 +21,7 @@ const FixPair kPairs[] = {
     {"check/talk/keyword_no_break_space.txt", "talk/keyword_no_break_space.intended.txt"},
     {"fix/talk/unique_nearest_keyword.txt", "talk/unique_nearest_keyword.intended.txt"},
     {"check/talk/blank_line.txt", "talk/blank_line.intended.txt"},
+    {"fix/talk/blank_lines_crlf.txt", "talk/blank_lines_crlf.intended.txt"},
     {"fix/talk/blank_line_before_sentinel.txt", "talk/blank_line_before_sentinel.intended.txt"},
     {"check/talk/leading_tab.txt", "talk/leading_tab.intended.txt"},
     {"check/talk/empty_reference.txt", "talk/empty_reference.intended.txt"},

@@ -45,15 +45,24 @@ uint64_t pastLineEnd(std::string_view source, uint64_t offset) {
   return feed == std::string_view::npos ? source.size() : feed + 1;
 }
 
-// Blank lines from a line start at `offset`: how many bytes up to and with
+// Where a field that starts at `offset` begins in the bytes: a field read
+// from a CR LF starts at its line feed, as the carriage return is dropped
+// before it, and the line that the pair ends begins at the carriage return.
+uint64_t rawStart(std::string_view source, uint64_t offset) {
+  const bool afterDroppedReturn = offset > 0 && offset < source.size() && source[static_cast<size_t>(offset)] == '\n' &&
+                                  source[static_cast<size_t>(offset - 1)] == '\r';
+  return afterDroppedReturn ? offset - 1 : offset;
+}
+
+// Blank lines from a line start at `start`: how many bytes up to and with
 // the last line feed before the first byte that is no white space; 0 when
 // there is no blank line there.
-uint64_t blankLinesAt(std::string_view source, uint64_t offset) {
-  if (!atLineStart(source, offset)) return 0;
+uint64_t blankLinesAt(std::string_view source, uint64_t start) {
+  if (!atLineStart(source, start)) return 0;
   uint64_t blanks = 0;
-  for (uint64_t at = offset; at < source.size(); ++at) {
+  for (uint64_t at = start; at < source.size(); ++at) {
     const char c = source[static_cast<size_t>(at)];
-    if (c == '\n') blanks = at + 1 - offset;
+    if (c == '\n') blanks = at + 1 - start;
     if (c != ' ' && c != '\n' && c != '\r' && c != '\v' && c != '\f') break;
   }
   return blanks;
@@ -127,13 +136,15 @@ std::vector<XalEdit> mendUnknownKeyword(const XalDiagnostic& d, std::string_view
 }
 
 std::vector<XalEdit> mendBlankLine(const XalDiagnostic& d, std::string_view source) {
-  const uint64_t blanks = blankLinesAt(source, d.offset);
+  const uint64_t start = rawStart(source, d.offset);
+  const uint64_t blanks = blankLinesAt(source, start);
   if (blanks == 0) return {};
-  return {deletion(d.offset, blanks)};
+  return {deletion(start, blanks)};
 }
 
 // A blank line before END OF FILE goes; the closing line gets back the tab an editor took.
-std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t offset) {
+std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t fieldStart) {
+  const uint64_t offset = rawStart(source, fieldStart);
   if (!atLineStart(source, offset)) return {};
   const uint64_t blanks = blankLinesAt(source, offset);
   const uint64_t start = offset + blanks;
@@ -152,9 +163,10 @@ std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t offset) {
 
 // A sentinel-spelling whose cause is a blank line before END OF FILE.
 std::vector<XalEdit> mendSentinelSpelling(const XalDiagnostic& d, std::string_view source) {
-  const uint64_t blanks = blankLinesAt(source, d.offset);
-  if (blanks == 0 || sentinelWordsAt(source, d.offset + blanks) != kSentinel.size()) return {};
-  return {deletion(d.offset, blanks)};
+  const uint64_t start = rawStart(source, d.offset);
+  const uint64_t blanks = blankLinesAt(source, start);
+  if (blanks == 0 || sentinelWordsAt(source, start + blanks) != kSentinel.size()) return {};
+  return {deletion(start, blanks)};
 }
 
 // An empty field or a text that starts with a tab, right after a tab: the tab typed twice.
