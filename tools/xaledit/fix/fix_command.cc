@@ -25,8 +25,9 @@ struct XalFixCommand {
 constexpr const char* kFooter =
     "Fixes: byte-order-mark, keyword-space, unknown-keyword (when one keyword alone is nearest), blank-line,\n"
     "sentinel-spelling (a blank line before END OF FILE), leading-tab, list-missing-comma, list-space,\n"
-    "thousands-separator, quoted-field, header-row, invalid-utf8 (a Windows-1252 or Latin-1 file becomes\n"
-    "UTF-8), and a closing line without its tab. -Wno-NAME leaves the warning NAME and its fix out.\n"
+    "thousands-separator, quoted-field, talk-sequence-number (a quoted number), header-row, invalid-utf8 (a\n"
+    "Windows-1252 or Latin-1 file becomes UTF-8), and the compiler's errors at a byte order mark, a header row\n"
+    "or a closing line without its tab. -Wno-NAME leaves the warning NAME and its fix out.\n"
     "Exit status: 0 nothing is left to fix, 1 diagnostics without a fix remain (or a fix could not be kept),\n"
     "2 a usage error or a file that cannot be read or written.";
 
