@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (quiet != nullptr) std::fclose(quiet);
   std::string after;
   if (!xal::fuzz::readFile(xal::fuzz::sourcePath(), &after)) xal::fuzz::fail("the fixed table is gone");
-  if (status < kFixDone || status > kFixCannot) xal::fuzz::fail("an exit status out of range");
+  if (status < XAL_EXIT_OK || status > XAL_EXIT_USAGE) xal::fuzz::fail("an exit status out of range");
   if (compiledBefore && !compiles(kind, after)) {
     xal::fuzz::fail("a table that compiled fails after its fix", xal::fuzz::describeDifference(before, after));
   }
-  if (status == kFixCannot && after != before) xal::fuzz::fail("a table that could not be fixed was changed");
+  if (status == XAL_EXIT_USAGE && after != before) xal::fuzz::fail("a table that could not be fixed was changed");
   return 0;
 }

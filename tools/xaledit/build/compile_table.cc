@@ -12,6 +12,7 @@
 #include "clue.h"
 #include "command.h"
 #include "death.h"
+#include "common/last_line.h"
 #include "platform/replace_file.h"
 #include "talk.h"
 
@@ -21,10 +22,7 @@ namespace {
 
 // The last line the parser printed: on a failure, its reason.
 std::string lastLine(const XalOut& console) {
-  std::string_view text(console.buffer != nullptr ? console.buffer : "", console.used);
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const size_t start = text.rfind('\n');
-  return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+  return xal::last_line::of(std::string_view(console.buffer != nullptr ? console.buffer : "", console.used));
 }
 
 template <class Node>

@@ -8,6 +8,8 @@
 #include "check/check_command.h"
 #include "check/check_tables.h"
 #include "check/diagnostic.h"
+#include "common/color_choice.h"
+#include "common/exit_status.h"
 #include "platform/terminal.h"
 #include "table_registry.h"
 
@@ -99,20 +101,21 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   XalCheckOptions options;
   options.werror = command.werror;
   options.json = command.format == "json";
-  const char* noColor = std::getenv("NO_COLOR");
-  const bool terminal = xal::terminal::standardErrorShowsColor();
-  options.color = !options.json && terminal && (noColor == nullptr || *noColor == '\0');
-  options.showFixes = !options.json && terminal;
+  options.color = !options.json && xal::color_choice::forStandardError();
+  options.showFixes = !options.json && xal::terminal::standardErrorShowsColor();
   options.fixits = command.fixits;
   bool list = false;
-  if (!readWarningOptions(sub->remaining(), &options, &list)) return 2;
+  if (!readWarningOptions(sub->remaining(), &options, &list)) return XAL_EXIT_USAGE;
   if (list) {
     listWarnings();
-    if (command.files.empty()) return 0;
+    if (command.files.empty()) return XAL_EXIT_OK;
   }
-  if (command.files.empty()) return usageError("no table to check (see --help)") ? 2 : 2;
+  if (command.files.empty()) {
+    usageError("no table to check (see --help)");
+    return XAL_EXIT_USAGE;
+  }
   std::vector<XalCheckTable> tables;
-  if (!tablesOf(command, &tables)) return 2;
+  if (!tablesOf(command, &tables)) return XAL_EXIT_USAGE;
   return exitStatus(checkTables(tables, options, stderr), options.werror);
 }
 

@@ -3,6 +3,7 @@
 #include "check/compiler_run.h"
 
 #include "check/console_tail.h"
+#include "common/last_line.h"
 #include "driver.h"
 #include "messages.h"
 #include "table_registry.h"
@@ -17,15 +18,10 @@ bool dropBytes(XalOut*, const char*, size_t) { return true; }
 bool nothingFailed(XalOut*) { return true; }
 XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
 
-std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  const size_t lineFeed = text.rfind('\n');
-  return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
-}
-
 }  // namespace
 
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes) {
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
@@ -45,11 +41,12 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   env.recordFile = &nowhere;
   env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
   env.sourceSize = bytes.size();
-  const uint8_t result = table->readTable(path, &env);
+  env.listener = listener;
+  const uint8_t result = listener != nullptr ? table->readHeard(path, &env) : table->readTable(path, &env);
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
-  if (verdict.failed) verdict.message = lastLine(printed);
+  if (verdict.failed) verdict.message = xal::last_line::of(printed);
   return verdict;
 }
 

@@ -37,6 +37,7 @@ enum XalWarning : unsigned char {
   XAL_W_DUPLICATE_IDENTIFIER,
   XAL_W_AFTER_SENTINEL,
   XAL_W_UNKNOWN_REFERENCE,
+  XAL_W_LIST_ITEM_WORDS,
   XAL_W_COUNT,
   // Errors, which no option turns off.
   XAL_E_COMPILE = XAL_W_COUNT,
@@ -60,6 +61,7 @@ struct XalDiagnostic {
   std::string message;
   std::string hint;               // empty when the fix is not plain
   uint64_t relatedOffset = 0;     // where a note points (the first definition of a duplicate)
+  uint64_t relatedAdvance = 0;    // characters, as the compiler reads them, from there to the spot meant
   std::string relatedMessage;     // empty: no related note
   std::vector<XalEdit> fixes;     // the mend when it is plain, applied together; empty when it is not
 };
@@ -69,6 +71,7 @@ using XalDiagnostics = std::vector<XalDiagnostic>;
 namespace xal::check {
 
 struct WarningInfo {
+  XalWarning warning;  // the row's own value: the table is checked against the enum row by row
   std::string_view name;
   XalLevel level;
   std::string_view description;  // one line, for -W

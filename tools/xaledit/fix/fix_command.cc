@@ -3,13 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "check/diagnostic.h"
 #include "fix/fix.h"
 #include "fix/fix_table.h"
-#include "platform/terminal.h"
+#include "common/color_choice.h"
 
 namespace xal::fix {
 
@@ -31,9 +30,9 @@ constexpr const char* kFooter =
     "Exit status: 0 nothing is left to fix, 1 diagnostics without a fix remain (or a fix could not be kept),\n"
     "2 a usage error or a file that cannot be read or written.";
 
-int usageError(const std::string& message) {
+XalExitStatus usageError(const std::string& message) {
   std::fprintf(stderr, "xaledit fix: %s\n", message.c_str());
-  return kFixCannot;
+  return XAL_EXIT_USAGE;
 }
 
 // The -Wno-NAME and -WNAME options, which CLI11 leaves over; false after a usage error.
@@ -58,12 +57,12 @@ bool readWarnings(const std::vector<std::string>& extras, XalCheckOptions* optio
 
 int runFix(CLI::App* sub, const XalFixCommand& command) {
   XalFixRequest request;
-  if (!readWarnings(sub->remaining(), &request.check)) return kFixCannot;
+  if (!readWarnings(sub->remaining(), &request.check)) return XAL_EXIT_USAGE;
   if (command.files.empty()) return usageError("no table to fix (see --help)");
   if (command.diff && command.dryRun) return usageError("--diff and --dry-run do not go together");
   request.mode = command.diff ? XAL_FIX_DIFF : command.dryRun ? XAL_FIX_DRY_RUN : XAL_FIX_WRITE;
-  request.check.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
-  int status = kFixDone;
+  request.check.color = xal::color_choice::forStandardError();
+  int status = XAL_EXIT_OK;
   for (const std::string& file : command.files) {
     request.path = file;
     request.kind = command.kind.empty() ? xal::kinds::fromFileName(file) : xal::kinds::fromWord(command.kind);
@@ -73,7 +72,7 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
                           "clues.txt, commands.txt or deaths.txt");
       continue;
     }
-    status = std::max(status, fixTable(request, stdout, stderr));
+    status = std::max(status, static_cast<int>(fixTable(request, stdout, stderr)));
   }
   std::fflush(stdout);
   return status;

@@ -290,17 +290,17 @@ void runRounds(const XalFixRequest& request, XalRounds* rounds) {
 
 }  // namespace
 
-int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
+XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
   XalRounds rounds;
   const std::string why = refusal(request.path, request.kind, &rounds.bytes);
   if (!why.empty()) {
     fail(err, request.path, why);
-    return kFixCannot;
+    return XAL_EXIT_USAGE;
   }
   rounds.findings = findIn(request.path, request.kind, rounds.bytes, request.check);
   if (rounds.findings.report.unreadable) {
     fail(err, request.path, "cannot read it");
-    return kFixCannot;
+    return XAL_EXIT_USAGE;
   }
   const std::string original = rounds.bytes;
   runRounds(request, &rounds);
@@ -316,7 +316,7 @@ int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     std::string error;
     if (!replaceTable(fileBehind(request.path), rounds.bytes, &error)) {
       fail(err, request.path, "cannot replace it: " + error);
-      return kFixCannot;
+      return XAL_EXIT_USAGE;
     }
     std::fprintf(out, "%s: %s\n", request.path.c_str(), summary(rounds.kept).c_str());
   }
@@ -331,7 +331,7 @@ int fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     std::fprintf(err, "xaledit fix: %s: %u %s left that fix does not mend (xaledit check shows %s)\n",
                  request.path.c_str(), left, left == 1 ? "diagnostic is" : "diagnostics are", left == 1 ? "it" : "them");
   }
-  return left > 0 || !rounds.refused.empty() ? kFixLeftOver : kFixDone;
+  return left > 0 || !rounds.refused.empty() ? XAL_EXIT_FAILED : XAL_EXIT_OK;
 }
 
 }  // namespace xal::fix

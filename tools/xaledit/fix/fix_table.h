@@ -7,6 +7,7 @@
 #include <string>
 
 #include "check/check_tables.h"
+#include "common/exit_status.h"
 #include "table_kind.h"
 
 enum XalFixMode : unsigned char {
@@ -22,10 +23,6 @@ struct XalFixRequest {
   XalCheckOptions check;  // the warnings turned off, and the form of the diagnostics left over
 };
 
-// The exit status of a fix.
-inline constexpr int kFixDone = 0;       // nothing is left to fix
-inline constexpr int kFixLeftOver = 1;   // diagnostics without a fix remain, or a fix could not be kept
-inline constexpr int kFixCannot = 2;     // the file cannot be read or written, or is no source table
 
 namespace xal::fix {
 
@@ -37,7 +34,9 @@ inline constexpr unsigned kMostRounds = 16;
 inline constexpr unsigned kMostChecks = 32;
 
 // Fixes one table: what was done goes to `out`, the diagnostics left and
-// every failure to `err`. Returns kFixDone, kFixLeftOver or kFixCannot.
-int fixTable(const XalFixRequest& request, FILE* out, FILE* err);
+// every failure to `err`. Returns XAL_EXIT_OK when nothing is left to fix,
+// XAL_EXIT_FAILED when diagnostics without a fix remain or a fix could not be
+// kept, XAL_EXIT_USAGE when the file cannot be read or written or is no source table.
+XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err);
 
 }  // namespace xal::fix

@@ -1,25 +1,16 @@
-// The state of one walk, shared by the table walks and the field checks.
+// The checks of single fields, and the state of one check that they share
+// with the hearing of the parse.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
-#include "check/table_walk.h"
-#include "field_reader.h"
-#include "source_stream.h"
+#include "check/table_hearing.h"
 
 struct XalWalk {
-  XalSource source;
   const XalWalkSetup* setup = nullptr;
   XalWalkResult* result = nullptr;
-  XalField shortField{};
-  XalField longField{};
-  XalField item{};
-  char shortText[xal::field::kShortCapacity] = {};
-  char itemText[xal::field::kShortCapacity] = {};
-  std::unique_ptr<char[]> longText;
   uint64_t entries = 0;  // entries begun so far, the current one included
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
@@ -74,6 +65,14 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
 // space typed instead of a tab.
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what);
 
+// Points the diagnostic added last (if any was added after `before`) at the
+// line after `lastLineFeed` in the field, the line it ran into.
+void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t lastLineFeed);
+
+// A text read up to a tab whose last line is an identifier: it ran into the
+// next entry, past the tab missing before the `next` field.
+void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next);
+
 // A talk or clue sequence number, read after a keyword.
 void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel);
 
@@ -82,6 +81,9 @@ void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
 
 // A text field; `endsLine` when a line feed ends it, so a tab in it is an extra field.
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine);
+
+// A list item whose number is followed by a space and more: only the number is stored.
+void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what);
 
 // Why the first field of a line is not what it should be, for an error's hint.
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);
