@@ -93,21 +93,12 @@ std::vector<XalEdit> mendByteOrderMark(std::string_view source) {
   return {deletion(0, kByteOrderMark.size())};
 }
 
-// Blanks around a keyword go; a list item of keywords with spaces between
-// them gets commas for the spaces.
-std::vector<XalEdit> mendKeywordSpace(const XalDiagnostic& d, std::string_view source) {
+// A list item of keywords and numbers with spaces between them gets a comma
+// for each run of spaces. A space where a tab belongs is no such item: which
+// space was the tab is a guess.
+std::vector<XalEdit> mendSpacedItems(const XalDiagnostic& d, std::string_view source) {
   const std::string_view run = fieldRun(source, d.offset);
-  const std::string_view trimmed = xal::shape::trimBlanks(run);
-  if (trimmed.size() != run.size()) {
-    if (trimmed.empty() || xal::shape::keywordValue(trimmed) == 0) return {};
-    const uint64_t lead = static_cast<uint64_t>(trimmed.data() - run.data());
-    const uint64_t trail = run.size() - lead - trimmed.size();
-    std::vector<XalEdit> edits;
-    if (lead > 0) edits.push_back(deletion(d.offset, lead));
-    if (trail > 0) edits.push_back(deletion(d.offset + lead + trimmed.size(), trail));
-    return edits;
-  }
-  if (delimiterAfter(source, d.offset, run) != ',') return {};  // a space for a tab: which one is meant is a guess
+  if (delimiterAfter(source, d.offset, run) != ',') return {};
   std::vector<XalEdit> edits;
   size_t word = 0;
   while (word < run.size()) {
@@ -118,10 +109,24 @@ std::vector<XalEdit> mendKeywordSpace(const XalDiagnostic& d, std::string_view s
     if (!number && xal::shape::keywordValue(item) == 0) return {};
     size_t next = end;
     while (next < run.size() && run[next] == ' ') ++next;
-    if (next > end && next < run.size()) edits.push_back(XalEdit{d.offset + end, next - end, ","});
     if (next > end && next == run.size()) return {};  // a trailing space is no list of items
+    if (next > end) edits.push_back(XalEdit{d.offset + end, next - end, ","});
     word = next;
   }
+  return edits;
+}
+
+// Blanks around a keyword go; otherwise the item may be several in one.
+std::vector<XalEdit> mendKeywordSpace(const XalDiagnostic& d, std::string_view source) {
+  const std::string_view run = fieldRun(source, d.offset);
+  const std::string_view trimmed = xal::shape::trimBlanks(run);
+  if (trimmed.size() == run.size()) return mendSpacedItems(d, source);
+  if (trimmed.empty() || xal::shape::keywordValue(trimmed) == 0) return {};
+  const uint64_t lead = static_cast<uint64_t>(trimmed.data() - run.data());
+  const uint64_t trail = run.size() - lead - trimmed.size();
+  std::vector<XalEdit> edits;
+  if (lead > 0) edits.push_back(deletion(d.offset, lead));
+  if (trail > 0) edits.push_back(deletion(d.offset + lead + trimmed.size(), trail));
   return edits;
 }
 
@@ -318,6 +323,9 @@ std::vector<XalEdit> mendCompileError(const XalDiagnostic& d, std::string_view s
 
 std::vector<XalEdit> editsFor(const XalDiagnostic& diagnostic, std::string_view source) {
   if (diagnostic.offset > source.size()) return {};
+  // Where the catalogue names a list item of several words a warning of its
+  // own, its mend is that of the spaced items.
+  if (xal::check::info(diagnostic.name).name == "list-item-words") return mendSpacedItems(diagnostic, source);
   switch (diagnostic.name) {
     case XAL_W_BYTE_ORDER_MARK:
       return mendByteOrderMark(source);
