@@ -233,11 +233,11 @@ TEST(FixCommand, AResultThatIsWorseIsNotKept) {
 TEST(FixCommand, TheGoodFixesAreKeptBesideABadOne) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("characters.txt"),
-                     "ALAQUA\t\"Alaqua\"\tThe housekeeper.\t67108865,\nCOMAN\t\tThe cook.\t67108869,\n"
+                     "ALAQAU\tAlaqua\tThe housekeeper.\t67108865,\nCOMAN\t\tThe cook.\t67108869,\n"
                      "KAILA \tKaila\tThe maid.\t67108866,\nEND OF FILE\t\n");
   const xaltest::RunResult fixed = xaledit({"fix", "characters.txt"}, dir.path());
   EXPECT_EQ(fixed.exitStatus, 1);
-  EXPECT_EQ(fixed.out, "characters.txt: 2 fixes (-Wkeyword-space, -Wquoted-field)\n");
+  EXPECT_EQ(fixed.out, "characters.txt: 2 fixes (-Wunknown-keyword, -Wkeyword-space)\n");
   EXPECT_NE(fixed.err.find("xaledit fix: characters.txt: some fixes were not made, as "), std::string::npos)
       << fixed.err;
   EXPECT_NE(fixed.err.find("characters.txt:2:7: warning: the name is empty [-Wleading-tab]"), std::string::npos)
