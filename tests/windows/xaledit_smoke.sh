@@ -1,5 +1,5 @@
 #!/bin/sh
-# xaledit.exe under wine beside the Linux build: check, decode and build on the
+# xaledit.exe under wine beside the Linux build: check, decode, build and fix on the
 # example tables, the record files compared byte for byte with the Linux ones,
 # the diagnostics compared with CR LF line ends made LF, and the exit statuses.
 #
@@ -252,6 +252,25 @@ if [ "$(status)" = 0 ] && lf "$work/out" | cmp -s - "$work/lout"; then
   pass "xaledit.exe diff lists a record file's entries as on Linux"
 else
   fail "xaledit.exe diff of one file: exit status $(status): $(lf "$work/err")"
+fi
+
+# fix: the same mended bytes on both systems, no temporary file left, and a clean table left alone.
+printf '\357\273\277"HELLO"\t1\tALAQUA \t0\tHi.\r\n\r\nGOODBYE\t1\tALAQUA\t0\tBye.\r\nEND OF FILE\r\n' >"$work/windows/talk-fix.txt"
+cp "$work/windows/talk-fix.txt" "$work/linux/talk-fix.txt"
+win "$work/windows" xaledit fix --kind talk talk-fix.txt
+lin "$work/linux" xaledit fix --kind talk talk-fix.txt
+if [ "$(status)" = 0 ] && [ "$(cat "$work/lstatus")" = 0 ] && cmp -s "$work/windows/talk-fix.txt" "$work/linux/talk-fix.txt" &&
+  grep -q '^HELLO' "$work/windows/talk-fix.txt" && [ "$(ls -a "$work/windows" | grep -c '\.new-')" = 0 ]; then
+  pass "xaledit.exe fix: the Linux bytes, no temporary file left"
+else
+  fail "xaledit.exe fix: exit status $(status): $(lf "$work/err")"
+fi
+cp "$work/windows/deaths.txt" "$work/deaths-before.txt"
+win "$work/windows" xaledit fix deaths.txt
+if [ "$(status)" = 0 ] && [ ! -s "$work/out" ] && cmp -s "$work/windows/deaths.txt" "$work/deaths-before.txt"; then
+  pass "xaledit.exe fix leaves a clean table alone"
+else
+  fail "xaledit.exe fix of a clean table: exit status $(status): $(lf "$work/out") $(lf "$work/err")"
 fi
 
 # Windows paths: backslashes, and the kind from a name in another folder.

@@ -8,6 +8,7 @@
 
 #include "check/diagnostic.h"
 #include "common/color_choice.h"
+#include "platform/terminal.h"
 
 namespace xal::diagnostic_options {
 
@@ -29,6 +30,9 @@ void add(CLI::App* sub, XalDiagnosticArguments* arguments) {
   sub->add_option("--diagnostics-format", arguments->format,
                   "gnu (FILE:LINE:COL: ..., the default) or json (one object a line)")
       ->check(CLI::IsMember({"gnu", "json"}));
+  sub->add_flag("--fixits", arguments->fixits,
+                "print each diagnostic's fix: a fix-it:\"FILE\":{L:C-L:C}:\"TEXT\" line per edit after it, or with "
+                "json a \"fixes\" array in its object (also -fdiagnostics-parseable-fixits)");
   sub->allow_extras();
 }
 
@@ -37,11 +41,17 @@ bool read(const CLI::App& sub, const XalDiagnosticArguments& arguments, const ch
   options->werror = arguments.werror;
   options->json = arguments.format == "json";
   options->color = !options->json && xal::color_choice::forStandardError();
+  options->showFixes = !options->json && xal::terminal::standardErrorShowsColor();  // a terminal, colours or not
+  options->fixits = arguments.fixits;
   *listAsked = false;
   const std::string seeHelp = std::string(" (see ") + command + " --help)";
   for (const std::string& extra : sub.remaining()) {
     if (extra == "-W") {
       *listAsked = true;
+      continue;
+    }
+    if (extra == "-fdiagnostics-parseable-fixits") {
+      options->fixits = true;
       continue;
     }
     if (extra.rfind("-W", 0) != 0) return usageError(command, "unknown option or argument '" + extra + "'" + seeHelp);

@@ -1,6 +1,6 @@
 // The diagnostic options that every subcommand which checks tables takes
-// (check, build): -W, -WNAME, -Wno-NAME, -Werror, --werror and
-// --diagnostics-format, read once into XalCheckOptions.
+// (check, build): -W, -WNAME, -Wno-NAME, -Werror, --werror,
+// --diagnostics-format and --fixits, read once into XalCheckOptions.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ class App;
 // The options as the command line gives them, before they are read.
 struct XalDiagnosticArguments {
   bool werror = false;
+  bool fixits = false;
   std::string format = "gnu";
 };
 
@@ -23,8 +24,8 @@ namespace xal::diagnostic_options {
 // The help text's lines about the -W options.
 extern const char* const kWarningHelp;
 
-// Adds --werror and --diagnostics-format to `sub` and lets it leave the -W
-// options over for `read`.
+// Adds --werror, --diagnostics-format and --fixits to `sub` and lets it leave
+// the -W options (and -fdiagnostics-parseable-fixits) over for `read`.
 void add(CLI::App* sub, XalDiagnosticArguments* arguments);
 
 // Reads the arguments and the -W options that `sub` left over into

@@ -7,13 +7,15 @@
 #include "command_line.h"
 #include "decode/decode.h"
 #include "diff/diff.h"
+#include "fix/fix.h"
 #include "game_build/build.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, decode, build and compare the game's data tables"};
+  CLI::App app{"xaledit: check, fix, decode, build and compare the game's data tables"};
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);
+  xal::fix::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
   xal::diff::addCommand(&app, &status);

@@ -9,6 +9,7 @@
 #include "check/report_print.h"
 #include "check/table_bytes.h"
 #include "common/exit_status.h"
+#include "fix/mend.h"
 #include "identifier.h"
 #include "check/table_hearing.h"
 #include "check/field_checks.h"
@@ -224,6 +225,12 @@ void count(XalTableCheck* check) {
   }
 }
 
+// The fixes are worked out once the diagnostics stand, on the table's bytes.
+void attachFixes(XalTableCheck* check) {
+  if (check->diagnostics.empty() || !check->source.readable) return;
+  xal::mend::attach(&check->diagnostics, check->source.bytes);
+}
+
 // Every table checked, its bytes kept in `checks` for printing.
 void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                  std::vector<XalTableCheck>* checks) {
@@ -247,6 +254,7 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
+    attachFixes(&check);
   }
 }
 
@@ -281,7 +289,7 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
     reports.push_back(check.report);
     if (out != nullptr) {
       printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                       options.json, options.color);
+                       options);
       if (check.unshown > 0) printUnshown(out, check.table->path, check.unshown, options.json);
     }
     xal::table_bytes::release(&check.source);

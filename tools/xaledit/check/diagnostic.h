@@ -51,6 +51,14 @@ enum XalWarning : unsigned char {
   XAL_E_UNREADABLE,
 };
 
+// One edit of a fix: the bytes [offset, offset + length) of the file become
+// `replacement`. Lines and columns of both ends are worked out when printed.
+struct XalEdit {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::string replacement;
+};
+
 struct XalDiagnostic {
   XalLevel level = XAL_LEVEL_WARNING;
   XalWarning name = XAL_W_UNKNOWN_KEYWORD;
@@ -61,6 +69,7 @@ struct XalDiagnostic {
   uint64_t relatedOffset = 0;     // where a note points (the first definition of a duplicate)
   uint64_t relatedAdvance = 0;    // characters, as the compiler reads them, from there to the spot meant
   std::string relatedMessage;     // empty: no related note
+  std::vector<XalEdit> fixes;     // the mend when it is plain, applied together; empty when it is not
 };
 
 using XalDiagnostics = std::vector<XalDiagnostic>;

@@ -100,6 +100,17 @@ std::string_view nearestKeyword(std::string_view text) {
   return best;
 }
 
+std::string_view onlyNearestKeyword(std::string_view text) {
+  const std::string_view best = nearestKeyword(text);
+  if (best.empty()) return best;
+  const size_t bestDistance = editDistance(text, best);
+  const uint32_t bestValue = keywordValue(best);
+  for (const auto& keyword : xal::keyword::kTable) {
+    if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance) return {};
+  }
+  return best;
+}
+
 size_t firstTabOrNonAscii(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;

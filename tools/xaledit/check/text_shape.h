@@ -24,6 +24,10 @@ uint32_t keywordValue(std::string_view text);
 // The closest keyword within a small edit distance, empty when none is close.
 std::string_view nearestKeyword(std::string_view text);
 
+// The same keyword, but only when no other keyword (another spelling of the
+// same value aside) is as close: empty on a tie.
+std::string_view onlyNearestKeyword(std::string_view text);
+
 // Offset of the first tab or byte past ASCII, or npos: one pass over a long
 // text finds both what ends a field early and where UTF-8 needs a look.
 size_t firstTabOrNonAscii(std::string_view text);
