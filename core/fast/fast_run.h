@@ -19,6 +19,11 @@ struct XalChunkRead;
 struct XalThreadPlan {
   unsigned parseHelpers = 0;  // threads that read a large table's records ahead of the parse
   bool splitsWalk = false;    // a large table's record file and echo are formatted on threads of their own
+  // A second processor does the system's part beside the parse: a page worker
+  // maps the source ahead of the reader, and the record file is cut and written
+  // on a thread of its own. On one processor each only adds switches.
+  bool pagesAhead = true;
+  bool writesBeside = true;
 };
 
 // What a run does beyond the plain steps.

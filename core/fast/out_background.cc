@@ -101,7 +101,6 @@ char* extraBuffer(XalOutBackground* bg) {
       bg->extraLimit = 0;
       return nullptr;
     }
-    ::madvise(memory, size, MADV_HUGEPAGE);  // filled at once: fewer, larger faults
     bg->extras = static_cast<char*>(memory);
   }
   return bg->extras + bg->extrasUsed++ * bg->bufferSize;

@@ -28,15 +28,15 @@ int openForRecords(const char* path, bool large) {
   return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (large ? 0 : O_TRUNC), 0666);
 }
 
-void openRecordStream(XalOut* file, int fd, bool large) {
-  if (!large) {
+void openRecordStream(XalOut* file, int fd, XalRecordFileWay way) {
+  if (!way.large) {
     xal::out::open(file, fd);
     return;
   }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   xal::out::open(file, fd, kLargeRecordBuffer);
-  if (xal::out::writeInBackground(file, regular) || !regular) return;
+  if ((way.beside && xal::out::writeInBackground(file, regular)) || !regular) return;
   if (::ftruncate(fd, 0) != 0) file->failed = true;
 }
 
@@ -75,7 +75,8 @@ bool isLarge(const XalRunProbe& probe) {
          static_cast<size_t>(probe.source.st_size) >= kXalLargeSource;
 }
 
-bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRunProbe& probe, const XalOut* console) {
+bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
+                         const XalOut* console) {
   // A missing source may be the record file's own name: creating it first would give the parser a file.
   if (!probe.sourceFound) return false;
   if (probe.recordFound) {
@@ -83,9 +84,9 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRu
   } else if (probe.recordError != ENOENT) {
     return false;
   }
-  const int fd = openForRecords(path, large);
+  const int fd = openForRecords(path, way.large);
   if (fd < 0) return false;
-  openRecordStream(file, fd, large);
+  openRecordStream(file, fd, way);
   return true;
 }
 
@@ -113,17 +114,17 @@ void finishCuttingOldRecordFile(XalRecordFileCut* cut) {
   cut->fd = -1;
 }
 
-bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console) {
+bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, XalArena* arena, XalOut* console) {
   // Writing over the source itself truncates it: kept texts must not vanish with it.
   struct stat existing {};
   const bool safe = ::stat(path, &existing) != 0 || detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
                                                                      static_cast<uint64_t>(existing.st_ino));
-  const int fd = safe ? openForRecords(path, large) : -1;
+  const int fd = safe ? openForRecords(path, way.large) : -1;
   if (fd < 0) {
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
   }
-  openRecordStream(file, fd, large);
+  openRecordStream(file, fd, way);
   return true;
 }
 

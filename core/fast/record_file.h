@@ -18,6 +18,13 @@ struct XalRunProbe {
   struct stat record {};
 };
 
+// How a record file is written: a large source's in large pieces, and
+// `beside` on a thread of its own.
+struct XalRecordFileWay {
+  bool large = false;
+  bool beside = true;
+};
+
 // An old record file being emptied on a second thread while the parse goes on.
 struct XalRecordFileCut {
   XalSideTask task;
@@ -35,7 +42,8 @@ bool isLarge(const XalRunProbe& probe);
 // Opens the record file before the parse when records can be written to it
 // as they complete: it is a regular file (or none yet) that is neither the
 // source nor the console. False, and nothing printed, in every other case.
-bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRunProbe& probe, const XalOut* console);
+bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
+                         const XalOut* console);
 
 // Starts emptying an old record file of a layout that writes only after the
 // verdict, when it is a regular file that is neither the source nor the
@@ -49,7 +57,7 @@ void finishCuttingOldRecordFile(XalRecordFileCut* cut);
 
 // Opens the record file after the verdict, created or truncated; prints the
 // failure line. Writing over the source moves the kept texts away first.
-bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console);
+bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, XalArena* arena, XalOut* console);
 
 // Whether the record file is a regular file that is not the console's: its
 // bytes and the console's lines can then be written in any order.
