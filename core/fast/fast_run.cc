@@ -8,6 +8,7 @@
 #include "parallel_echo.h"
 #include "parallel_parse.h"
 #include "processors.h"
+#include "side_task.h"
 
 namespace xal::fast {
 
@@ -17,7 +18,8 @@ XalFastRun* runOf(XalSpeed* speed) { return reinterpret_cast<XalFastRun*>(speed)
 
 void beforeParse(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
-  const XalRunProbe found = probe(files->sourcePath, files->recordPath);
+  run->probed = probe(files->sourcePath, files->recordPath);
+  const XalRunProbe& found = run->probed;
   run->plan.large = isLarge(found);
   // Counting processors reads the control groups' files: only a large table needs it.
   if (run->plan.large && !run->threadsGiven) {
@@ -30,8 +32,6 @@ void beforeParse(XalSpeed* self, XalRunFiles* files) {
   if (run->plan.early) {
     files->fileOpen = files->writtenDuringParse = true;
     watchRecordFile(files->recordPath);
-  } else if (run->plan.large && run->plan.threads.writesBeside && files->writesRecords) {
-    startCuttingOldRecordFile(&run->cut, files->recordPath, found, files->console);
   }
 }
 
@@ -62,9 +62,8 @@ void endParse(XalSpeed* self, XalParse* parse) {
 
 bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
-  finishCuttingOldRecordFile(&run->cut);
   const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
-  if (!openRecordFile(files->file, files->recordPath, way, files->arena, files->console)) return false;
+  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console)) return false;
   files->fileOpen = true;
   return true;
 }

@@ -37,7 +37,7 @@ struct XalFastRun {
   XalSpeed speed;  // first: the driver knows only this
   XalRunPlan plan;
   bool threadsGiven = false;  // `plan.threads` holds as set instead of being counted
-  XalRecordFileCut cut;
+  XalRunProbe probed;  // the source and the record file as the run found them
   XalChunkRead* ahead = nullptr;
   size_t chunksTaken = 0;  // chunks of records that helpers read and the parse took
   XalTrail trail;          // the walk's over the kept source, and the file half's of a split walk

@@ -21,7 +21,8 @@ namespace {
 void moved(XalInPlace* self, const char* pos, const char* readyEnd) {
   auto* file = reinterpret_cast<XalMappedFile*>(self);
   xal::trail::passed(&file->trail, pos);
-  if (readyEnd == nullptr) return;
+  // Asking on the reader's own thread costs what the faults it saves would.
+  if (readyEnd == nullptr || file->trail.worker == nullptr) return;
   const char* mappedEnd = file->mapped + file->size;
   if (file->prefetched < mappedEnd && readyEnd + xal::trail::kStep >= file->prefetched) {
     const char* next = file->prefetched > readyEnd ? file->prefetched : readyEnd;

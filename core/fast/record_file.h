@@ -1,12 +1,11 @@
 // The record file of a run with the speed part: opened before the parse when
-// records can go to it as they complete, an old one cut on a helper thread,
-// a large one written on a second thread, removed when a write fails.
+// records can go to it as they complete, a large one written over in place
+// (on a second thread when the plan has one), removed when a write fails.
 #pragma once
 
 #include <sys/stat.h>
 
 #include "out_stream.h"
-#include "side_task.h"
 #include "speed.h"
 
 // What one probe found of the source and of the record file.
@@ -25,12 +24,6 @@ struct XalRecordFileWay {
   bool beside = true;
 };
 
-// An old record file being emptied on a second thread while the parse goes on.
-struct XalRecordFileCut {
-  XalSideTask task;
-  int fd = -1;  // the old file, open until the cut is over
-};
-
 namespace xal::fast {
 
 // Both files, stat'ed once.
@@ -45,26 +38,20 @@ bool isLarge(const XalRunProbe& probe);
 bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
                          const XalOut* console);
 
-// Starts emptying an old record file of a layout that writes only after the
-// verdict, when it is a regular file that is neither the source nor the
-// console and holds bytes. False, and nothing started, in every other case.
-bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const XalRunProbe& probe,
-                               const XalOut* console);
-
-// Returns once the old record file is empty (or the cut has failed: the open
-// after the verdict truncates it again anyway).
-void finishCuttingOldRecordFile(XalRecordFileCut* cut);
-
-// Opens the record file after the verdict, created or truncated; prints the
-// failure line. Writing over the source moves the kept texts away first.
-bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, XalArena* arena, XalOut* console);
+// Opens the record file after the verdict, created or truncated (a large
+// one apart from the `probe`d source and the console: written over in place,
+// cut at the close); prints the failure line. Writing over the source moves
+// the kept texts away first.
+bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe, XalArena* arena,
+                    XalOut* console);
 
 // Whether the record file is a regular file that is not the console's: its
 // bytes and the console's lines can then be written in any order.
 bool separateFromConsole(const XalOut* file, const XalOut* console);
 
-// Flushes and closes the record file; after a write error prints its line and
-// removes an incomplete regular file.
+// Flushes, cuts a file written over in place to its new length and closes the
+// record file; after a write error prints its line and removes an incomplete
+// regular file.
 void closeRecordFile(XalOut* file, const char* path, XalOut* console);
 
 }  // namespace xal::fast

@@ -128,7 +128,7 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
                                                xal::fast::probe(source.c_str(), c.record.c_str()), console.out()),
                 c.early);
       if (c.early) {
-        EXPECT_TRUE(xal::out::close(&file));
+        xal::fast::closeRecordFile(&file, c.record.c_str(), console.out());  // cuts what was not written over
       }
     }
     EXPECT_EQ(xaltest::readFile(other), "");
