@@ -24,8 +24,8 @@ constexpr size_t kLargeRecordBuffer = size_t{1} << 20;
 // large file and filling it again costs about as much as writing it twice:
 // a regular file that shares nothing with the source or the console has its
 // old bytes written over in place and is cut to its new length at the close;
-// any other regular file loses its old bytes before the first write (on the
-// writer's thread when there is one); any other file has none to lose.
+// any other regular file loses its old bytes before the first write; any
+// other file has none to lose.
 int openForRecords(const char* path, bool large) {
   return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (large ? 0 : O_TRUNC), 0666);
 }
@@ -38,8 +38,8 @@ void openRecordStream(XalOut* file, int fd, XalRecordFileWay way, bool writtenOv
   struct stat info {};
   const bool cutFirst = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !writtenOver;
   xal::out::open(file, fd, kLargeRecordBuffer);
-  if ((way.beside && xal::out::writeInBackground(file, cutFirst)) || !cutFirst) return;
-  if (::ftruncate(fd, 0) != 0) file->failed = true;
+  if (cutFirst && ::ftruncate(fd, 0) != 0) file->failed = true;
+  if (way.beside) xal::out::writeInBackground(file);
 }
 
 // Cuts a regular file written over in place to what this run wrote; false when it cannot be.
