@@ -278,13 +278,22 @@ class Bench:
         self.stdout = work.output("stdout-%s.txt" % table)
         self.cat = shutil.which("cat") or "/bin/cat"
 
+    fresh = False  # each run writes a new file: the old one is removed, untimed, before it
+
+    def remove_before(self, path):
+        if self.fresh and os.path.exists(path):
+            os.unlink(path)
+
     def compiler(self):
+        self.remove_before(self.record)
         return spawn([self.exe, self.src, self.record], self.console)
 
     def old_compiler(self):
+        self.remove_before(self.record)
         return spawn([self.baseline, self.src, self.record], self.console)
 
     def copy(self):
+        self.remove_before(self.cat_out)
         return spawn([self.cat, self.src], self.cat_out)
 
     def check(self):
@@ -373,6 +382,7 @@ def bench_default(args, work, tables):
         src = work.source(table, size, args.seed, log)
         old_exe = executable(args.baseline, table) if args.baseline else None
         b = Bench(exe, table, src, work, PIPE if args.pipe else "/dev/null", old_exe)
+        b.fresh = args.fresh
         problem, first, rec_size = b.check()
         log("check run  %s, record file %.1f MB, %.3f s"
             % ("Didn't fail" if problem is None else "PROBLEM: " + problem,
@@ -695,6 +705,9 @@ def main(argv=None):
     p.add_argument("--pipe", action="store_true",
                    help="the compilers' standard output to a pipe read by `cat > /dev/null` "
                    "instead of the null device (the character echo's real cost)")
+    p.add_argument("--fresh", action="store_true",
+                   help="remove the record file (and cat's copy) before each run: a first build "
+                   "instead of a rebuild over the old file")
     args = p.parse_args(argv)
     try:
         tables = parse_tables(args.table)
