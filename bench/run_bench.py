@@ -44,7 +44,7 @@ ORDER = ("death", "character", "talk", "clue", "command")
 RATIO_TARGET = {"character": (2.0, 2.0, 1.5)}
 RATIO_TARGET_DEFAULT = (1.3, 1.0, 1.0)
 MEMORY_TARGET = 1.3                 # peak RSS as a multiple of the source size
-SPREAD_TARGET = 1.15                # max/min of time per MB across sizes
+GROWTH_TARGET = 1.0                 # time per MB at the largest size against the smallest
 SCALING_SIZES = (1, 10, 100, 1000)
 SMALL_SIZE = 1024
 CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the same table
@@ -546,12 +546,13 @@ def bench_scaling(args, work, tables):
                 % (size_mb, n, tc, 1000 * tc / mb(size), 1000 * (tc - startup) / mb(size),
                    1000 * tk / mb(size), tc / tk,
                    ("<=%.2fx" if at_floor else "%.2fx") % (peak / size)))
-        spread = max(per_mb) / min(per_mb)
-        ok = spread <= SPREAD_TARGET and len(rows) > 1
+        by_size = sorted(zip((row[1] for row in rows), per_mb))
+        growth = by_size[-1][1] / by_size[0][1]
+        ok = growth <= GROWTH_TARGET and len(rows) > 1
         all_ok &= ok
         log("(net: less the startup; <= marks a peak at the benchmark's own RSS, an upper bound)")
-        log("time per MB spread max/min %.2f    target <= %.2f    %s%s"
-            % (spread, SPREAD_TARGET, verdict(ok),
+        log("time per MB, largest size / smallest %.2f (spread max/min %.2f)    target <= %.2f    %s%s"
+            % (growth, max(per_mb) / min(per_mb), GROWTH_TARGET, verdict(ok),
                "" if len(rows) > 1 else " (fewer than two sizes ran)"))
     return all_ok
 
