@@ -28,7 +28,7 @@ void beforeParse(XalSpeed* self, XalRunFiles* files) {
   // A layout that echoes walks its records after the verdict anyway: it writes them then.
   const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
   run->plan.early = files->writesRecords && !files->echoes &&
-                    openRecordFileEarly(files->file, files->recordPath, way, found, files->console);
+                    openRecordFileEarly(files->file, files->recordPath, way, found, files->console, &run->recordFile);
   if (run->plan.early) {
     files->fileOpen = files->writtenDuringParse = true;
     watchRecordFile(files->recordPath);
@@ -63,7 +63,8 @@ void endParse(XalSpeed* self, XalParse* parse) {
 bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
   const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
-  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console)) return false;
+  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console,
+                      &run->recordFile)) return false;
   files->fileOpen = true;
   return true;
 }
@@ -131,10 +132,9 @@ bool walk(XalSpeed* self, XalRunFiles* files, const XalRecordWalk* records) {
 }
 
 void endRun(XalSpeed* self, XalRunFiles* files) {
-  closeRecordFile(files->file, files->recordPath, files->console);
+  closeRecordFile(files->file, files->recordPath, files->console, runOf(self)->recordFile);
   stopFollowing(files->arena);
   watchRecordFile(nullptr);
-  (void)self;
 }
 
 }  // namespace

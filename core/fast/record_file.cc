@@ -30,23 +30,26 @@ int openForRecords(const char* path, bool large) {
   return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (large ? 0 : O_TRUNC), 0666);
 }
 
-void openRecordStream(XalOut* file, int fd, XalRecordFileWay way, bool writtenOver) {
+// `apart`: the file shares nothing with the source or the console.
+XalRecordFileOpened openRecordStream(XalOut* file, int fd, XalRecordFileWay way, bool apart) {
   if (!way.large) {
     xal::out::open(file, fd);
-    return;
+    return XalRecordFileOpened{};
   }
   struct stat info {};
-  const bool cutFirst = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !writtenOver;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool cutFirst = regular && !apart;
   xal::out::open(file, fd, kLargeRecordBuffer);
   if (cutFirst && ::ftruncate(fd, 0) != 0) file->failed = true;
   if (way.beside) xal::out::writeInBackground(file);
+  return XalRecordFileOpened{regular && apart};
 }
 
-// Cuts a regular file written over in place to what this run wrote; false when it cannot be.
+// Cuts a file written over in place to what this run wrote; false when it cannot be.
 bool cutToWhatWasWritten(XalOut* file) {
   const int fd = xal::out::descriptor(file);
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !xal::out::flush(file)) return true;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !xal::out::flush(file)) return true;
   const off_t written = ::lseek(fd, 0, SEEK_CUR);
   return written >= 0 && (info.st_size <= written || ::ftruncate(fd, written) == 0);
 }
@@ -81,7 +84,7 @@ bool isLarge(const XalRunProbe& probe) {
 }
 
 bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
-                         const XalOut* console) {
+                         const XalOut* console, XalRecordFileOpened* opened) {
   // A missing source may be the record file's own name: creating it first would give the parser a file.
   if (!probe.sourceFound) return false;
   if (probe.recordFound) {
@@ -91,12 +94,12 @@ bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, c
   }
   const int fd = openForRecords(path, way.large);
   if (fd < 0) return false;
-  openRecordStream(file, fd, way, true);
+  *opened = openRecordStream(file, fd, way, true);
   return true;
 }
 
 bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe, XalArena* arena,
-                    XalOut* console) {
+                    XalOut* console, XalRecordFileOpened* opened) {
   const bool sourceFound = probe.sourceFound;
   const struct stat* source = &probe.source;
   // Writing over the source itself truncates it: kept texts must not vanish with it.
@@ -108,11 +111,11 @@ bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const 
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
   }
-  struct stat opened {};
+  struct stat info {};
   // Written over in place only when it is neither the console nor the source it was read from.
-  const bool apart = ::fstat(fd, &opened) == 0 && !isTheConsole(opened, console) &&
-                     (!sourceFound || !sameFile(opened, *source));
-  openRecordStream(file, fd, way, apart);
+  const bool apart = ::fstat(fd, &info) == 0 && !isTheConsole(info, console) &&
+                     (!sourceFound || !sameFile(info, *source));
+  *opened = openRecordStream(file, fd, way, apart);
   return true;
 }
 
@@ -121,10 +124,10 @@ bool separateFromConsole(const XalOut* file, const XalOut* console) {
   return ::fstat(xal::out::descriptor(file), &record) == 0 && S_ISREG(record.st_mode) && !isTheConsole(record, console);
 }
 
-void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
+void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordFileOpened opened) {
   struct stat info {};
   const bool regular = ::fstat(xal::out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
-  const bool cut = cutToWhatWasWritten(file);
+  const bool cut = !opened.writtenOver || cutToWhatWasWritten(file);
   if (xal::out::close(file) && cut) return;
   xal::out::text(console, xal::msg::kOutputWriteFailed);
   if (regular) ::unlink(path);

@@ -24,6 +24,12 @@ struct XalRecordFileWay {
   bool beside = true;
 };
 
+// A record file as opened: `writtenOver` when its old bytes are written over
+// in place, so that the close cuts it to what the run wrote.
+struct XalRecordFileOpened {
+  bool writtenOver = false;
+};
+
 namespace xal::fast {
 
 // Both files, stat'ed once.
@@ -36,14 +42,14 @@ bool isLarge(const XalRunProbe& probe);
 // as they complete: it is a regular file (or none yet) that is neither the
 // source nor the console. False, and nothing printed, in every other case.
 bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
-                         const XalOut* console);
+                         const XalOut* console, XalRecordFileOpened* opened);
 
 // Opens the record file after the verdict, created or truncated (a large
 // one apart from the `probe`d source and the console: written over in place,
 // cut at the close); prints the failure line. Writing over the source moves
 // the kept texts away first.
 bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe, XalArena* arena,
-                    XalOut* console);
+                    XalOut* console, XalRecordFileOpened* opened);
 
 // Whether the record file is a regular file that is not the console's: its
 // bytes and the console's lines can then be written in any order.
@@ -52,6 +58,6 @@ bool separateFromConsole(const XalOut* file, const XalOut* console);
 // Flushes, cuts a file written over in place to its new length and closes the
 // record file; after a write error prints its line and removes an incomplete
 // regular file.
-void closeRecordFile(XalOut* file, const char* path, XalOut* console);
+void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordFileOpened opened);
 
 }  // namespace xal::fast

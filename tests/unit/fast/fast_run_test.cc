@@ -120,15 +120,17 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.record + (way.large ? ", large" : "") + (way.beside ? "" : ", on this thread"));
       XalOut missingSource;
+      XalRecordFileOpened opened;
       EXPECT_FALSE(xal::fast::openRecordFileEarly(&missingSource, c.record.c_str(), way,
                                                   xal::fast::probe(dir.file("gone.txt").c_str(), c.record.c_str()),
-                                                  console.out()));
+                                                  console.out(), &opened));
       XalOut file;
       EXPECT_EQ(xal::fast::openRecordFileEarly(&file, c.record.c_str(), way,
-                                               xal::fast::probe(source.c_str(), c.record.c_str()), console.out()),
+                                               xal::fast::probe(source.c_str(), c.record.c_str()), console.out(),
+                                               &opened),
                 c.early);
       if (c.early) {
-        xal::fast::closeRecordFile(&file, c.record.c_str(), console.out());  // cuts what was not written over
+        xal::fast::closeRecordFile(&file, c.record.c_str(), console.out(), opened);  // cuts what was not written over
       }
     }
     EXPECT_EQ(xaltest::readFile(other), "");
