@@ -7,6 +7,8 @@ table, timed side by side with `cat` of the same file, with its peak memory.
   run_bench.py --scaling             time per MB at 1, 10, 100 and 1000 MB
   run_bench.py --small               a 1 KB table, compiler against cat
   run_bench.py --check               xaledit check of each 100 MB table against its compiler
+  run_bench.py --baseline OLD/bin --cpus all --cpus 0-1 --cpus 0
+                                     before and after in one run, on 15, 2 and 1 processors
 
 Speed is judged by ratios measured in the same run on the same file, never by
 absolute times: the machine may be shared and noisy.
@@ -37,11 +39,13 @@ COMPILERS = {
 }
 ORDER = ("death", "character", "talk", "clue", "command")
 
-RATIO_TARGET = {"character": 2.5}   # the character compiler echoes every record twice
-RATIO_TARGET_DEFAULT = 1.5
+# Compiler / cat, by the processors the run may use: (one, two or three, four or more).
+# The character compiler echoes every record twice and keeps them all until its verdict.
+RATIO_TARGET = {"character": (2.0, 2.0, 1.5)}
+RATIO_TARGET_DEFAULT = (1.3, 1.0, 1.0)
 MEMORY_TARGET = 1.3                 # peak RSS as a multiple of the source size
-SPREAD_TARGET = 1.15                # compiler's max/min time per MB, over cat's own
 SCALING_JUDGED_FROM = 10            # MB: below it process start-up alone makes cat spread 3x
+GROWTH_TARGET = 1.0                 # time per MB at the largest size against the smallest judged, over cat's own
 SCALING_SIZES = (1, 10, 100, 1000)
 SMALL_SIZE = 1024
 CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the same table
@@ -58,7 +62,9 @@ SENTINEL_LINE = "END OF FILE\t\n"
 
 
 def ratio_target(table):
-    return RATIO_TARGET.get(table, RATIO_TARGET_DEFAULT)
+    targets = RATIO_TARGET.get(table, RATIO_TARGET_DEFAULT)
+    processors = len(os.sched_getaffinity(0))
+    return targets[0] if processors == 1 else targets[1] if processors < 4 else targets[2]
 
 
 def verdict(ok):
@@ -229,37 +235,66 @@ def reset_peak_rss():
         return False
 
 
+PIPE = "|"  # as a standard output: a pipe read by `cat > /dev/null`
+
+
 def spawn(argv, stdout_path, stderr_path=None):
     """Runs argv with stdout to stdout_path (and stderr to stderr_path when
-    given); wall time and the child's own peak resident set (ru_maxrss of
-    wait4, in bytes)."""
+    given; PIPE: a pipe that `cat > /dev/null` reads, timed up to the
+    reader's end); wall time and the child's own peak resident set
+    (ru_maxrss of wait4, in bytes)."""
     floor = own_rss() if reset_peak_rss() else math.inf
-    actions = [
-        (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
-        (os.POSIX_SPAWN_OPEN, 1, stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
-    ]
+    actions = [(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0)]
+    reader, write_end = None, None
+    t0 = time.perf_counter()
+    if stdout_path == PIPE:
+        read_end, write_end = os.pipe()
+        reader = os.posix_spawn(shutil.which("cat") or "/bin/cat", ["cat"], os.environ, file_actions=[
+            (os.POSIX_SPAWN_DUP2, read_end, 0),
+            (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0),
+            (os.POSIX_SPAWN_CLOSE, write_end)])
+        os.close(read_end)
+        actions.append((os.POSIX_SPAWN_DUP2, write_end, 1))
+    else:
+        actions.append((os.POSIX_SPAWN_OPEN, 1, stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
     if stderr_path is not None:
         actions.append((os.POSIX_SPAWN_OPEN, 2, stderr_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
-    t0 = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    if write_end is not None:
+        os.close(write_end)
     _, status, ru = os.wait4(pid, 0)
+    if reader is not None:
+        os.waitpid(reader, 0)
     t1 = time.perf_counter()
     return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor)
 
 
 class Bench:
-    def __init__(self, exe, table, src, work):
+    def __init__(self, exe, table, src, work, console="/dev/null", baseline=None):
         self.exe, self.table, self.src = exe, table, src
+        self.console, self.baseline = console, baseline
         self.size = os.path.getsize(src)
         self.record = work.output("record-%s.dat" % table)
         self.cat_out = work.output("cat-%s.out" % table)
         self.stdout = work.output("stdout-%s.txt" % table)
         self.cat = shutil.which("cat") or "/bin/cat"
 
+    fresh = False  # each run writes a new file: the old one is removed, untimed, before it
+
+    def remove_before(self, path):
+        if self.fresh and os.path.exists(path):
+            os.unlink(path)
+
     def compiler(self):
-        return spawn([self.exe, self.src, self.record], "/dev/null")
+        self.remove_before(self.record)
+        return spawn([self.exe, self.src, self.record], self.console)
+
+    def old_compiler(self):
+        self.remove_before(self.record)
+        return spawn([self.baseline, self.src, self.record], self.console)
 
     def copy(self):
+        self.remove_before(self.cat_out)
         return spawn([self.cat, self.src], self.cat_out)
 
     def check(self):
@@ -272,16 +307,16 @@ class Bench:
             os.unlink(self.stdout)
         return problem, run, rec_size
 
-    def rounds(self, n):
-        """Compiler and cat in turn, the order swapped every round."""
+    def rounds(self, n, old=None):
+        """Compiler and cat in turn (and the baseline's compiler into `old`,
+        when there is one), the order reversed every round."""
         comp, cat = [], []
+        steps = [lambda: comp.append(self.compiler()), lambda: cat.append(self.copy())]
+        if self.baseline is not None and old is not None:
+            steps.insert(1, lambda: old.append(self.old_compiler()))
         for i in range(n):
-            if i % 2 == 0:
-                comp.append(self.compiler())
-                cat.append(self.copy())
-            else:
-                cat.append(self.copy())
-                comp.append(self.compiler())
+            for step in (steps if i % 2 == 0 else steps[::-1]):
+                step()
         return comp, cat
 
 
@@ -346,15 +381,23 @@ def bench_default(args, work, tables):
             results.append((table, None))
             continue
         src = work.source(table, size, args.seed, log)
-        b = Bench(exe, table, src, work)
+        old_exe = executable(args.baseline, table) if args.baseline else None
+        b = Bench(exe, table, src, work, PIPE if args.pipe else "/dev/null", old_exe)
+        b.fresh = args.fresh
         problem, first, rec_size = b.check()
         log("check run  %s, record file %.1f MB, %.3f s"
             % ("Didn't fail" if problem is None else "PROBLEM: " + problem,
                mb(rec_size), first.seconds))
         b.copy()  # warms cat the way the check run warmed the compiler
-        comp, cat = b.rounds(args.rounds)
-        problems = run_problems(comp)
+        if old_exe:
+            b.old_compiler()
+        old = []
+        comp, cat = b.rounds(args.rounds, old)
+        problems = run_problems(comp) + run_problems(old)
         r = report_block(table, b.size, comp, cat, args.rounds)
+        r["old_ratio"] = median(old) / median(cat) if old else None
+        if old:
+            log("baseline   %.3f s median, ratio %.2f (%s)" % (median(old), r["old_ratio"], old_exe))
         if problems:
             log("timed runs " + "; ".join(problems))
         r["verdict"] = problem is None and not problems
@@ -392,6 +435,7 @@ def report_block(table, size, comp, cat, rounds):
 def summary(results):
     log("\n%-10s %7s %7s %5s  %8s %7s %5s  %8s  %s"
         % ("table", "ratio", "target", "", "peak RSS", "target", "", "MB/s", "verdict"))
+    summary.last = results
     all_ok = True
     for table, r in results:
         if r is None:
@@ -400,10 +444,54 @@ def summary(results):
             continue
         ok = r["ratio_ok"] and r["mem_ok"] and r["verdict"]
         all_ok &= ok
-        log("%-10s %7.2f %7s %5s  %7.2fx %7s %5s  %8.1f  %s"
+        log("%-10s %7.2f %7s %5s  %7.2fx %7s %5s  %8.1f  %s%s"
             % (table, r["ratio"], "<=%.1f" % ratio_target(table), verdict(r["ratio_ok"]),
                r["mem"], "<=%.1fx" % MEMORY_TARGET, verdict(r["mem_ok"]), r["mbps"],
-               "Didn't fail" if r["verdict"] else "PROBLEM"))
+               "Didn't fail" if r["verdict"] else "PROBLEM",
+               "" if r.get("old_ratio") is None else "  (baseline %.2f)" % r["old_ratio"]))
+    return all_ok
+
+
+def parse_cpus(text):
+    """A processor set: "all", or numbers and ranges such as 0-1,4."""
+    if text == "all":
+        return sorted(os.sched_getaffinity(0))
+    out = set()
+    for part in text.split(","):
+        lo, _, hi = part.partition("-")
+        out.update(range(int(lo), int(hi or lo) + 1))
+    return sorted(out)
+
+
+def bench_on_processor_sets(args, work, tables):
+    """The default benchmark once per processor set (every process it starts
+    pinned to the set), then one table of the ratios: before and after, when
+    a baseline is given."""
+    everything = sorted(os.sched_getaffinity(0))
+    columns, all_ok = [], True
+    try:
+        for spec in args.cpus:
+            cpus = parse_cpus(spec)
+            os.sched_setaffinity(0, cpus)
+            log("\n######## %d processor%s (%s)" % (len(cpus), "" if len(cpus) == 1 else "s", spec))
+            all_ok &= bench_default(args, work, tables)
+            columns.append((len(cpus), dict(summary.last)))
+    finally:
+        os.sched_setaffinity(0, everything)
+    log("\nratio to cat%s" % (", baseline -> now" if args.baseline else ""))
+    log("%-10s" % "table" + "".join("%18s" % ("%d processor%s" % (n, "" if n == 1 else "s"))
+                                     for n, _ in columns))
+    for table in tables:
+        cells = []
+        for _, results in columns:
+            r = results.get(table)
+            if r is None:
+                cells.append("%18s" % "not run")
+            elif r.get("old_ratio") is not None:
+                cells.append("%18s" % ("%.2f -> %.2f" % (r["old_ratio"], r["ratio"])))
+            else:
+                cells.append("%18.2f" % r["ratio"])
+        log("%-10s" % table + "".join(cells))
     return all_ok
 
 
@@ -419,7 +507,7 @@ def bench_scaling(args, work, tables):
             continue
         startup = startup_seconds(exe, table, work)
         rows = []
-        for size_mb in args.sizes:
+        for size_mb in sorted(args.sizes):
             size = int(size_mb * MIB)
             why = work.room_for(table, size, args.seed)
             if why:
@@ -467,17 +555,19 @@ def bench_scaling(args, work, tables):
         log("(net: less the startup; <= marks a peak at the benchmark's own RSS, an upper bound)")
         if len(per_mb) < 2:
             all_ok = False
-            log("time per MB spread: fewer than two sizes of %d MB or more ran    FAIL" % SCALING_JUDGED_FROM)
+            log("time per MB growth: fewer than two sizes of %d MB or more ran    FAIL" % SCALING_JUDGED_FROM)
             continue
-        spread = max(per_mb) / min(per_mb)
-        cat_spread = max(cat_per_mb) / min(cat_per_mb)
+        # per_mb and cat_per_mb follow the sizes in the order they ran, smallest first.
+        growth = per_mb[-1] / per_mb[0]
+        cat_growth = cat_per_mb[-1] / cat_per_mb[0]
         # Growth is judged against cat on the same files: what the machine's noise and the page
         # cache do to cat, they do to the compiler too.
-        target = max(1.0, cat_spread) * SPREAD_TARGET
-        ok = spread <= target
+        target = max(1.0, cat_growth) * GROWTH_TARGET
+        ok = growth <= target
         all_ok &= ok
-        log("time per MB spread max/min from %d MB: %.2f (cat's %.2f)    target <= %.2f    %s"
-            % (SCALING_JUDGED_FROM, spread, cat_spread, target, verdict(ok)))
+        log("time per MB, largest size / smallest from %d MB: %.2f (cat's %.2f; spread max/min %.2f)"
+            "    target <= %.2f    %s"
+            % (SCALING_JUDGED_FROM, growth, cat_growth, max(per_mb) / min(per_mb), target, verdict(ok)))
     return all_ok
 
 
@@ -622,6 +712,17 @@ def main(argv=None):
     p.add_argument("--check", action="store_true",
                    help="xaledit check of each table against its compiler: time within %.0fx, "
                    "peak memory no more than the compiler's" % CHECK_RATIO_TARGET)
+    p.add_argument("--baseline", metavar="DIR",
+                   help="folder of older executables, timed in the same rounds: before and after")
+    p.add_argument("--cpus", action="append", metavar="SET",
+                   help="run the benchmark pinned to these processors (all, 0, 0-1, ...); "
+                   "repeat for a table of ratios per processor count")
+    p.add_argument("--pipe", action="store_true",
+                   help="the compilers' standard output to a pipe read by `cat > /dev/null` "
+                   "instead of the null device (the character echo's real cost)")
+    p.add_argument("--fresh", action="store_true",
+                   help="remove the record file (and cat's copy) before each run: a first build "
+                   "instead of a rebuild over the old file")
     args = p.parse_args(argv)
     try:
         tables = parse_tables(args.table)
@@ -632,6 +733,14 @@ def main(argv=None):
             or min(args.sizes) <= 0:
         p.error("rounds, runs and sizes must be positive")
     args.bin = os.path.abspath(args.bin)
+    if args.baseline:
+        args.baseline = os.path.abspath(args.baseline)
+    try:
+        for spec in args.cpus or []:
+            if not parse_cpus(spec):
+                raise ValueError(spec)
+    except ValueError:
+        p.error("--cpus takes all, or processor numbers and ranges such as 0-1")
 
     work = Work(args.workdir, args.keep)
     load = os.getloadavg() if hasattr(os, "getloadavg") else (0, 0, 0)
@@ -640,7 +749,8 @@ def main(argv=None):
     ok = True
     try:
         if not args.scaling and not args.small and not args.check:
-            ok &= bench_default(args, work, tables)
+            ok &= bench_on_processor_sets(args, work, tables) if args.cpus \
+                else bench_default(args, work, tables)
         if args.check:
             ok &= bench_check(args, work, tables)
         if args.scaling:

@@ -24,9 +24,9 @@ struct KeptMapping {
 
 void* takePages(size_t size) {
   void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  if (size >= (size_t{2} << 20)) ::madvise(memory, size, MADV_HUGEPAGE);
-  return memory;
+  // No huge pages: on a virtual machine that hands free memory back to its host,
+  // a fresh huge page costs the host's faults for all of it, about 3 ms a megabyte.
+  return memory == MAP_FAILED ? nullptr : memory;
 }
 
 void givePages(void* chunk, size_t size) { ::munmap(chunk, size); }

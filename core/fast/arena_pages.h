@@ -10,8 +10,8 @@
 
 namespace xal::fast {
 
-// Chunks from fresh anonymous pages, zero already; large ones ask for huge
-// pages, which the system fills far faster than small ones.
+// Chunks from fresh anonymous pages, zero already, in small pages (see
+// docs/performance.md for why not huge ones).
 extern const XalArenaPages kMappedPages;
 
 // Takes over a read-only mapping of the file (device, inode) that texts point

@@ -8,6 +8,7 @@
 #include "parallel_echo.h"
 #include "parallel_parse.h"
 #include "processors.h"
+#include "side_task.h"
 
 namespace xal::fast {
 
@@ -17,26 +18,27 @@ XalFastRun* runOf(XalSpeed* speed) { return reinterpret_cast<XalFastRun*>(speed)
 
 void beforeParse(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
-  const XalRunProbe found = probe(files->sourcePath, files->recordPath);
+  run->probed = probe(files->sourcePath, files->recordPath);
+  const XalRunProbe& found = run->probed;
   run->plan.large = isLarge(found);
   // Counting processors reads the control groups' files: only a large table needs it.
   if (run->plan.large && !run->threadsGiven) {
     run->plan.threads = threadPlanFor(xal::processors::ofThisProcess(), files->readsAhead, files->echoes);
   }
   // A layout that echoes walks its records after the verdict anyway: it writes them then.
+  const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
   run->plan.early = files->writesRecords && !files->echoes &&
-                    openRecordFileEarly(files->file, files->recordPath, run->plan.large, found, files->console);
+                    openRecordFileEarly(files->file, files->recordPath, way, found, files->console, &run->recordFile);
   if (run->plan.early) {
     files->fileOpen = files->writtenDuringParse = true;
     watchRecordFile(files->recordPath);
-  } else if (run->plan.large && files->writesRecords) {
-    startCuttingOldRecordFile(&run->cut, files->recordPath, found, files->console);
   }
 }
 
 bool beginParse(XalSpeed* self, XalParse* parse, const char* path, const XalEntryReader* reader) {
   XalFastRun* run = runOf(self);
-  if (openSource(&parse->source, path) != xal::source::OPEN_OK) return false;
+  const bool pagesAhead = run->plan.threads.pagesAhead;
+  if (openSource(&parse->source, path, xal::source::kDefaultBlock, pagesAhead) != xal::source::OPEN_OK) return false;
   // Helpers count no allocations: a run that makes one fail reads alone.
   if (parse->arena->failAt == 0) run->ahead = xal::chunks::start(parse, reader, run->plan.threads.parseHelpers);
   parse->aheadAt = run->ahead != nullptr ? xal::chunks::nextStart(run->ahead) : nullptr;
@@ -60,8 +62,9 @@ void endParse(XalSpeed* self, XalParse* parse) {
 
 bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
-  finishCuttingOldRecordFile(&run->cut);
-  if (!openRecordFile(files->file, files->recordPath, run->plan.large, files->arena, files->console)) return false;
+  const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
+  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console,
+                      &run->recordFile)) return false;
   files->fileOpen = true;
   return true;
 }
@@ -107,7 +110,7 @@ bool walk(XalSpeed* self, XalRunFiles* files, const XalRecordWalk* records) {
                      records->first != nullptr && records->kind != KIND_ROOM &&
                      separateFromConsole(files->file, files->console);
   // A single walk reads the kept texts in source order: a worker maps the pages ahead of it.
-  run->trail = followNewestMapping(files->arena, plan.large && !plan.early && !split);
+  run->trail = followNewestMapping(files->arena, plan.large && plan.threads.pagesAhead && !plan.early && !split);
   XalOut* console = files->console;
   if (plan.early) {
     // The records are in the file already: only their echo lines are left.
@@ -129,10 +132,9 @@ bool walk(XalSpeed* self, XalRunFiles* files, const XalRecordWalk* records) {
 }
 
 void endRun(XalSpeed* self, XalRunFiles* files) {
-  closeRecordFile(files->file, files->recordPath, files->console);
+  closeRecordFile(files->file, files->recordPath, files->console, runOf(self)->recordFile);
   stopFollowing(files->arena);
   watchRecordFile(nullptr);
-  (void)self;
 }
 
 }  // namespace
@@ -142,6 +144,7 @@ XalThreadPlan threadPlanFor(unsigned processors, bool readsAhead, bool recordsWa
   // Splitting the walk formats every record twice and maps the source twice; only spare
   // processors make that pay.
   plan.splitsWalk = processors >= 4;
+  plan.pagesAhead = plan.writesBeside = processors >= 2;
   if (!readsAhead) return plan;
   // The parse reads one chunk in every helpers + 1 itself, and the page worker runs beside it.
   if (processors >= 6) {

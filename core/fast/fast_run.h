@@ -19,6 +19,11 @@ struct XalChunkRead;
 struct XalThreadPlan {
   unsigned parseHelpers = 0;  // threads that read a large table's records ahead of the parse
   bool splitsWalk = false;    // a large table's record file and echo are formatted on threads of their own
+  // A second processor does the system's part beside the parse: a page worker
+  // maps the source ahead of the reader, and the record file is written on a
+  // thread of its own. On one processor each only adds switches.
+  bool pagesAhead = true;
+  bool writesBeside = true;
 };
 
 // What a run does beyond the plain steps.
@@ -32,7 +37,8 @@ struct XalFastRun {
   XalSpeed speed;  // first: the driver knows only this
   XalRunPlan plan;
   bool threadsGiven = false;  // `plan.threads` holds as set instead of being counted
-  XalRecordFileCut cut;
+  XalRunProbe probed;  // the source and the record file as the run found them
+  XalRecordFileOpened recordFile;
   XalChunkRead* ahead = nullptr;
   size_t chunksTaken = 0;  // chunks of records that helpers read and the parse took
   XalTrail trail;          // the walk's over the kept source, and the file half's of a split walk

@@ -21,7 +21,8 @@ namespace {
 void moved(XalInPlace* self, const char* pos, const char* readyEnd) {
   auto* file = reinterpret_cast<XalMappedFile*>(self);
   xal::trail::passed(&file->trail, pos);
-  if (readyEnd == nullptr) return;
+  // Asking on the reader's own thread costs what the faults it saves would.
+  if (readyEnd == nullptr || file->trail.worker == nullptr) return;
   const char* mappedEnd = file->mapped + file->size;
   if (file->prefetched < mappedEnd && readyEnd + xal::trail::kStep >= file->prefetched) {
     const char* next = file->prefetched > readyEnd ? file->prefetched : readyEnd;
@@ -44,7 +45,7 @@ bool closeMapped(XalInPlace* self, XalArena* keeper) {
   return closed;
 }
 
-bool mapFile(XalSource* source, int fd, const struct stat& info, size_t blockSize) {
+bool mapFile(XalSource* source, int fd, const struct stat& info, size_t blockSize, bool pageWorker) {
   if (!S_ISREG(info.st_mode) || info.st_size <= 0) return false;
   auto* file = new (std::nothrow) XalMappedFile;
   if (file == nullptr) return false;
@@ -62,14 +63,14 @@ bool mapFile(XalSource* source, int fd, const struct stat& info, size_t blockSiz
   file->inode = static_cast<uint64_t>(info.st_ino);
   file->trail = XalTrail{file->mapped, file->mapped + size, file->mapped};
   file->prefetched = file->mapped;
-  if (size >= kXalLargeSource) file->trail.worker = xal::pages::start();
+  if (pageWorker && size >= kXalLargeSource) file->trail.worker = xal::pages::start();
   xal::source::openInPlace(source, file->mapped, size, blockSize, &file->inPlace);
   return true;
 }
 
 }  // namespace
 
-xal::source::OpenResult openSource(XalSource* source, const char* path, size_t blockSize) {
+xal::source::OpenResult openSource(XalSource* source, const char* path, size_t blockSize, bool pageWorker) {
   *source = XalSource{};
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return xal::source::OPEN_FAILED;
@@ -78,7 +79,7 @@ xal::source::OpenResult openSource(XalSource* source, const char* path, size_t b
     ::close(fd);
     return xal::source::OPEN_FAILED;
   }
-  if (mapFile(source, fd, info, blockSize)) return xal::source::OPEN_OK;
+  if (mapFile(source, fd, info, blockSize, pageWorker)) return xal::source::OPEN_OK;
   // Opened once only: a pipe's writer must not see a second reader come and go.
   std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) {

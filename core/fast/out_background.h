@@ -12,11 +12,8 @@ namespace xal::out {
 // Gives an open, buffered descriptor stream a second buffer of the same size and writes
 // its full buffers in the background from the first one on (a stream that
 // never fills a buffer never starts the thread); false, the stream unchanged,
-// when the second buffer cannot be had. With `truncateFirst` the file is cut
-// to nothing before the first write, by the writer when it runs: the caller
-// opened a regular file without truncating it. While it does, up to one
-// extra buffer for every eight buffers' worth of old bytes may wait in line.
-bool writeInBackground(XalOut* out, bool truncateFirst = false);
+// when the second buffer cannot be had.
+bool writeInBackground(XalOut* out);
 
 // Hands the filled buffer to the writer and carries on in a free one, once
 // the writer has freed one when none is.

@@ -20,24 +20,38 @@ namespace {
 // thread, while the parse or the walk goes on.
 constexpr size_t kLargeRecordBuffer = size_t{1} << 20;
 
-// A large source's record file is opened without truncating: a regular
-// file's old bytes go when the writer first runs, off the parse's thread
-// (cutting a large file costs about as much as writing it); any other file
-// has none to lose.
+// A large source's record file is opened without truncating. Cutting a
+// large file and filling it again costs about as much as writing it twice:
+// a regular file that shares nothing with the source or the console has its
+// old bytes written over in place and is cut to its new length at the close;
+// any other regular file loses its old bytes before the first write; any
+// other file has none to lose.
 int openForRecords(const char* path, bool large) {
   return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (large ? 0 : O_TRUNC), 0666);
 }
 
-void openRecordStream(XalOut* file, int fd, bool large) {
-  if (!large) {
+// `apart`: the file shares nothing with the source or the console.
+XalRecordFileOpened openRecordStream(XalOut* file, int fd, XalRecordFileWay way, bool apart) {
+  if (!way.large) {
     xal::out::open(file, fd);
-    return;
+    return XalRecordFileOpened{};
   }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool cutFirst = regular && !apart;
   xal::out::open(file, fd, kLargeRecordBuffer);
-  if (xal::out::writeInBackground(file, regular) || !regular) return;
-  if (::ftruncate(fd, 0) != 0) file->failed = true;
+  if (cutFirst && ::ftruncate(fd, 0) != 0) file->failed = true;
+  if (way.beside) xal::out::writeInBackground(file);
+  return XalRecordFileOpened{regular && apart};
+}
+
+// Cuts a file written over in place to what this run wrote; false when it cannot be.
+bool cutToWhatWasWritten(XalOut* file) {
+  const int fd = xal::out::descriptor(file);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !xal::out::flush(file)) return true;
+  const off_t written = ::lseek(fd, 0, SEEK_CUR);
+  return written >= 0 && (info.st_size <= written || ::ftruncate(fd, written) == 0);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -52,12 +66,6 @@ bool isTheConsole(const struct stat& file, const XalOut* console) {
 // to it while the source is read touches neither.
 bool standsApart(const struct stat& record, const struct stat& source, const XalOut* console) {
   return S_ISREG(record.st_mode) && !sameFile(record, source) && !isTheConsole(record, console);
-}
-
-void cutToNothing(void* argument) {
-  const int fd = static_cast<XalRecordFileCut*>(argument)->fd;
-  // A failed cut is the writer's to repeat and report.
-  [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
 }
 
 }  // namespace
@@ -75,7 +83,8 @@ bool isLarge(const XalRunProbe& probe) {
          static_cast<size_t>(probe.source.st_size) >= kXalLargeSource;
 }
 
-bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRunProbe& probe, const XalOut* console) {
+bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
+                         const XalOut* console, XalRecordFileOpened* opened) {
   // A missing source may be the record file's own name: creating it first would give the parser a file.
   if (!probe.sourceFound) return false;
   if (probe.recordFound) {
@@ -83,47 +92,30 @@ bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRu
   } else if (probe.recordError != ENOENT) {
     return false;
   }
-  const int fd = openForRecords(path, large);
+  const int fd = openForRecords(path, way.large);
   if (fd < 0) return false;
-  openRecordStream(file, fd, large);
+  *opened = openRecordStream(file, fd, way, true);
   return true;
 }
 
-bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const XalRunProbe& probe,
-                               const XalOut* console) {
-  if (!probe.sourceFound) return false;
-  // Opened, not named, for the cut: what is checked is what is cut. A pipe
-  // with no reader must not hold the run up.
-  const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat record {};
-  if (::fstat(fd, &record) != 0 || record.st_size == 0 || !standsApart(record, probe.source, console)) {
-    ::close(fd);
-    return false;
-  }
-  cut->fd = fd;
-  xal::task::start(&cut->task, cutToNothing, cut);
-  return true;
-}
-
-void finishCuttingOldRecordFile(XalRecordFileCut* cut) {
-  if (cut->fd < 0) return;
-  xal::task::finish(&cut->task);
-  ::close(cut->fd);
-  cut->fd = -1;
-}
-
-bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console) {
+bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe, XalArena* arena,
+                    XalOut* console, XalRecordFileOpened* opened) {
+  const bool sourceFound = probe.sourceFound;
+  const struct stat* source = &probe.source;
   // Writing over the source itself truncates it: kept texts must not vanish with it.
   struct stat existing {};
   const bool safe = ::stat(path, &existing) != 0 || detachMappingsOf(arena, static_cast<uint64_t>(existing.st_dev),
                                                                      static_cast<uint64_t>(existing.st_ino));
-  const int fd = safe ? openForRecords(path, large) : -1;
+  const int fd = safe ? openForRecords(path, way.large) : -1;
   if (fd < 0) {
     xal::out::text(console, xal::msg::kOutputOpenFailed);
     return false;
   }
-  openRecordStream(file, fd, large);
+  struct stat info {};
+  // Written over in place only when it is neither the console nor the source it was read from.
+  const bool apart = ::fstat(fd, &info) == 0 && !isTheConsole(info, console) &&
+                     (!sourceFound || !sameFile(info, *source));
+  *opened = openRecordStream(file, fd, way, apart);
   return true;
 }
 
@@ -132,10 +124,11 @@ bool separateFromConsole(const XalOut* file, const XalOut* console) {
   return ::fstat(xal::out::descriptor(file), &record) == 0 && S_ISREG(record.st_mode) && !isTheConsole(record, console);
 }
 
-void closeRecordFile(XalOut* file, const char* path, XalOut* console) {
+void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordFileOpened opened) {
   struct stat info {};
   const bool regular = ::fstat(xal::out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (xal::out::close(file)) return;
+  const bool cut = !opened.writtenOver || cutToWhatWasWritten(file);
+  if (xal::out::close(file) && cut) return;
   xal::out::text(console, xal::msg::kOutputWriteFailed);
   if (regular) ::unlink(path);
 }

@@ -1,12 +1,11 @@
 // The record file of a run with the speed part: opened before the parse when
-// records can go to it as they complete, an old one cut on a helper thread,
-// a large one written on a second thread, removed when a write fails.
+// records can go to it as they complete, a large one written over in place
+// (on a second thread when the plan has one), removed when a write fails.
 #pragma once
 
 #include <sys/stat.h>
 
 #include "out_stream.h"
-#include "side_task.h"
 #include "speed.h"
 
 // What one probe found of the source and of the record file.
@@ -18,10 +17,17 @@ struct XalRunProbe {
   struct stat record {};
 };
 
-// An old record file being emptied on a second thread while the parse goes on.
-struct XalRecordFileCut {
-  XalSideTask task;
-  int fd = -1;  // the old file, open until the cut is over
+// How a record file is written: a large source's in large pieces, and
+// `beside` on a thread of its own.
+struct XalRecordFileWay {
+  bool large = false;
+  bool beside = true;
+};
+
+// A record file as opened: `writtenOver` when its old bytes are written over
+// in place, so that the close cuts it to what the run wrote.
+struct XalRecordFileOpened {
+  bool writtenOver = false;
 };
 
 namespace xal::fast {
@@ -35,28 +41,23 @@ bool isLarge(const XalRunProbe& probe);
 // Opens the record file before the parse when records can be written to it
 // as they complete: it is a regular file (or none yet) that is neither the
 // source nor the console. False, and nothing printed, in every other case.
-bool openRecordFileEarly(XalOut* file, const char* path, bool large, const XalRunProbe& probe, const XalOut* console);
+bool openRecordFileEarly(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe,
+                         const XalOut* console, XalRecordFileOpened* opened);
 
-// Starts emptying an old record file of a layout that writes only after the
-// verdict, when it is a regular file that is neither the source nor the
-// console and holds bytes. False, and nothing started, in every other case.
-bool startCuttingOldRecordFile(XalRecordFileCut* cut, const char* path, const XalRunProbe& probe,
-                               const XalOut* console);
-
-// Returns once the old record file is empty (or the cut has failed: the open
-// after the verdict truncates it again anyway).
-void finishCuttingOldRecordFile(XalRecordFileCut* cut);
-
-// Opens the record file after the verdict, created or truncated; prints the
-// failure line. Writing over the source moves the kept texts away first.
-bool openRecordFile(XalOut* file, const char* path, bool large, XalArena* arena, XalOut* console);
+// Opens the record file after the verdict, created or truncated (a large
+// one apart from the `probe`d source and the console: written over in place,
+// cut at the close); prints the failure line. Writing over the source moves
+// the kept texts away first.
+bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const XalRunProbe& probe, XalArena* arena,
+                    XalOut* console, XalRecordFileOpened* opened);
 
 // Whether the record file is a regular file that is not the console's: its
 // bytes and the console's lines can then be written in any order.
 bool separateFromConsole(const XalOut* file, const XalOut* console);
 
-// Flushes and closes the record file; after a write error prints its line and
-// removes an incomplete regular file.
-void closeRecordFile(XalOut* file, const char* path, XalOut* console);
+// Flushes, cuts a file written over in place to its new length and closes the
+// record file; after a write error prints its line and removes an incomplete
+// regular file.
+void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordFileOpened opened);
 
 }  // namespace xal::fast

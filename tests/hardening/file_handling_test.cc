@@ -4,6 +4,7 @@
 // stays 0, nothing goes to standard error, and an incomplete regular record
 // file is removed.
 #include <fcntl.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -188,6 +189,57 @@ TEST_P(FileHandling, LongerOldRecordFileOfALargeSourceIsCut) {
   const Outcome cut = failedWith(f.records, kEndedEarly);
   EXPECT_TRUE(sameBytes(cut.console, maskAddresses(failed.out)));
   EXPECT_TRUE(sameBytes(cut.records, xaltest::readFile(dir.file("out.dat"))));
+}
+
+// Runs `body` with this process, and so the compilers it starts, allowed one
+// processor only (where a run does everything on its parse's thread).
+template <class Body>
+void onOneProcessor(Body body) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  body();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+// An old record file of a large source is written over in place and cut to
+// the new length at the close: whatever its old length and bytes, on one
+// processor and on several, the file holds exactly the new records.
+TEST_P(FileHandling, OldRecordFileOfALargeSourceHoldsOnlyTheNewRecords) {
+  const Table table = GetParam();
+  const Fixture f = largeFixture(table, size_t{9} << 20, 90000);
+  const Outcome full = succeeded(f.records, f.parserTail);
+  std::string inverted = full.records;
+  for (char& c : inverted) c = static_cast<char>(~c);
+  const std::string olds[] = {"", std::string(size_t{1} << 20, 'x'), inverted, inverted + "tail of old bytes"};
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("source.txt"), f.source);
+  for (const bool one : {false, true}) {
+    for (const std::string& old : olds) {
+      SCOPED_TRACE(testing::Message() << "old file of " << old.size() << " bytes" << (one ? ", one processor" : ""));
+      xaltest::writeFile(dir.file("out.dat"), old);
+      xaltest::RunResult r;
+      const auto compile = [&] { r = runCompiler(table, {"source.txt", "out.dat"}, dir.path()); };
+      if (one) {
+        onOneProcessor(compile);
+      } else {
+        compile();
+      }
+      EXPECT_EQ(0, r.exitStatus);
+      EXPECT_EQ("", r.err);
+      EXPECT_TRUE(sameBytes(full.console, maskAddresses(r.out)));
+      EXPECT_TRUE(sameBytes(full.records, xaltest::readFile(dir.file("out.dat"))));
+    }
+  }
 }
 
 // A source that is no regular file: a pipe gives the same run as the file,

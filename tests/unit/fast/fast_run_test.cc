@@ -67,6 +67,33 @@ TEST(Driver, RecordsWrittenAsTheyAreReadReuseTheirMemory) {
   EXPECT_LE(earlyGrowth, size_t{2} << 16);
 }
 
+// One processor runs everything on the parse's thread; from two, the system's
+// work goes beside it, helpers read ahead for the tables that pay for it, and
+// only spare processors split the walk.
+TEST(Plan, ThreadsFollowTheProcessors) {
+  const struct {
+    unsigned processors;
+    bool readsAhead;
+    bool recordsWaitForVerdict;
+    unsigned helpers;
+    bool split;
+    bool beside;
+  } cases[] = {
+      {1, true, true, 0, false, false},  {1, false, false, 0, false, false}, {2, true, true, 1, false, true},
+      {2, true, false, 0, false, true},  {2, false, false, 0, false, true},  {3, true, true, 2, false, true},
+      {4, true, false, 2, true, true},   {6, true, false, 3, true, true},    {15, false, false, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.processors << " processors, reads ahead " << c.readsAhead
+                                    << ", waits for the verdict " << c.recordsWaitForVerdict);
+    const XalThreadPlan plan = xal::fast::threadPlanFor(c.processors, c.readsAhead, c.recordsWaitForVerdict);
+    EXPECT_EQ(plan.parseHelpers, c.helpers);
+    EXPECT_EQ(plan.splitsWalk, c.split);
+    EXPECT_EQ(plan.pagesAhead, c.beside);
+    EXPECT_EQ(plan.writesBeside, c.beside);
+  }
+}
+
 // Records are written while the source is read only to a regular file (or a
 // new one) that is neither the source nor the console.
 TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
@@ -86,20 +113,24 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
       {dir.file("new.dat"), true}, {other, true},         {source, false},       {sourceLink, false},
       {dir.path(), false},         {"/dev/null", false}, {consoleFile, false}, {dir.file("no/such.dat"), false},
   };
-  for (const bool large : {false, true}) {  // written on this thread, or on a second one
+  // Small, large on a second thread, large on this one (a single processor).
+  for (const XalRecordFileWay way : {XalRecordFileWay{false, true}, XalRecordFileWay{true, true},
+                                     XalRecordFileWay{true, false}}) {
     xaltest::writeFile(other, "old");
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.record + (large ? ", large" : ""));
+      SCOPED_TRACE(c.record + (way.large ? ", large" : "") + (way.beside ? "" : ", on this thread"));
       XalOut missingSource;
-      EXPECT_FALSE(xal::fast::openRecordFileEarly(&missingSource, c.record.c_str(), large,
+      XalRecordFileOpened opened;
+      EXPECT_FALSE(xal::fast::openRecordFileEarly(&missingSource, c.record.c_str(), way,
                                                   xal::fast::probe(dir.file("gone.txt").c_str(), c.record.c_str()),
-                                                  console.out()));
+                                                  console.out(), &opened));
       XalOut file;
-      EXPECT_EQ(xal::fast::openRecordFileEarly(&file, c.record.c_str(), large,
-                                               xal::fast::probe(source.c_str(), c.record.c_str()), console.out()),
+      EXPECT_EQ(xal::fast::openRecordFileEarly(&file, c.record.c_str(), way,
+                                               xal::fast::probe(source.c_str(), c.record.c_str()), console.out(),
+                                               &opened),
                 c.early);
       if (c.early) {
-        EXPECT_TRUE(xal::out::close(&file));
+        xal::fast::closeRecordFile(&file, c.record.c_str(), console.out(), opened);  // cuts what was not written over
       }
     }
     EXPECT_EQ(xaltest::readFile(other), "");

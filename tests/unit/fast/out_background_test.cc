@@ -117,49 +117,6 @@ TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
   EXPECT_EQ(threadsOnceSettledAt(before), before);
 }
 
-// A file opened without truncating loses its old bytes before the first new
-// ones, whether the writer thread runs or the stream never fills a buffer.
-TEST(BackgroundStreamTruncation, OldBytesGoBeforeTheFirstWrite) {
-  for (const size_t size : {size_t{0}, size_t{10}, kSmallBuffer * 50}) {
-    SCOPED_TRACE(size);
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    const int fd = ::dup(fileno(file));
-    std::fclose(file);
-    const std::string old(kSmallBuffer * 80, 'o');
-    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), 0), static_cast<ssize_t>(old.size()));
-    XalOut out;
-    ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
-    ASSERT_TRUE(xal::out::writeInBackground(&out, true));
-    const std::string fresh(size, 'n');
-    xal::out::text(&out, fresh);
-    EXPECT_TRUE(xal::out::close(&out));
-    EXPECT_TRUE(xaltest::readDescriptor(fd) == fresh);
-    ::close(fd);
-  }
-}
-
-// While a large old file is cut, full buffers wait in extra ones instead of
-// holding up the filler: however many wait, they arrive whole and in order,
-// and none of the old bytes survive.
-TEST(BackgroundStreamTruncation, BuffersFilledWhileALargeOldFileIsCutArriveInOrder) {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  const int fd = ::dup(fileno(file));
-  std::fclose(file);
-  const std::string old(size_t{1} << 20, 'o');
-  for (off_t at = 0; at < off_t{32} << 20; at += static_cast<off_t>(old.size())) {
-    ASSERT_EQ(::pwrite(fd, old.data(), old.size(), at), static_cast<ssize_t>(old.size()));
-  }
-  XalOut out;
-  ASSERT_TRUE(xal::out::open(&out, ::dup(fd), kSmallBuffer));
-  ASSERT_TRUE(xal::out::writeInBackground(&out, true));
-  const std::string expected = writeMixedPieces(&out, 6000);
-  EXPECT_TRUE(xal::out::close(&out));
-  EXPECT_TRUE(xaltest::readDescriptor(fd) == expected) << "the file holds " << xaltest::readDescriptor(fd).size() << " bytes";
-  ::close(fd);
-}
-
 // A full device fails every write: the failure comes back from flush and
 // close whether or not the writer ever ran.
 TEST(BackgroundStreamFailure, WriteErrorComesBackFromFlushAndClose) {

@@ -32,10 +32,12 @@ struct Outcome {
 struct Threads {
   unsigned parseHelpers;
   bool splitsWalk;
+  bool beside;  // a page worker and a record file writer of their own
 };
-constexpr Threads kOneThread{0, false};
-// What a machine with many processors runs, and one with two.
-constexpr Threads kPlans[] = {{3, true}, {1, false}};
+// What a machine with one processor runs: everything on the parse's thread.
+constexpr Threads kOneThread{0, false, false};
+// What a machine with many processors runs, one with two, and the system's work beside the parse alone.
+constexpr Threads kPlans[] = {{3, true, true}, {1, false, true}, {0, false, true}};
 
 template <class Node>
 Outcome compile(const XalTool<Node>& tool, const std::string& source, Threads threads) {
@@ -46,7 +48,7 @@ Outcome compile(const XalTool<Node>& tool, const std::string& source, Threads th
   xaltest::InProcessOptions options;
   options.fast = true;
   options.prepareFast = [threads](XalFastRun* fast) {
-    fast->plan.threads = XalThreadPlan{threads.parseHelpers, threads.splitsWalk};
+    fast->plan.threads = XalThreadPlan{threads.parseHelpers, threads.splitsWalk, threads.beside, threads.beside};
     fast->threadsGiven = true;
   };
   const xaltest::InProcessRun r = xaltest::runInProcess(tool, {sourcePath, recordPath}, options);
@@ -138,7 +140,7 @@ void expectSameAsOneThread(const XalTool<Node>& tool, const Entries& entries, co
     for (const Threads& plan : kPlans) {
       SCOPED_TRACE(testing::Message() << plan.parseHelpers << " helpers, walk split " << plan.splitsWalk);
       const Outcome ahead = compile(tool, table, plan);
-      if (hazard.takesChunks) {
+      if (hazard.takesChunks && plan.parseHelpers > 0) {
         EXPECT_GT(ahead.chunksTaken, 0u) << "the helpers' records were never taken";
       }
       EXPECT_TRUE(xaltest::sameBytes(aloneMasked, xaltest::maskAddresses(ahead.console)));
