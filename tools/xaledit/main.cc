@@ -6,6 +6,7 @@
 #include "build/build.h"
 #include "check/check.h"
 #include "decode/decode.h"
+#include "lsp/lsp_command.h"
 #include "xal_version.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   xal::check::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
+  xal::lsp::addCommand(&app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
