@@ -129,6 +129,53 @@ void readDiagnostics(const std::string& output, const std::vector<std::string>& 
   }
 }
 
+// ---- Stand-in mends, until the checker hands over its own edits ----------
+
+size_t fieldEnd(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] != '\t' && text[at] != ',' && text[at] != '\n' && text[at] != '\r') ++at;
+  return at;
+}
+
+XalFactFix replacing(std::string title, size_t start, size_t end, std::string replacement) {
+  XalFactFix fix;
+  fix.title = std::move(title);
+  fix.edits.push_back(XalFactEdit{start, end, std::move(replacement)});
+  return fix;
+}
+
+// The closing line spelt in another case or with blanks around it, at `at`.
+bool misspeltSentinel(std::string_view field) {
+  std::string upper;
+  for (char c : field) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  const size_t first = upper.find_first_not_of(" \xA0");
+  const size_t last = upper.find_last_not_of(" \xA0");
+  return first != std::string::npos && upper.substr(first, last - first + 1) == "END OF FILE";
+}
+
+std::vector<XalFactFix> mendsOf(std::string_view text, const XalDiagnostic& d) {
+  std::vector<XalFactFix> fixes;
+  const auto at = static_cast<size_t>(d.offset < text.size() ? d.offset : text.size());
+  constexpr std::string_view kMeant = "did you mean '";
+  if (d.name == XAL_W_UNKNOWN_KEYWORD && d.hint.rfind(kMeant, 0) == 0 && d.hint.size() > kMeant.size() + 2) {
+    const std::string word = d.hint.substr(kMeant.size(), d.hint.find('\'', kMeant.size()) - kMeant.size());
+    fixes.push_back(replacing("Change to " + word, at, fieldEnd(text, at), word));
+  } else if (text.substr(0, 3) == "\xEF\xBB\xBF" && at == 0 &&
+             (d.name == XAL_W_BYTE_ORDER_MARK || d.hint.find("byte order mark") != std::string::npos)) {
+    fixes.push_back(replacing("Remove the byte order mark", 0, 3, ""));
+  } else if ((d.name == XAL_W_SENTINEL_SPELLING || d.name == XAL_E_COMPILE) && misspeltSentinel(text.substr(at, fieldEnd(text, at) - at))) {
+    const size_t end = fieldEnd(text, at);
+    const bool tabFollows = end < text.size() && text[end] == '\t';
+    fixes.push_back(replacing("Write the closing line as END OF FILE and a tab", at, end, tabFollows ? "END OF FILE" : "END OF FILE\t"));
+  } else if (d.name == XAL_E_COMPILE && !d.relatedMessage.empty() && d.relatedOffset + 11 <= text.size() &&
+             text.substr(static_cast<size_t>(d.relatedOffset), 11) == "END OF FILE") {
+    const auto after = static_cast<size_t>(d.relatedOffset) + 11;
+    fixes.push_back(replacing("Add the tab after END OF FILE", after, fieldEnd(text, after), "\t"));
+  } else if (d.name == XAL_E_COMPILE && at <= text.size() && at >= 11 && text.substr(at - 11, 11) == "END OF FILE") {
+    fixes.push_back(replacing("Add the tab after END OF FILE", at, at, "\t"));
+  }
+  return fixes;
+}
+
 // ---- The stand-in index of entries and fields ----------------------------
 
 struct XalScan {
@@ -303,6 +350,7 @@ std::vector<XalTableFacts> checkTogether(const std::vector<XalFactsTable>& table
       std::error_code ignored;
       fs::remove(checkedPaths[i], ignored);
     }
+    for (const XalDiagnostic& d : results[i].diagnostics) results[i].fixes.push_back(mendsOf(texts[i], d));
     if (tables[i].kind != XAL_TABLE_UNKNOWN) indexTable(texts[i], tables[i].kind, &results[i]);
     if (tables[i].text == nullptr) results[i].text = std::move(texts[i]);
   }
