@@ -1,0 +1,70 @@
+;;; test.el --- eglot against xaledit lsp in batch  -*- lexical-binding: t; -*-
+;; Prints one line a check and "N passed, N failed"; exits non-zero on a failure.
+
+(require 'package)
+(add-to-list 'package-directory-list "/usr/share/emacs/site-lisp/elpa")
+(package-initialize)
+(require 'eglot)
+(add-to-list 'load-path (getenv "XAL_MODE"))
+(require 'xaledit-mode)
+(setq xaledit-program (list (getenv "XALEDIT") "lsp"))
+(setq eglot-sync-connect t eglot-autoshutdown t eglot-events-buffer-size 0)
+
+(defvar xal-passed 0)
+(defvar xal-failed 0)
+(defun xal-check (name ok &optional detail)
+  (if ok (progn (setq xal-passed (1+ xal-passed)) (princ (format "ok %s\n" name)))
+    (setq xal-failed (1+ xal-failed))
+    (princ (format "FAILED %s %S\n" name detail))))
+
+(defun xal-wait (seconds test)
+  (let ((deadline (+ (float-time) seconds)))
+    (while (and (not (funcall test)) (< (float-time) deadline))
+      (accept-process-output nil 0.05))
+    (funcall test)))
+
+(defun xal-run ()
+  (let* ((game (getenv "XAL_GAME"))
+         (talk (find-file (expand-file-name "talk.txt" game))))
+    (with-current-buffer talk
+      (xal-check "the talk table has its mode" (eq major-mode 'xal-talk-mode) major-mode)
+      (xal-check "tabs stay tabs" indent-tabs-mode)
+      (eglot-ensure)
+      (run-hooks 'post-command-hook)
+      (xal-check "eglot connects" (xal-wait 20 (lambda () (eglot-current-server))))
+      ;; A misspelt keyword at the start of line 3, typed in the buffer.
+      (goto-char (point-min))
+      (forward-line 2)
+      (delete-char 5)
+      (insert "HELO")
+      (run-hooks 'post-command-hook)
+      ;; The idle timer that sends changes does not fire in batch: send them as it would.
+      (eglot--signal-textDocument/didChange)
+      (xal-check "flymake shows the checker's warning at line 3, column 1"
+                 (xal-wait 20 (lambda ()
+                                (flymake-start)
+                                (seq-find (lambda (d)
+                                            (and (string-match-p "HELO" (flymake-diagnostic-text d))
+                                                 (= (line-number-at-pos (flymake-diagnostic-beg d)) 3)
+                                                 (= (save-excursion (goto-char (flymake-diagnostic-beg d)) (current-column)) 0)))
+                                          (flymake-diagnostics))))
+                 (mapcar #'flymake-diagnostic-text (flymake-diagnostics)))
+      ;; The reference on line 2 leads to the character table.
+      (goto-char (point-min))
+      (forward-line 1)
+      (search-forward "ALAQUA")
+      (backward-char 2)
+      (let ((xref-prompt-for-identifier nil))
+        (call-interactively #'xref-find-definitions))
+      (xal-check "the definition opens characters.txt at the character's row"
+                 (and (string= (file-name-nondirectory (buffer-file-name)) "characters.txt")
+                      (= (line-number-at-pos) 1))
+                 (list (buffer-file-name) (line-number-at-pos)))
+      (xal-check "the character table has its mode" (eq major-mode 'xal-character-mode) major-mode))
+    (with-current-buffer talk (set-buffer-modified-p nil))
+    (ignore-errors (eglot-shutdown (eglot-current-server)))))
+
+(condition-case err (xal-run)
+  (error (setq xal-failed (1+ xal-failed)) (princ (format "FAILED with an error: %S\n" err))))
+(princ (format "%d passed, %d failed\n" xal-passed xal-failed))
+(kill-emacs (if (> xal-failed 0) 1 0))
