@@ -3,6 +3,8 @@
 // Each complete entry is echoed as it is read.
 #include "character.h"
 
+#include "character_description.h"
+
 #include <cstring>
 
 #include "identifier.h"
@@ -51,14 +53,14 @@ uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env
   return xal::parse::run(head, path, env, parseCharacter, kCharacterLayout);
 }
 
-constexpr XalUsageText kCharacterUsage{"XalEditCharacter"};
+constexpr XalUsageText kCharacterUsage{kCharacterProgram};
 
 const XalTool<XalCharacterNode> kCharacterTool{
     .usage = kCharacterUsage.view(),
-    .defaultRecordFile = "xalCharacter.dat",
-    .kind = KIND_CHARACTER,
+    .defaultRecordFile = kCharacterDescription.recordFile.data(),
+    .kind = kCharacterDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kCharacterLayout,
     .readsAhead = true,  // its lists and kept records cost more to read than to write
-    .name = "XalEditCharacter",
+    .name = kCharacterDescription.program,
 };

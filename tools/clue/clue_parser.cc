@@ -2,6 +2,8 @@
 // after its last comma, details, line feed.
 #include "clue.h"
 
+#include "clue_description.h"
+
 namespace {
 
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
@@ -17,14 +19,14 @@ uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseClue, kClueLayout);
 }
 
-constexpr XalUsageText kClueUsage{"XalEditClue"};
+constexpr XalUsageText kClueUsage{kClueProgram};
 
 const XalTool<XalClueNode> kClueTool{
     .usage = kClueUsage.view(),
-    .defaultRecordFile = "xalClue.dat",
-    .kind = KIND_CLUE,
+    .defaultRecordFile = kClueDescription.recordFile.data(),
+    .kind = kClueDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kClueLayout,
     .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
-    .name = "XalEditClue",
+    .name = kClueDescription.program,
 };

@@ -1,6 +1,8 @@
 // A command line: identifier, tab, data, line feed.
 #include "command.h"
 
+#include "command_description.h"
+
 #include "identifier.h"
 
 namespace {
@@ -16,13 +18,13 @@ uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) 
   return xal::parse::run(head, path, env, parseCommand, kCommandLayout);
 }
 
-constexpr XalUsageText kCommandUsage{"XalEditCommand"};
+constexpr XalUsageText kCommandUsage{kCommandProgram};
 
 const XalTool<XalCommandNode> kCommandTool{
     .usage = kCommandUsage.view(),
-    .defaultRecordFile = "xalCommand.dat",
-    .kind = KIND_COMMAND,
+    .defaultRecordFile = kCommandDescription.recordFile.data(),
+    .kind = kCommandDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kCommandLayout,
-    .name = "XalEditCommand",
+    .name = kCommandDescription.program,
 };

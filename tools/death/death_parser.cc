@@ -1,6 +1,8 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
 #include "death.h"
 
+#include "death_description.h"
+
 #include "identifier.h"
 
 namespace {
@@ -21,13 +23,13 @@ uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseDeath, kDeathLayout);
 }
 
-constexpr XalUsageText kDeathUsage{"XalEditDeath"};
+constexpr XalUsageText kDeathUsage{kDeathProgram};
 
 const XalTool<XalDeathNode> kDeathTool{
     .usage = kDeathUsage.view(),
-    .defaultRecordFile = "xalDeath.dat",
-    .kind = KIND_DEATH,
+    .defaultRecordFile = kDeathDescription.recordFile.data(),
+    .kind = kDeathDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kDeathLayout,
-    .name = "XalEditDeath",
+    .name = kDeathDescription.program,
 };

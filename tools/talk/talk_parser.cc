@@ -2,6 +2,8 @@
 // number), tab, first reference, tab, second reference, tab, details, line feed.
 #include "talk.h"
 
+#include "talk_description.h"
+
 #include "identifier.h"
 
 namespace {
@@ -26,14 +28,14 @@ uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
   return xal::parse::run(head, path, env, parseTalk, kTalkLayout);
 }
 
-constexpr XalUsageText kTalkUsage{"XalEditTalk"};
+constexpr XalUsageText kTalkUsage{kTalkProgram};
 
 const XalTool<XalTalkNode> kTalkTool{
     .usage = kTalkUsage.view(),
-    .defaultRecordFile = "xalTalk.dat",
-    .kind = KIND_TALK,
+    .defaultRecordFile = kTalkDescription.recordFile.data(),
+    .kind = kTalkDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kTalkLayout,
     .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
-    .name = "XalEditTalk",
+    .name = kTalkDescription.program,
 };

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "check/check.h"
+#include "check/check_command.h"
+#include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "platform/terminal.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -64,14 +66,24 @@ bool readWarningOptions(const std::vector<std::string>& extras, XalCheckOptions*
   return true;
 }
 
+// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt".
+std::string sourceNamesInWords() {
+  std::string names;
+  const auto tables = xal::registry::all();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i > 0) names += i + 1 == tables.size() ? " or " : ", ";
+    names += tables[i].description->sourceFiles.front();
+  }
+  return names;
+}
+
 bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables) {
   const XalTableKind given = xal::kinds::fromWord(command.kind);
   for (const std::string& file : command.files) {
     const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
-      return usageError("cannot tell what table '" + file +
-                        "' is: give --kind character|talk|clue|command|death, or name it characters.txt, talk.txt, "
-                        "clues.txt, commands.txt or deaths.txt");
+      return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
+                        ", or name it " + sourceNamesInWords());
     }
     tables->push_back(XalCheckTable{file, kind});
   }
@@ -104,7 +116,7 @@ void addCommand(CLI::App* app, int* status) {
       "check", "Check tables: every error their compiler stops at, and every way a table compiles to something "
                "other than what its author meant, at the line and column");
   sub->add_option("--kind", command->kind, "the kind of every FILE")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   sub->add_flag("--werror", command->werror, "warnings count as errors for the exit status");
   sub->add_option("--diagnostics-format", command->format, "gnu (FILE:LINE:COL: ..., the default) or json (one object a line)")
       ->check(CLI::IsMember({"gnu", "json"}));

@@ -2,13 +2,10 @@
 // nowhere, so that its arena is rewound behind every record.
 #include "check/compiler_run.h"
 
-#include "character.h"
 #include "check/console_tail.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
+#include "driver.h"
 #include "messages.h"
-#include "talk.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -26,8 +23,11 @@ std::string lastLine(std::string text) {
   return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
 }
 
-template <class Node>
-XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
+}  // namespace
+
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
   XalConsoleTail console;
   XalArena arena;
@@ -43,38 +43,14 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
   nowhere.device = &kNowhere;
   XalEnv env{&arena, &console.out};
   env.recordFile = &nowhere;
-  Node* head = xal::arena::record<Node>(&arena);
-  uint8_t result = XAL_PARSE_FAILED;
-  if (head != nullptr) {
-    result = tool.readFile(&head, path, &env);
-  } else {
-    xal::out::text(&console.out, xal::msg::kRecordAlloc);
-  }
+  env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
+  env.sourceSize = bytes.size();
+  const uint8_t result = table->readTable(path, &env);
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
   if (verdict.failed) verdict.message = lastLine(printed);
   return verdict;
-}
-
-}  // namespace
-
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return runParser(kCharacterTool, path);
-    case XAL_TABLE_TALK:
-      return runParser(kTalkTool, path);
-    case XAL_TABLE_CLUE:
-      return runParser(kClueTool, path);
-    case XAL_TABLE_COMMAND:
-      return runParser(kCommandTool, path);
-    case XAL_TABLE_DEATH:
-      return runParser(kDeathTool, path);
-    case XAL_TABLE_UNKNOWN:
-      break;
-  }
-  return XalCompilerVerdict{true, "no compiler for this kind of table"};
 }
 
 }  // namespace xal::check

@@ -86,7 +86,7 @@ bool hasLineEndAfterText(const XalFieldAt& field) {
 }
 
 void noteReference(XalWalk* walk, uint32_t identifier, uint64_t offset) {
-  const uint32_t kind = identifier & 0xFC000000u;
+  const uint32_t kind = identifier & KIND_MASK;
   if (kind == 0 || (kind & (kind - 1)) != 0 || (kind & walk->setup->referencedKinds) == 0) return;
   if (walk->shifted || walk->setup->duplicates != nullptr) return;
   walk->result->references.push_back(XalReference{identifier, offset});
@@ -130,7 +130,7 @@ uint32_t identifierOf(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole 
 XalWalkStep numberedIdentifier(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier, bool* asNumber) {
   const uint32_t number = xal::id::numberValue(first.text);
   *asNumber = number != 0;
-  *identifier = identifierOf(walk, first, XAL_ROLE_NUMBERED, "identifier", number);
+  *identifier = identifierOf(walk, first, XAL_READ_AS_NUMBERED, "identifier", number);
   if (*asNumber) return XAL_WALK_GO_ON;
   XalFieldAt sequence{};
   const XalWalkStep read = readShort(walk, &sequence, '\t');
@@ -193,7 +193,7 @@ XalWalkStep readList(XalWalk* walk, char endCharacter, const char* what, bool re
                       "the rest is read as the location list)",
                   "remove the tab, or the extra column");
     } else {
-      identifier = checkIdentifier(walk, item, number, XAL_ROLE_LIST_ITEM, what);
+      identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);
       const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
       if (afterNumber && threeDigits && text.front() == '0') {
         report(walk, XAL_W_THOUSANDS_SEPARATOR, previousOffset,
@@ -226,7 +226,7 @@ XalWalkStep walkDeath(XalWalk* walk, const XalFieldAt& first, uint32_t* identifi
     return XAL_WALK_FAIL;
   }
   if (hasLineEndAfterText(first)) {
-    identifierOf(walk, first, XAL_ROLE_FIRST, "death number");
+    identifierOf(walk, first, XAL_READ_AS_FIRST, "death number");
   } else {
     checkDeathNumber(walk, first, number);
   }
@@ -239,7 +239,7 @@ XalWalkStep walkDeath(XalWalk* walk, const XalFieldAt& first, uint32_t* identifi
 }
 
 XalWalkStep walkCharacter(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier) {
-  *identifier = identifierOf(walk, first, XAL_ROLE_FIRST, "identifier");
+  *identifier = identifierOf(walk, first, XAL_READ_AS_FIRST, "identifier");
   XalFieldAt name{};
   XalWalkStep read = readShort(walk, &name, '\t');
   if (read == XAL_WALK_END) return sentinelIn(walk, name, "name");
@@ -262,7 +262,7 @@ XalWalkStep readReference(XalWalk* walk, XalFieldAt* field, const char* what, ui
   const XalWalkStep read = readShort(walk, field, '\t');
   if (read == XAL_WALK_END) return sentinelIn(walk, *field, what);
   if (read == XAL_WALK_GO_ON) {
-    *value = identifierOf(walk, *field, XAL_ROLE_REFERENCE, what);
+    *value = identifierOf(walk, *field, XAL_READ_AS_REFERENCE, what);
     noteReference(walk, *value, field->offset);
   }
   return read;
@@ -314,7 +314,7 @@ XalWalkStep walkClue(XalWalk* walk, const XalFieldAt& first, uint32_t* identifie
 }
 
 XalWalkStep walkCommand(XalWalk* walk, const XalFieldAt& first, uint32_t* identifier) {
-  *identifier = identifierOf(walk, first, XAL_ROLE_FIRST, "identifier");
+  *identifier = identifierOf(walk, first, XAL_READ_AS_FIRST, "identifier");
   XalFieldAt data{};
   const XalWalkStep read = readLong(walk, &data, '\n');
   if (read == XAL_WALK_END) return sentinelIn(walk, data, "data");
@@ -384,7 +384,7 @@ void walkEntries(XalWalk* walk) {
 
 }  // namespace
 
-XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
+XalWalkResult walkTable(std::string_view bytes, const XalWalkSetup& setup) {
   XalWalkResult result;
   auto walk = std::make_unique<XalWalk>();
   walk->setup = &setup;
@@ -394,7 +394,7 @@ XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
   walk->longField = XalField{walk->longText.get(), xal::field::kLongCapacity, 0};
   walk->item = XalField{walk->itemText, sizeof walk->itemText, 0};
   walk->keepsIdentifiers = setup.keepsIdentifiers;
-  if (xal::source::openFile(&walk->source, path) != xal::source::OPEN_OK) return result;
+  xal::source::openInPlace(&walk->source, bytes.data() != nullptr ? bytes.data() : "", bytes.size());
   result.opened = true;
   walkEntries(walk.get());
   xal::source::close(&walk->source);

@@ -35,10 +35,10 @@ struct XalFieldAt {
 
 // How an identifier field is read.
 enum XalIdentifierRole : unsigned char {
-  XAL_ROLE_FIRST,       // a line's identifier (rule a)
-  XAL_ROLE_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
-  XAL_ROLE_REFERENCE,   // a talk reference
-  XAL_ROLE_LIST_ITEM,   // a location or attached-to item
+  XAL_READ_AS_FIRST,       // a line's identifier (rule a)
+  XAL_READ_AS_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
+  XAL_READ_AS_REFERENCE,   // a talk reference
+  XAL_READ_AS_LIST_ITEM,   // a location or attached-to item
 };
 
 namespace xal::check {
