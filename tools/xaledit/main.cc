@@ -6,15 +6,17 @@
 #include "build/build.h"
 #include "check/check_command.h"
 #include "decode/decode.h"
+#include "fix/fix.h"
 #include "lsp/lsp_command.h"
 #include "xal_version.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, decode and build the game's data tables"};
+  CLI::App app{"xaledit: check, fix, decode and build the game's data tables"};
   app.set_version_flag("--version", "xaledit " XAL_VERSION);
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);
+  xal::fix::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
   xal::lsp::addCommand(&app, &status);

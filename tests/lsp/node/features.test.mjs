@@ -23,7 +23,7 @@ test('full client: every feature on a game folder', async (t) => {
     assert.deepEqual(caps.semanticTokensProvider.legend.tokenTypes.length, 7);
   });
 
-  const talk = await server.open(talkFile, replaceLine(talkText, 2, 'HELO\t2\tAMALIYA\t0\tYou must be the inspector.'), 'xal-talk');
+  const talk = await server.open(talkFile, replaceLine(talkText, 2, 'HELLLO\t2\tAMALIYA\t0\tYou must be the inspector.'), 'xal-talk');
 
   await t.test('a misspelt keyword is reported at its field, with the warning name as code', async () => {
     const items = await pull(server, talk.uri);
@@ -32,7 +32,7 @@ test('full client: every feature on a game folder', async (t) => {
     assert.equal(unknown.source, 'xaledit');
     assert.equal(unknown.severity, lsp.DiagnosticSeverity.Warning);
     assert.deepEqual(unknown.range.start, { line: 2, character: 0 });
-    assert.match(unknown.message, /'HELO' in the identifier is no keyword/);
+    assert.match(unknown.message, /'HELLLO' in the identifier is no keyword/);
   });
 
   await t.test('hover over a reference shows the identifier and the character row of another table', async () => {
@@ -49,6 +49,16 @@ test('full client: every feature on a game folder', async (t) => {
     const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 0, character: 2 } });
     assert.match(hover.contents.value, /0x800A0001`, INIT with sequence number 1 \(talk\)/);
+  });
+
+  await t.test('hover over a number written with a separator shows what the compiler reads', async () => {
+    const deaths = await server.open(path.join(folder, 'deaths.txt'),
+      fs.readFileSync(path.join(folder, 'deaths.txt'), 'utf8').replace(/^1\t/, '1,000\t'), 'xal-death');
+    const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
+      { textDocument: { uri: deaths.uri }, position: { line: 0, character: 3 } });
+    assert.match(hover.contents.value, /the number 1 as the compiler reads it/);
+    assert.match(hover.contents.value, /0x10000001/);
+    await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: deaths.uri } });
   });
 
   await t.test('completion offers the talk topics in the first field, characters in a reference', async () => {
@@ -112,7 +122,7 @@ test('full client: every feature on a game folder', async (t) => {
     const actions = await server.connection.sendRequest(lsp.CodeActionRequest.type,
       { textDocument: { uri: talk.uri }, range: diagnostic.range, context: { diagnostics: [diagnostic] } });
     const fix = actions.find((a) => a.edit);
-    assert.equal(fix.title, 'Change to HELLO');
+    assert.equal(fix.title, "Change 'HELLLO' to 'HELLO'");
     assert.equal(fix.isPreferred, true);
     assert.ok(actions.some((a) => a.command && a.command.command === 'xaledit.disableWarning'));
     await server.change(talk, applyEdits(talk.text, fix.edit.changes[talk.uri]));
@@ -122,7 +132,7 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('turning a warning off for the file hides it there', async () => {
-    await server.change(talk, replaceLine(talk.text, 2, 'HELO\t2\tAMALIYA\t0\tYou must be the inspector.'));
+    await server.change(talk, replaceLine(talk.text, 2, 'HELLLO\t2\tAMALIYA\t0\tYou must be the inspector.'));
     assert.ok((await pull(server, talk.uri)).some((d) => d.code === 'unknown-keyword'));
     await server.connection.sendRequest(lsp.ExecuteCommandRequest.type,
       { command: 'xaledit.disableWarning', arguments: ['unknown-keyword', talk.uri] });
@@ -154,7 +164,8 @@ test('quick fixes of the closing line and the byte order mark each clear their d
   const original = fs.readFileSync(deaths, 'utf8');
   const cases = [
     { name: 'a trimmed tab after END OF FILE', text: original.replace('END OF FILE\t', 'END OF FILE'), code: 'compile' },
-    { name: 'END OF FILE in small letters', text: original.replace('END OF FILE\t', 'End of file\t'), code: 'compile' },
+    { name: 'a thousands separator', text: original.replace('END OF FILE\t', '13,000\tYou fall.\nEND OF FILE\t'),
+      code: 'thousands-separator' },
     { name: 'a byte order mark', text: '\uFEFF' + original, code: 'compile' },
     { name: 'a byte order mark before a talk line', file: path.join(folder, 'talk.txt'), language: 'xal-talk',
       text: '\uFEFF' + fs.readFileSync(path.join(folder, 'talk.txt'), 'utf8'), code: 'byte-order-mark' },

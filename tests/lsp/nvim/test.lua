@@ -29,7 +29,7 @@ local function run()
   wait(10000, function() return client.initialized end)
 
   -- A designer types a mistake after non-ASCII text: the byte column Neovim shows must be the field's.
-  vim.api.nvim_buf_set_lines(buf, 2, 3, false, { 'HELO\t2\tAMALIYA\t0\tYou must be the inspector.' })
+  vim.api.nvim_buf_set_lines(buf, 2, 3, false, { 'HELLLO\t2\tAMALIYA\t0\tYou must be the inspector.' })
   vim.api.nvim_buf_set_lines(buf, 3, 4, false, { 'HELLO\t3\tANOKI\t0\tZoë — «déjà vu» 😀\tsays hi' })
   local function find(code)
     for _, d in ipairs(vim.diagnostic.get(buf)) do
@@ -88,7 +88,7 @@ local function run()
       if action.isPreferred and action.edit then fix = action end
     end
   end
-  check('a preferred quick fix is offered', fix ~= nil and fix.title == 'Change to HELLO', fix)
+  check('a preferred quick fix is offered', fix ~= nil and fix.title == "Change 'HELLLO' to 'HELLO'", fix)
   if fix then
     vim.lsp.util.apply_workspace_edit(fix.edit, 'utf-16')
     check('the buffer reads as mended', vim.api.nvim_buf_get_lines(buf, 2, 3, false)[1] ==

@@ -18,6 +18,7 @@ namespace {
 struct XalCheckCommand {
   std::string kind;
   bool werror = false;
+  bool fixits = false;
   std::string format = "gnu";
   std::vector<std::string> files;
 };
@@ -47,6 +48,10 @@ bool usageError(const std::string& message) {
 // The -W options, which CLI11 leaves over: false after a usage error.
 bool readWarningOptions(const std::vector<std::string>& extras, XalCheckOptions* options, bool* list) {
   for (const std::string& extra : extras) {
+    if (extra == "-fdiagnostics-parseable-fixits") {
+      options->fixits = true;
+      continue;
+    }
     if (extra == "-W") {
       *list = true;
       continue;
@@ -95,7 +100,10 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   options.werror = command.werror;
   options.json = command.format == "json";
   const char* noColor = std::getenv("NO_COLOR");
-  options.color = !options.json && xal::terminal::standardErrorShowsColor() && (noColor == nullptr || *noColor == '\0');
+  const bool terminal = xal::terminal::standardErrorShowsColor();
+  options.color = !options.json && terminal && (noColor == nullptr || *noColor == '\0');
+  options.showFixes = !options.json && terminal;
+  options.fixits = command.fixits;
   bool list = false;
   if (!readWarningOptions(sub->remaining(), &options, &list)) return 2;
   if (list) {
@@ -120,6 +128,9 @@ void addCommand(CLI::App* app, int* status) {
   sub->add_flag("--werror", command->werror, "warnings count as errors for the exit status");
   sub->add_option("--diagnostics-format", command->format, "gnu (FILE:LINE:COL: ..., the default) or json (one object a line)")
       ->check(CLI::IsMember({"gnu", "json"}));
+  sub->add_flag("--fixits", command->fixits,
+                "print each diagnostic's fix: a fix-it:\"FILE\":{L:C-L:C}:\"TEXT\" line per edit after it, or with "
+                "json a \"fixes\" array in its object (also -fdiagnostics-parseable-fixits)");
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
   sub->allow_extras();
   sub->footer(kFooter);

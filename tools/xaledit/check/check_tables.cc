@@ -13,6 +13,7 @@
 #include "check/table_walk.h"
 #include "check/walk_state.h"
 #include "messages.h"
+#include "fix/mend.h"
 
 namespace xal::check {
 
@@ -187,6 +188,12 @@ void count(XalTableCheck* check) {
   }
 }
 
+// The fixes are worked out once the diagnostics stand, on the bytes of the table.
+void attachFixes(XalTableCheck* check) {
+  if (check->diagnostics.empty() || check->report.unreadable || !check->source.readable) return;
+  xal::mend::attach(&check->diagnostics, check->source.bytes);
+}
+
 // Every table checked, its bytes kept in `checks` for printing.
 void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                  std::vector<XalTableCheck>* checks) {
@@ -210,6 +217,7 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
+    attachFixes(&check);
   }
 }
 
@@ -243,7 +251,7 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
     reports.push_back(check.report);
     if (out != nullptr) {
       printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                       options.json, options.color);
+                       options);
       if (check.unshown > 0 && !options.json) {
         std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(),
                      check.unshown);

@@ -31,6 +31,8 @@ struct XalCheckOptions {
   bool werror = false;  // warnings count as errors for the exit status
   bool json = false;    // one JSON object a line instead of the GNU form
   bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
+  bool fixits = false;  // each fix printed: a fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit, or a JSON fixes array
+  bool showFixes = false;  // each fix shown under the caret line (a terminal)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
 };
 

@@ -44,6 +44,14 @@ enum XalWarning : unsigned char {
   XAL_E_UNREADABLE,
 };
 
+// One edit of a fix: the bytes [offset, offset + length) of the file become
+// `replacement`. Lines and columns of both ends are worked out when printed.
+struct XalEdit {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::string replacement;
+};
+
 struct XalDiagnostic {
   XalLevel level = XAL_LEVEL_WARNING;
   XalWarning name = XAL_W_UNKNOWN_KEYWORD;
@@ -53,6 +61,7 @@ struct XalDiagnostic {
   std::string hint;               // empty when the fix is not plain
   uint64_t relatedOffset = 0;     // where a note points (the first definition of a duplicate)
   std::string relatedMessage;     // empty: no related note
+  std::vector<XalEdit> fixes;     // the mend when it is plain, applied together; empty when it is not
 };
 
 using XalDiagnostics = std::vector<XalDiagnostic>;

@@ -8,6 +8,7 @@
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
+#include "fix/fix_print.h"
 
 namespace xal::check {
 
@@ -130,11 +131,32 @@ void printGnuLine(FILE* out, const std::string& path, const XalPosition& positio
 }
 
 void printJsonLine(FILE* out, const std::string& path, const XalPosition& position, XalLevel level,
-                   std::string_view name, std::string_view message, std::string_view hint) {
-  std::fprintf(out, "{\"file\":%s,\"line\":%llu,\"column\":%llu,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s}\n",
+                   std::string_view name, std::string_view message, std::string_view hint,
+                   const std::string& fixes = {}) {
+  std::fprintf(out, "{\"file\":%s,\"line\":%llu,\"column\":%llu,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s%s}\n",
                jsonString(path).c_str(), static_cast<unsigned long long>(position.line),
                static_cast<unsigned long long>(position.column), levelWord(level), jsonString(name).c_str(),
-               jsonString(message).c_str(), jsonString(hint).c_str());
+               jsonString(message).c_str(), jsonString(hint).c_str(), fixes.c_str());
+}
+
+// Where a fix's edit is shown under the caret line: aligned with its column
+// when it changes bytes of that line alone, else with its range in words.
+void printFixUnderCaret(FILE* out, const XalPosition& caret, const XalPlacedEdit& placed, bool color) {
+  const bool sameLine = placed.start.line == caret.line && placed.end.line == caret.line &&
+                        placed.edit->replacement.find('\n') == std::string::npos;
+  const ShownLine whole = showLine(caret.text, caret.text.size());
+  if (!sameLine || whole.columns > kShownWidth) {
+    std::fprintf(out, " %sfix:%s %s\n", color ? kBold : "", color ? kReset : "",
+                 xal::fixprint::describeEdit(placed).c_str());
+    return;
+  }
+  const size_t from = showLine(caret.text, placed.start.column - 1).caret;
+  const size_t to = showLine(caret.text, placed.end.column - 1).caret;
+  const std::string shown = placed.edit->replacement.empty()
+                                ? std::string(to > from ? to - from : 1, '-')
+                                : shownColumns(placed.edit->replacement, 0, placed.edit->replacement.size());
+  std::fprintf(out, " %s%s%s%s\n", std::string(from, ' ').c_str(), color ? kCaretColor : "", shown.c_str(),
+               color ? kReset : "");
 }
 
 }  // namespace
@@ -176,12 +198,22 @@ std::string jsonString(std::string_view bytes) {
 }
 
 void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
-                      bool json, bool color) {
+                      const XalCheckOptions& options) {
   if (diagnostics.empty()) return;
-  // Every spot printed, the related notes' included, in one pass over the file.
+  const bool json = options.json;
+  const bool color = options.color;
+  // Fixes are printed with --fixits (in JSON: a fixes array in each object) and on a terminal.
+  const bool placesFixes = options.fixits || options.showFixes;
+  // Every spot printed, the related notes' and the fixes' ends included, in one pass over the file.
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
     spots.push_back(xal::lines::advanced(source, d.offset, d.advance));
+    if (placesFixes) {
+      for (const XalEdit& edit : d.fixes) {
+        spots.push_back(edit.offset);
+        spots.push_back(edit.offset + edit.length);
+      }
+    }
     if (!d.relatedMessage.empty()) spots.push_back(d.relatedOffset);
   }
   std::vector<uint64_t> sorted = spots;
@@ -194,13 +226,24 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
   size_t next = 0;
   for (const XalDiagnostic& d : diagnostics) {
     const XalPosition& position = positionOf(spots[next++]);
+    std::vector<XalPlacedEdit> placed;
+    if (placesFixes) {
+      for (const XalEdit& edit : d.fixes) {
+        const XalPosition& start = positionOf(spots[next++]);
+        placed.push_back(XalPlacedEdit{&edit, start, positionOf(spots[next++])});
+      }
+    }
     const std::string_view name = info(d.name).name;
     if (json) {
-      printJsonLine(out, path, position, d.level, name, d.message, d.hint);
+      printJsonLine(out, path, position, d.level, name, d.message, d.hint, xal::fixprint::jsonFixes(placed));
     } else {
       printGnuLine(out, path, position, d.level, d.message, d.level == XAL_LEVEL_ERROR ? std::string_view() : name,
                    color);
+      if (options.showFixes && position.line != 0) {
+        for (const XalPlacedEdit& edit : placed) printFixUnderCaret(out, position, edit, color);
+      }
       if (!d.hint.empty()) std::fprintf(out, " %shint:%s %s\n", color ? kBold : "", color ? kReset : "", d.hint.c_str());
+      if (options.fixits) xal::fixprint::printParseable(out, path, placed);
     }
     if (d.relatedMessage.empty()) continue;
     const XalPosition& related = positionOf(spots[next++]);

@@ -6,15 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "check/source_lines.h"
 
 namespace xal::check {
 
-// `diagnostics` in the order they are to be printed.
+// `diagnostics` in the order they are to be printed, in the form `options` ask for.
 // `source` holds the table's bytes, where lines and columns are found.
 void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
-                      bool json, bool color);
+                      const XalCheckOptions& options);
 
 // The bytes as a JSON string, quotes included; bytes that are not UTF-8 are
 // escaped one by one as \u00XX.

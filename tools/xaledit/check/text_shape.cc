@@ -107,6 +107,17 @@ std::string_view nearestKeyword(std::string_view text) {
   return best;
 }
 
+std::string_view onlyNearestKeyword(std::string_view text) {
+  const std::string_view best = nearestKeyword(text);
+  if (best.empty()) return best;
+  const size_t bestDistance = editDistance(text, best);
+  const uint32_t bestValue = keywordValue(best);
+  for (const auto& keyword : xal::keyword::kTable) {
+    if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance) return {};
+  }
+  return best;
+}
+
 size_t firstInvalidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();

@@ -24,6 +24,10 @@ uint32_t keywordValue(std::string_view text);
 // The closest keyword within a small edit distance, empty when none is close.
 std::string_view nearestKeyword(std::string_view text);
 
+// The same keyword, but only when no other keyword (another spelling of the
+// same value aside) is as close: empty on a tie.
+std::string_view onlyNearestKeyword(std::string_view text);
+
 // Offset of the first byte that is not valid UTF-8, or npos.
 size_t firstInvalidUtf8(std::string_view text);
 

@@ -18,6 +18,34 @@ bool overlaps(const Json& a, const Json& b) {
          !before(xal::json::at(b, {"end"}), xal::json::at(a, {"start"}));
 }
 
+// A table's bytes as a title shows them: tabs and line ends visible, long ones cut.
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes.substr(0, 40)) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return bytes.size() > 40 ? out + "..." : out;
+}
+
+// "Change 'HELO' to 'HELLO'", "Insert '\t'", "Delete '...'"; several edits: "Mend (3 edits)".
+std::string titleOf(const std::string& text, const std::vector<XalEdit>& edits) {
+  if (edits.size() != 1) return "Mend (" + std::to_string(edits.size()) + " edits)";
+  const XalEdit& edit = edits[0];
+  const size_t start = edit.offset < text.size() ? static_cast<size_t>(edit.offset) : text.size();
+  const std::string_view old = std::string_view(text).substr(start, static_cast<size_t>(edit.length));
+  if (old.empty()) return "Insert '" + shown(edit.replacement) + "'";
+  if (edit.replacement.empty()) return "Delete '" + shown(old) + "'";
+  return "Change '" + shown(old) + "' to '" + shown(edit.replacement) + "'";
+}
+
 Json disableAction(const std::string& name, const std::string& uri, const Json& diagnostic) {
   const bool inFile = !uri.empty();
   const std::string title = "Turn off the warning " + name + (inFile ? " in this file" : " in the workspace");
@@ -46,17 +74,19 @@ Json codeActions(XalServer* server, const Json& params) {
     if (xal::json::text(shown[next], {"code"}) != name) continue;
     const Json& diagnostic = shown[next++];
     if (requested.is_object() && !overlaps(diagnostic["range"], requested)) continue;
-    const std::vector<XalFactFix>& fixes = i < facts.fixes.size() ? facts.fixes[i] : std::vector<XalFactFix>{};
-    for (const XalFactFix& fix : fixes) {
+    const std::vector<XalEdit>& fixes = facts.diagnostics[i].fixes;
+    if (!fixes.empty()) {
       Json edits = Json::array();
-      for (const XalFactEdit& edit : fix.edits) {
-        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, edit.start, edit.end)},
+      for (const XalEdit& edit : fixes) {
+        const auto start = static_cast<size_t>(edit.offset);
+        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, start, start + static_cast<size_t>(edit.length))},
                          {"newText", edit.replacement}});
       }
-      actions.push_back({{"title", fix.title},
+      // The checker gives one mend when it is plain: that one is preferred.
+      actions.push_back({{"title", titleOf(group.texts[member], fixes)},
                          {"kind", "quickfix"},
                          {"diagnostics", Json::array({diagnostic})},
-                         {"isPreferred", fixes.size() == 1},
+                         {"isPreferred", true},
                          {"edit", {{"changes", {{group.uris[member], edits}}}}}});
     }
     if (facts.diagnostics[i].level != XAL_LEVEL_ERROR) {

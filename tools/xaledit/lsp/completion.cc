@@ -62,14 +62,14 @@ Json completion(XalServer* server, const Json& params) {
   const XalTableGroup& group = *spot.place.group;
   const XalTableFacts& facts = group.facts[spot.place.member];
   const std::string& text = spot.document->text;
-  const XalFieldRole role = xal::facts::roleAt(facts, text, spot.offset);
+  const XalColumnRole role = xal::facts::roleAt(facts, text, spot.offset);
   const size_t start = wordStart(text, spot.offset);
   const Json range = xal::workspace::rangeIn(*server, group, spot.place.member, start, spot.offset);
   Json items = Json::array();
   const uint32_t keywordClass = xal::facts::keywordClassOf(facts.kind, role);
   if (keywordClass != 0) addKeywords(keywordClass, range, &items);
-  if (role == XAL_ROLE_REFERENCE || role == XAL_ROLE_LIST_ITEM) addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
-  if (role == XAL_ROLE_IDENTIFIER) {
+  if (role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM) addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
+  if (role == XAL_COLUMN_IDENTIFIER) {
     Json end = item("END OF FILE", kKeywordItem, "closes the table (with its tab)", "END OF FILE\t", range);
     end["sortText"] = "~";  // last: it is typed once
     items.push_back(std::move(end));

@@ -14,7 +14,7 @@ std::string nameOf(const std::string& text, const XalTableFacts& facts, const Xa
   std::string name;
   for (size_t f = entry.firstField; f < entry.firstField + entry.fieldCount; ++f) {
     const XalFieldFact& field = facts.fields[f];
-    if (field.role != XAL_ROLE_IDENTIFIER && field.role != XAL_ROLE_SEQUENCE) break;
+    if (field.role != XAL_COLUMN_IDENTIFIER && field.role != XAL_COLUMN_SEQUENCE) break;
     if (!name.empty()) name += ' ';
     name += text.substr(field.start, std::min<size_t>(field.end - field.start, 80));
   }

@@ -17,8 +17,8 @@ std::string hex8(uint32_t value) {
   return text;
 }
 
-bool isIdentifierRole(XalFieldRole role) {
-  return role == XAL_ROLE_IDENTIFIER || role == XAL_ROLE_REFERENCE || role == XAL_ROLE_LIST_ITEM;
+bool isIdentifierRole(XalColumnRole role) {
+  return role == XAL_COLUMN_IDENTIFIER || role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM;
 }
 
 // "HELLO, sequence number 2 (talk)", "ALAQUA (character)", "0x04000001 (room)".
@@ -62,7 +62,7 @@ std::string hoverText(const XalTableGroup& group, size_t member, const XalFieldF
       words += "\n\ndefined in " + std::string(xal::uri::baseNameOf(group.paths[definer])) + ": `" +
                firstLineOf(group.texts[definer], group.facts[definer].entries[entry]) + "`";
     }
-  } else if (field.role == XAL_ROLE_SEQUENCE) {
+  } else if (field.role == XAL_COLUMN_SEQUENCE) {
     words += "\n\nthe number " + std::to_string(xal::id::numberValue(fieldText.c_str())) +
              " as the compiler reads it; the identifier becomes " +
              identifierWords(group.facts[member].entries[field.entry].identifier);

@@ -33,10 +33,10 @@ Json inlayHints(XalServer* server, const Json& params) {
   Json hints = Json::array();
   for (size_t i = 0; i < facts.fields.size(); ++i) {
     const XalFieldFact& field = facts.fields[i];
-    if (field.value == 0 || field.role == XAL_ROLE_SEQUENCE || !isKeywordText(group.texts[member], field)) continue;
-    if (field.role != XAL_ROLE_IDENTIFIER && field.role != XAL_ROLE_REFERENCE && field.role != XAL_ROLE_LIST_ITEM) continue;
+    if (field.value == 0 || field.role == XAL_COLUMN_SEQUENCE || !isKeywordText(group.texts[member], field)) continue;
+    if (field.role != XAL_COLUMN_IDENTIFIER && field.role != XAL_COLUMN_REFERENCE && field.role != XAL_COLUMN_LIST_ITEM) continue;
     // A numbered identifier shows its sum after its sequence number.
-    const bool numbered = i + 1 < facts.fields.size() && facts.fields[i + 1].role == XAL_ROLE_SEQUENCE;
+    const bool numbered = i + 1 < facts.fields.size() && facts.fields[i + 1].role == XAL_COLUMN_SEQUENCE;
     const size_t end = numbered ? facts.fields[i + 1].end : field.end;
     const uint32_t value = numbered ? facts.entries[field.entry].identifier : field.value;
     const XalTextPosition at = xal::workspace::positionIn(*server, group, member, end);

@@ -6,7 +6,7 @@ namespace xal::features {
 
 namespace {
 
-bool refersOnward(XalFieldRole role) { return role == XAL_ROLE_REFERENCE || role == XAL_ROLE_LIST_ITEM; }
+bool refersOnward(XalColumnRole role) { return role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM; }
 
 Json locationOf(const XalServer& server, const XalTableGroup& group, size_t member, const XalFieldFact& field) {
   return {{"uri", group.uris[member]}, {"range", xal::workspace::rangeIn(server, group, member, field.start, field.end)}};
@@ -18,8 +18,8 @@ bool identifierAt(XalServer* server, const Json& params, XalRequestSpot* spot, c
   const XalTableFacts& facts = spot->place.group->facts[spot->place.member];
   *field = xal::facts::fieldAt(facts, spot->offset);
   if (*field == nullptr) return false;
-  if ((*field)->role == XAL_ROLE_SEQUENCE) *field = &facts.fields[facts.entries[(*field)->entry].firstField];
-  return ((*field)->role == XAL_ROLE_IDENTIFIER || refersOnward((*field)->role)) && (*field)->value != 0;
+  if ((*field)->role == XAL_COLUMN_SEQUENCE) *field = &facts.fields[facts.entries[(*field)->entry].firstField];
+  return ((*field)->role == XAL_COLUMN_IDENTIFIER || refersOnward((*field)->role)) && (*field)->value != 0;
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ Json definition(XalServer* server, const Json& params) {
   const XalFieldFact* field = nullptr;
   if (!identifierAt(server, params, &spot, &field)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const uint32_t identifier = field->role == XAL_ROLE_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
+  const uint32_t identifier = field->role == XAL_COLUMN_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
                                                                   : field->value;
   size_t member = 0;
   size_t entry = 0;
@@ -43,14 +43,14 @@ Json references(XalServer* server, const Json& params) {
   const XalFieldFact* field = nullptr;
   if (!identifierAt(server, params, &spot, &field)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const uint32_t identifier = field->role == XAL_ROLE_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
+  const uint32_t identifier = field->role == XAL_COLUMN_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
                                                                   : field->value;
   const bool withDeclaration = xal::json::flag(params, {"context", "includeDeclaration"});
   Json locations = Json::array();
   for (size_t m = 0; m < group.facts.size(); ++m) {
     const XalTableFacts& facts = group.facts[m];
     for (const XalFieldFact& other : facts.fields) {
-      const bool isDeclaration = other.role == XAL_ROLE_IDENTIFIER && facts.entries[other.entry].identifier == identifier &&
+      const bool isDeclaration = other.role == XAL_COLUMN_IDENTIFIER && facts.entries[other.entry].identifier == identifier &&
                                  xal::kinds::recordKind(facts.kind) == (identifier & 0xFC000000u);
       if ((refersOnward(other.role) && other.value == identifier) || (withDeclaration && isDeclaration)) {
         locations.push_back(locationOf(*server, group, m, other));

@@ -11,21 +11,22 @@
 #include "check/diagnostic.h"
 #include "table_kind.h"
 
-enum XalFieldRole : unsigned char {
-  XAL_ROLE_IDENTIFIER,  // the entry's own identifier
-  XAL_ROLE_SEQUENCE,    // the sequence number after a keyword
-  XAL_ROLE_REFERENCE,   // an identifier of another entry
-  XAL_ROLE_NAME,
-  XAL_ROLE_TEXT,
-  XAL_ROLE_LIST_ITEM,   // one item of an identifier list
-  XAL_ROLE_END_MARKER,  // END OF FILE
-  XAL_ROLE_COUNT,
+// How the editor shows a column.
+enum XalColumnRole : unsigned char {
+  XAL_COLUMN_IDENTIFIER,  // the entry's own identifier
+  XAL_COLUMN_SEQUENCE,    // the sequence number after a keyword
+  XAL_COLUMN_REFERENCE,   // an identifier of another entry
+  XAL_COLUMN_NAME,
+  XAL_COLUMN_TEXT,
+  XAL_COLUMN_LIST_ITEM,   // one item of an identifier list
+  XAL_COLUMN_END_MARKER,  // END OF FILE
+  XAL_COLUMN_COUNT,
 };
 
 struct XalFieldFact {
   size_t start = 0;  // raw byte range in the table, delimiter excluded
   size_t end = 0;
-  XalFieldRole role = XAL_ROLE_TEXT;
+  XalColumnRole role = XAL_COLUMN_TEXT;
   std::string_view column;  // the column's name ("first reference")
   uint32_t value = 0;       // what an identifier, sequence or list item becomes
   size_t entry = 0;         // index of its entry
@@ -39,22 +40,9 @@ struct XalEntryFact {
   size_t fieldCount = 0;
 };
 
-// One mend of a diagnostic: its bytes replaced.
-struct XalFactEdit {
-  size_t start = 0;
-  size_t end = 0;
-  std::string replacement;
-};
-
-struct XalFactFix {
-  std::string title;
-  std::vector<XalFactEdit> edits;
-};
-
 struct XalTableFacts {
   XalTableKind kind = XAL_TABLE_UNKNOWN;
-  XalDiagnostics diagnostics;  // exactly the checker's, in its order
-  std::vector<std::vector<XalFactFix>> fixes;  // the mends of each diagnostic, by its index
+  XalDiagnostics diagnostics;  // exactly the checker's, in its order, each with its mend (fixes)
   std::vector<XalEntryFact> entries;
   std::vector<XalFieldFact> fields;  // in source order
   std::string text;                  // the bytes of a table read from disk (empty for an open one)
@@ -76,11 +64,11 @@ std::vector<XalTableFacts> checkTogether(const std::vector<XalFactsTable>& table
 
 // The keywords whose class fits a field of `role` in a table of `kind`:
 // a class value (KIND_TALK ...), or 0 when the column takes numbers only.
-uint32_t keywordClassOf(XalTableKind kind, XalFieldRole role);
+uint32_t keywordClassOf(XalTableKind kind, XalColumnRole role);
 
 // The role of the column at a byte offset, also where the table is being
-// typed and no complete field stands yet; XAL_ROLE_COUNT when none fits.
-XalFieldRole roleAt(const XalTableFacts& facts, std::string_view text, size_t offset);
+// typed and no complete field stands yet; XAL_COLUMN_COUNT when none fits.
+XalColumnRole roleAt(const XalTableFacts& facts, std::string_view text, size_t offset);
 
 // The field at a byte offset (its range or the delimiter just after it), or null.
 const XalFieldFact* fieldAt(const XalTableFacts& facts, size_t offset);

@@ -1,0 +1,97 @@
+// The "fix" subcommand's command line: the tables, their kind, --diff or
+// --dry-run, the -W options; the exit status of the worst table.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "check/diagnostic.h"
+#include "fix/fix.h"
+#include "fix/fix_table.h"
+#include "platform/terminal.h"
+
+namespace xal::fix {
+
+namespace {
+
+struct XalFixCommand {
+  std::string kind;
+  bool diff = false;
+  bool dryRun = false;
+  std::vector<std::string> files;
+};
+
+constexpr const char* kFooter =
+    "Fixes: byte-order-mark, keyword-space, unknown-keyword (when one keyword alone is nearest), blank-line,\n"
+    "sentinel-spelling (a blank line before END OF FILE), leading-tab, list-missing-comma, list-space,\n"
+    "thousands-separator, quoted-field, header-row, invalid-utf8 (a Windows-1252 or Latin-1 file becomes\n"
+    "UTF-8), and a closing line without its tab. -Wno-NAME leaves the warning NAME and its fix out.\n"
+    "Exit status: 0 nothing is left to fix, 1 diagnostics without a fix remain (or a fix could not be kept),\n"
+    "2 a usage error or a file that cannot be read or written.";
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "xaledit fix: %s\n", message.c_str());
+  return kFixCannot;
+}
+
+// The -Wno-NAME and -WNAME options, which CLI11 leaves over; false after a usage error.
+bool readWarnings(const std::vector<std::string>& extras, XalCheckOptions* options) {
+  for (const std::string& extra : extras) {
+    if (extra.rfind("-W", 0) != 0 || extra.size() == 2) {
+      usageError("unknown option or argument '" + extra + "' (see --help)");
+      return false;
+    }
+    std::string name = extra.substr(2);
+    const bool off = name.rfind("no-", 0) == 0;
+    if (off) name = name.substr(3);
+    if (xal::check::warningNamed(name) == XAL_W_COUNT) {
+      usageError("no warning is named '" + name + "' (xaledit check -W lists them)");
+      return false;
+    }
+    std::erase(options->disabled, name);
+    if (off) options->disabled.push_back(name);
+  }
+  return true;
+}
+
+int runFix(CLI::App* sub, const XalFixCommand& command) {
+  XalFixRequest request;
+  if (!readWarnings(sub->remaining(), &request.check)) return kFixCannot;
+  if (command.files.empty()) return usageError("no table to fix (see --help)");
+  if (command.diff && command.dryRun) return usageError("--diff and --dry-run do not go together");
+  request.mode = command.diff ? XAL_FIX_DIFF : command.dryRun ? XAL_FIX_DRY_RUN : XAL_FIX_WRITE;
+  request.check.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
+  int status = kFixDone;
+  for (const std::string& file : command.files) {
+    request.path = file;
+    request.kind = command.kind.empty() ? xal::kinds::fromFileName(file) : xal::kinds::fromWord(command.kind);
+    if (request.kind == XAL_TABLE_UNKNOWN) {
+      status = usageError("cannot tell what table '" + file +
+                          "' is: give --kind character|talk|clue|command|death, or name it characters.txt, talk.txt, "
+                          "clues.txt, commands.txt or deaths.txt");
+      continue;
+    }
+    status = std::max(status, fixTable(request, stdout, stderr));
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+void addCommand(CLI::App* app, int* status) {
+  auto command = std::make_shared<XalFixCommand>();
+  CLI::App* sub = app->add_subcommand(
+      "fix", "Fix tables in place: make every plain mend the checker finds, check again, and replace a table only "
+             "by a result with no new error in which every mended diagnostic is gone");
+  sub->add_option("--kind", command->kind, "the kind of every FILE")
+      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+  sub->add_flag("--diff", command->diff, "print a unified diff of the fixes and change nothing");
+  sub->add_flag("--dry-run", command->dryRun, "list the edits and change nothing");
+  sub->add_option("FILE", command->files, "the tables; each is fixed on its own");
+  sub->allow_extras();
+  sub->footer(kFooter);
+  sub->callback([sub, command, status] { *status = runFix(sub, *command); });
+}
+
+}  // namespace xal::fix

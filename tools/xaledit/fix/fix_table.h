@@ -1,0 +1,39 @@
+// Fixing one table: the fixes the checker offers are made in rounds, each
+// round checked again, and the table is replaced only by a result that is no
+// worse than what it was.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "check/check_tables.h"
+#include "table_kind.h"
+
+enum XalFixMode : unsigned char {
+  XAL_FIX_WRITE,    // the table is replaced by its fixed bytes
+  XAL_FIX_DIFF,     // a unified diff is printed, nothing changes
+  XAL_FIX_DRY_RUN,  // the edits are listed, nothing changes
+};
+
+struct XalFixRequest {
+  std::string path;
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  XalFixMode mode = XAL_FIX_WRITE;
+  XalCheckOptions check;  // the warnings turned off, and the form of the diagnostics left over
+};
+
+// The exit status of a fix.
+inline constexpr int kFixDone = 0;       // nothing is left to fix
+inline constexpr int kFixLeftOver = 1;   // diagnostics without a fix remain, or a fix could not be kept
+inline constexpr int kFixCannot = 2;     // the file cannot be read or written, or is no source table
+
+namespace xal::fix {
+
+// A table may take this many rounds: one mend can make the next visible.
+inline constexpr unsigned kMostRounds = 16;
+
+// Fixes one table: what was done goes to `out`, the diagnostics left and
+// every failure to `err`. Returns kFixDone, kFixLeftOver or kFixCannot.
+int fixTable(const XalFixRequest& request, FILE* out, FILE* err);
+
+}  // namespace xal::fix
