@@ -12,25 +12,30 @@ Json locationOf(const XalServer& server, const XalTableGroup& group, size_t memb
   return {{"uri", group.uris[member]}, {"range", xal::workspace::rangeIn(server, group, member, field.start, field.end)}};
 }
 
-// The identifier a request stands on: a reference's value or an entry's own.
-bool identifierAt(XalServer* server, const Json& params, XalRequestSpot* spot, const XalFieldFact** field) {
+// The identifier a request stands on: a reference's value or an entry's own
+// (the sum of a numbered identifier, over its keyword or its sequence number).
+bool identifierAt(XalServer* server, const Json& params, XalRequestSpot* spot, uint32_t* identifier) {
   if (!spotOf(server, params, spot)) return false;
   const XalTableFacts& facts = spot->place.group->facts[spot->place.member];
-  *field = xal::facts::fieldAt(facts, spot->offset);
-  if (*field == nullptr) return false;
-  if ((*field)->role == XAL_COLUMN_SEQUENCE) *field = &facts.fields[facts.entries[(*field)->entry].firstField];
-  return ((*field)->role == XAL_COLUMN_IDENTIFIER || refersOnward((*field)->role)) && (*field)->value != 0;
+  const XalFieldFact* field = xal::facts::fieldAt(facts, spot->offset);
+  if (field == nullptr) return false;
+  if (field->role == XAL_COLUMN_IDENTIFIER || field->role == XAL_COLUMN_SEQUENCE) {
+    *identifier = facts.entries[field->entry].identifier;
+  } else if (refersOnward(field->role)) {
+    *identifier = field->value;
+  } else {
+    return false;
+  }
+  return *identifier != 0;
 }
 
 }  // namespace
 
 Json definition(XalServer* server, const Json& params) {
   XalRequestSpot spot;
-  const XalFieldFact* field = nullptr;
-  if (!identifierAt(server, params, &spot, &field)) return nullptr;
+  uint32_t identifier = 0;
+  if (!identifierAt(server, params, &spot, &identifier)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const uint32_t identifier = field->role == XAL_COLUMN_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
-                                                                  : field->value;
   size_t member = 0;
   size_t entry = 0;
   if (!xal::workspace::findDefinition(group, identifier, &member, &entry)) return nullptr;
@@ -40,11 +45,9 @@ Json definition(XalServer* server, const Json& params) {
 
 Json references(XalServer* server, const Json& params) {
   XalRequestSpot spot;
-  const XalFieldFact* field = nullptr;
-  if (!identifierAt(server, params, &spot, &field)) return nullptr;
+  uint32_t identifier = 0;
+  if (!identifierAt(server, params, &spot, &identifier)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const uint32_t identifier = field->role == XAL_COLUMN_IDENTIFIER ? group.facts[spot.place.member].entries[field->entry].identifier
-                                                                  : field->value;
   const bool withDeclaration = xal::json::flag(params, {"context", "includeDeclaration"});
   Json locations = Json::array();
   for (size_t m = 0; m < group.facts.size(); ++m) {

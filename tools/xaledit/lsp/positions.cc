@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "decode/utf8.h"
+
 namespace xal::positions {
 
 namespace {
-
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The end of a line's text: before its LF, CR LF or CR.
 size_t lineEnd(std::string_view text, const XalLineIndex& lines, size_t line) {
@@ -35,31 +35,8 @@ XalLineIndex indexLines(std::string_view text) {
 }
 
 size_t sequenceLength(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = 1;
-  unsigned minimum = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    minimum = 0x10000;
-  } else {
-    return 1;
-  }
-  if (at + length > text.size()) return 1;
-  unsigned value = lead & (0xFFu >> (length + 1));
-  for (size_t k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(text[at + k]);
-    if (!continuation(c)) return 1;
-    value = (value << 6) | (c & 0x3Fu);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
-  return length;
+  const size_t length = xal::utf8::sequenceLength(text.substr(at));
+  return length == 0 ? 1 : length;
 }
 
 XalTextPosition positionOf(std::string_view text, const XalLineIndex& lines, size_t offset, bool utf8) {
