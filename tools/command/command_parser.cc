@@ -7,15 +7,21 @@
 
 namespace {
 
+template <class Observer>
 XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
-  record->identifier = xal::id::fromField(&parse->shortField);
-  return xal::parse::keepText(parse, '\n', xal::msg::kDataAlloc, &record->data);
+  record->identifier = xal::parse::identifierField<Observer>(parse, 0);
+  return xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDataAlloc, &record->data, 1);
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCommand, kCommandLayout);
+  return xal::parse::run(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
+}
+
+uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
+                                                           kCommandLayout);
 }
 
 constexpr XalUsageText kCommandUsage{kCommandProgram};

@@ -16,22 +16,28 @@ namespace xal::registry {
 
 namespace {
 
-template <class Node, const XalTool<Node>& tool>
-uint8_t readTable(const char* path, XalEnv* env) {
+// A head record from the env's arena, then the table's parse behind it.
+template <class Node, uint8_t (*parse)(Node**, const char*, XalEnv*)>
+uint8_t readBehindHead(const char* path, XalEnv* env) {
   Node* head = xal::arena::record<Node>(env->arena);
   if (head == nullptr) {
     xal::out::text(env->console, xal::msg::kRecordAlloc);
     return XAL_PARSE_FAILED;
   }
-  return tool.readFile(&head, path, env);
+  return parse(&head, path, env);
+}
+
+template <class Node>
+constexpr XalRegisteredTable entryOf(const XalTableDescription* description) {
+  return {description, readBehindHead<Node, fnXalEditReadFile>, readBehindHead<Node, readTableHeard>};
 }
 
 const XalRegisteredTable kTables[] = {
-    {&kCharacterDescription, readTable<XalCharacterNode, kCharacterTool>},
-    {&kTalkDescription, readTable<XalTalkNode, kTalkTool>},
-    {&kClueDescription, readTable<XalClueNode, kClueTool>},
-    {&kCommandDescription, readTable<XalCommandNode, kCommandTool>},
-    {&kDeathDescription, readTable<XalDeathNode, kDeathTool>},
+    entryOf<XalCharacterNode>(&kCharacterDescription),
+    entryOf<XalTalkNode>(&kTalkDescription),
+    entryOf<XalClueNode>(&kClueDescription),
+    entryOf<XalCommandNode>(&kCommandDescription),
+    entryOf<XalDeathNode>(&kDeathDescription),
 };
 
 bool sameLetters(std::string_view a, std::string_view b) {

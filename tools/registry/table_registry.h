@@ -19,6 +19,8 @@ struct XalRegisteredTable {
   // env's bytes), records from the env's arena; each complete record goes to
   // the env's record file when it has one. XAL_PARSE_OK or XAL_PARSE_FAILED.
   uint8_t (*readTable)(const char* path, XalEnv* env);
+  // The same parse, heard field by field by the env's listener.
+  uint8_t (*readHeard)(const char* path, XalEnv* env);
 };
 
 namespace xal::registry {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/diagnostic.h"
+#include "check/entry_index.h"
 #include "table_kind.h"
 
 // One table to check.
@@ -34,6 +35,7 @@ struct XalCheckOptions {
   bool fixits = false;  // each fix printed: a fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit, or a JSON fixes array
   bool showFixes = false;  // each fix shown under the caret line (a terminal)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
+  bool indexes = false;  // findInTables also gives each table's index of entries
 };
 
 // What the check found in one table, in counts.
@@ -42,7 +44,7 @@ struct XalCheckReport {
   unsigned warnings = 0;
   unsigned notes = 0;
   bool unreadable = false;  // the file could not be read at all (exit status 2)
-  bool readerAgreed = true;  // the checker's reading stopped where the compiler did (false: a fault of the checker)
+  bool readerAgreed = true;  // the parse's events showed where the compiler stopped (false: a fault of the checker)
 };
 
 // Everything the check found in one table.
@@ -50,12 +52,10 @@ struct XalTableFindings {
   XalDiagnostics diagnostics;  // in the order they are printed: by the spot they point at
   XalCheckReport report;       // its counts include the diagnostics not kept
   unsigned unshown = 0;        // warnings and notes past the most that are kept
+  XalEntryIndex entries;       // with the `indexes` option: every entry as the parse read it
 };
 
 namespace xal::check {
-
-// A table this large is parsed by its compiler and walked at the same time, on two threads.
-inline constexpr uint64_t kLargeTable = uint64_t{8} << 20;
 
 // Checks the tables together (references across them included): one result
 // per table, in the order given. Each file is read once.

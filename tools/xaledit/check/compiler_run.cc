@@ -25,7 +25,8 @@ std::string lastLine(std::string text) {
 
 }  // namespace
 
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes) {
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
@@ -45,7 +46,8 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   env.recordFile = &nowhere;
   env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
   env.sourceSize = bytes.size();
-  const uint8_t result = table->readTable(path, &env);
+  env.listener = listener;
+  const uint8_t result = listener != nullptr ? table->readHeard(path, &env) : table->readTable(path, &env);
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;

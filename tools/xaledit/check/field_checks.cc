@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "check/text_shape.h"
-#include "check/walk_state.h"
+#include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
 
@@ -427,6 +427,22 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
            "the " + std::string(what) + " is not valid UTF-8 (byte " + byte + "): its bytes are stored as they are",
            "save the file as UTF-8", invalid);
   }
+}
+
+void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
+  const std::string_view text(item.text, item.length);
+  const NumberShape shape = numberShape(text);
+  if (!shape.hasDigits || xal::id::numberValue(item.text) == 0) return;
+  size_t at = shape.digitsEnd;
+  for (size_t n; (n = xal::shape::blankAt(text, at)) != 0;) at += n;
+  if (at == shape.digitsEnd || at >= text.size()) return;  // no blank after the number, or only blanks
+  const std::string_view first = text.substr(0, shape.digitsEnd);
+  const std::string_view rest = xal::shape::trimBlanks(text.substr(at));
+  report(walk, XAL_W_LIST_ITEM_WORDS, item.offset,
+         "the " + std::string(what) + " " + shown(text) + " holds more than one item: only " +
+             std::string(xal::shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
+         "end each item with a comma: " + std::string(xal::shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
+         at);
 }
 
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
