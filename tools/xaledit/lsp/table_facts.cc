@@ -1,10 +1,10 @@
 // The adapter between the server and the checker: each group of tables is
 // checked together through the check API (open documents as the bytes the
-// editor holds), and each table's entries and fields are indexed by the
-// fields its registry description lists. Until the parse's own events come
-// through the check, that index is read here, by those descriptions.
+// editor holds), and each table's entries and fields come from the index the
+// check builds from the compiler's own parse; column names from the registry.
 #include "lsp/table_facts.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -22,51 +22,11 @@ std::string bytesOfFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// ---- The index of entries and fields, by the table's description ----------
-
-struct XalScan {
-  std::string_view text;
-  size_t at = 0;
-  size_t end = 0;  // a 0x1A byte ends the input
-  XalTableFacts* facts = nullptr;
-};
+// ---- The index of entries and fields, from the parse's own events --------
 
 uint32_t numberOf(std::string_view field) {
   const std::string copy(field);
   return xal::id::numberValue(copy.c_str());
-}
-
-// The identifier-field rule: the number, else the keyword in any letter case.
-uint32_t identifierValue(std::string_view field) {
-  const uint32_t number = numberOf(field);
-  if (number != 0) return number;
-  std::string upper(field);
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return xal::keyword::find(upper.data(), upper.size());
-}
-
-// The field up to `delimiter` (a CR before a line feed left out); false at the end of input.
-bool take(XalScan* scan, char delimiter, size_t* start, size_t* stop) {
-  *start = scan->at;
-  for (size_t i = scan->at; i < scan->end; ++i) {
-    if (scan->text[i] != delimiter) continue;
-    *stop = i;
-    if (delimiter == '\n' && i > *start && scan->text[i - 1] == '\r') --*stop;
-    scan->at = i + 1;
-    return true;
-  }
-  return false;
-}
-
-void addField(XalScan* scan, size_t start, size_t stop, XalColumnRole role, std::string_view column, uint32_t value) {
-  XalFieldFact field;
-  field.start = start;
-  field.end = stop;
-  field.role = role;
-  field.column = column;
-  field.value = value;
-  field.entry = scan->facts->entries.size();
-  scan->facts->fields.push_back(field);
 }
 
 XalColumnRole columnOf(XalFieldRole role) {
@@ -83,84 +43,59 @@ XalColumnRole columnOf(XalFieldRole role) {
   }
 }
 
-// Items each ended by a comma; after a comma, the list's delimiter closes it.
-bool takeList(XalScan* scan, const XalFieldDescription& field) {
-  for (;;) {
-    size_t start = 0;
-    size_t stop = 0;
-    if (!take(scan, ',', &start, &stop)) return false;
-    addField(scan, start, stop, XAL_COLUMN_LIST_ITEM, field.name, identifierValue(scan->text.substr(start, stop - start)));
-    if (scan->at < scan->end && scan->text[scan->at] == field.delimiter) {
-      ++scan->at;
-      return true;
-    }
-    if (field.delimiter == '\n' && scan->at + 1 < scan->end && scan->text[scan->at] == '\r' &&
-        scan->text[scan->at + 1] == '\n') {
-      scan->at += 2;
-      return true;
-    }
-  }
+// The field's bytes without its delimiter (and the CR of a CR LF before it).
+size_t endOfText(std::string_view text, const XalIndexedField& field) {
+  size_t end = static_cast<size_t>(std::min<uint64_t>(field.end, text.size()));
+  if (field.result != XAL_FIELD_OK || end <= field.start) return end;
+  if (text[end - 1] == field.delimiter || (field.role == XAL_ROLE_LIST_ITEM && text[end - 1] == ',')) --end;
+  if (end > field.start && field.delimiter == '\n' && text[end - 1] == '\r') --end;
+  return end;
 }
 
-// One field as its description says; the entry's identifier follows the rules.
-bool takeField(XalScan* scan, const XalFieldDescription& field, uint32_t classBits, XalEntryFact* entry) {
-  if (field.role == XAL_ROLE_LIST) return takeList(scan, field);
-  size_t start = 0;
-  size_t stop = 0;
-  if (!take(scan, field.delimiter, &start, &stop)) return false;
-  const std::string_view text = scan->text.substr(start, stop - start);
-  uint32_t value = 0;
-  switch (field.role) {
-    case XAL_ROLE_DEATH_NUMBER: value = classBits + numberOf(text); break;
-    case XAL_ROLE_SEQUENCE_NUMBER: value = numberOf(text); break;
-    case XAL_ROLE_IDENTIFIER:
-    case XAL_ROLE_NUMBERED_IDENTIFIER:
-    case XAL_ROLE_REFERENCE:
-    case XAL_ROLE_LIST_ITEM: value = identifierValue(text); break;
-    default: break;
-  }
-  if (field.role == XAL_ROLE_SEQUENCE_NUMBER) {
-    entry->identifier += value;
-    scan->facts->fields[entry->firstField].value = entry->identifier;
-  } else if (columnOf(field.role) == XAL_COLUMN_IDENTIFIER) {
-    entry->identifier = value;
-  }
-  addField(scan, start, stop, columnOf(field.role), field.name, value);
-  return true;
+void addField(std::string_view text, const XalTableDescription& description, const XalIndexedField& read,
+              XalColumnRole role, XalTableFacts* facts) {
+  XalFieldFact field;
+  field.start = static_cast<size_t>(read.start);
+  field.end = endOfText(text, read);
+  field.role = role;
+  field.column = read.field < description.fields.size() ? description.fields[read.field].name : std::string_view{};
+  field.value = read.value;
+  field.entry = facts->entries.size();
+  facts->fields.push_back(field);
 }
 
-void indexTable(std::string_view text, const XalTableDescription& description, XalTableFacts* facts) {
-  XalScan scan;
-  scan.text = text;
-  scan.end = text.find('\x1A');
-  if (scan.end == std::string_view::npos) scan.end = text.size();
-  scan.facts = facts;
-  while (scan.at < scan.end) {
+void indexTable(std::string_view text, const XalTableDescription& description, const XalEntryIndex& index,
+                XalTableFacts* facts) {
+  for (const XalIndexedEntry& read : index) {
     XalEntryFact entry;
-    entry.start = scan.at;
+    entry.start = static_cast<size_t>(read.start);
     entry.firstField = facts->fields.size();
-    size_t start = 0;
-    size_t stop = 0;
-    const size_t lineStart = scan.at;
-    if (!take(&scan, '\t', &start, &stop)) break;
-    if (text.substr(start, stop - start) == "END OF FILE") {
-      addField(&scan, start, stop, XAL_COLUMN_END_MARKER, "end of the table", 0);
+    for (const XalIndexedField& field : read.fields) {
+      if (field.role == XAL_ROLE_LIST) {
+        for (const XalIndexedField& item : field.items) addField(text, description, item, XAL_COLUMN_LIST_ITEM, facts);
+      } else if (&field == &read.fields.front() && field.result == XAL_FIELD_SENTINEL) {
+        addField(text, description, field, XAL_COLUMN_END_MARKER, facts);
+        facts->fields.back().column = "end of the table";
+      } else {
+        addField(text, description, field, columnOf(field.role), facts);
+      }
+    }
+    entry.fieldCount = facts->fields.size() - entry.firstField;
+    if (entry.fieldCount > 0 && facts->fields[entry.firstField].role == XAL_COLUMN_END_MARKER) {
+      entry.fieldCount = 0;
       break;
     }
-    scan.at = lineStart;
-    bool complete = true;
-    bool afterKeyword = false;
-    for (const XalFieldDescription& field : description.fields) {
-      if (field.onlyAfterKeyword && !afterKeyword) continue;
-      const size_t before = scan.at;
-      complete = takeField(&scan, field, description.classBits, &entry);
-      if (!complete) break;
-      afterKeyword = field.role == XAL_ROLE_NUMBERED_IDENTIFIER && numberOf(text.substr(before, scan.at - 1 - before)) == 0;
+    // A numbered identifier is its keyword's value plus its sequence number: the field shows the sum.
+    entry.identifier = read.identifier;
+    if (entry.identifier == 0 && entry.fieldCount > 0) {
+      for (size_t f = entry.firstField; f < entry.firstField + entry.fieldCount; ++f) {
+        const XalColumnRole role = facts->fields[f].role;
+        if (role == XAL_COLUMN_IDENTIFIER || role == XAL_COLUMN_SEQUENCE) entry.identifier += facts->fields[f].value;
+      }
     }
-    entry.end = scan.at;
-    entry.fieldCount = facts->fields.size() - entry.firstField;
+    if (entry.fieldCount > 0) facts->fields[entry.firstField].value = entry.identifier;
+    entry.end = read.fields.empty() ? entry.start : static_cast<size_t>(std::min<uint64_t>(read.fields.back().end, text.size()));
     facts->entries.push_back(entry);
-    if (!complete) break;
   }
 }
 
@@ -178,11 +113,12 @@ std::vector<XalTableFacts> checkTogether(const std::vector<XalFactsTable>& table
   }
   XalCheckOptions options;
   options.disabled = disabled;
+  options.indexes = true;
   std::vector<XalTableFindings> findings = xal::check::findInTables(checked, options);
   for (size_t i = 0; i < tables.size() && i < findings.size(); ++i) {
     results[i].diagnostics = std::move(findings[i].diagnostics);
     const XalRegisteredTable* table = xal::registry::ofKind(tables[i].kind);
-    if (table != nullptr) indexTable(*checked[i].bytes, *table->description, &results[i]);
+    if (table != nullptr) indexTable(*checked[i].bytes, *table->description, findings[i].entries, &results[i]);
   }
   return results;
 }
