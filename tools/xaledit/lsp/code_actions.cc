@@ -73,7 +73,7 @@ Json codeActions(XalServer* server, const Json& params) {
     const std::string name(xal::check::info(facts.diagnostics[i].name).name);
     if (xal::json::text(shown[next], {"code"}) != name) continue;
     const Json& diagnostic = shown[next++];
-    if (requested.is_object() && !overlaps(diagnostic["range"], requested)) continue;
+    if (requested.is_object() && !overlaps(xal::json::at(diagnostic, {"range"}), requested)) continue;
     const std::vector<XalEdit>& fixes = facts.diagnostics[i].fixes;
     if (!fixes.empty()) {
       Json edits = Json::array();
