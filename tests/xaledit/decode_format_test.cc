@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/utf8.h"
 #include "decode_test_support.h"
 #include "identifier.h"
 

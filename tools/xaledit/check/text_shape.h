@@ -28,9 +28,6 @@ std::string_view nearestKeyword(std::string_view text);
 // same value aside) is as close: empty on a tie.
 std::string_view onlyNearestKeyword(std::string_view text);
 
-// Offset of the first byte that is not valid UTF-8, or npos.
-size_t firstInvalidUtf8(std::string_view text);
-
 // Offset of the first tab or byte past ASCII, or npos: one pass over a long
 // text finds both what ends a field early and where UTF-8 needs a look.
 size_t firstTabOrNonAscii(std::string_view text);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/utf8.h"
 #include "identifier.h"
 
 namespace xal::decode {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/utf8.h"
 
 namespace xal::decode {
 

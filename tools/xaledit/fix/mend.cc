@@ -8,7 +8,7 @@
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
-#include "decode/utf8.h"
+#include "common/utf8.h"
 
 namespace xal::mend {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "decode/utf8.h"
+#include "common/utf8.h"
 
 namespace xal::positions {
 
