@@ -72,3 +72,30 @@ test('a request cancelled before it runs is answered with RequestCancelled', asy
   assert.ok(outcome === 'answered' || outcome === lsp.LSPErrorCodes.RequestCancelled, String(outcome));
   assert.equal(await server.stop(), 0);
 });
+
+test('a table changed on disk re-checks the open tables that refer to it', async () => {
+  const folder = gameFolder();
+  const server = await startServer(minimalCapabilities, folder);
+  const talk = await server.open(path.join(folder, 'talk.txt'), undefined, 'xal-talk');
+  await server.pushedUntil(talk.uri, (d) => d.length === 0);
+  const characters = path.join(folder, 'characters.txt');
+  fs.writeFileSync(characters, fs.readFileSync(characters, 'utf8').replace(/^ALAQUA\t/m, '1234\t'));
+  await server.connection.sendNotification(lsp.DidChangeWatchedFilesNotification.type,
+    { changes: [{ uri: uriOf(characters), type: lsp.FileChangeType.Changed }] });
+  const pushed = await server.pushedUntil(talk.uri, (d) => d.some((x) => x.code === 'unknown-reference'));
+  assert.match(pushed.find((x) => x.code === 'unknown-reference').message, /ALAQUA/);
+  assert.equal(await server.stop(), 0);
+});
+
+test('a table in a subfolder is checked with the kinds its workspace folder holds', async () => {
+  const folder = gameFolder();
+  fs.mkdirSync(path.join(folder, 'act2'));
+  const file = path.join(folder, 'act2', 'talk.txt');
+  fs.renameSync(path.join(folder, 'talk.txt'), file);
+  const server = await startServer(minimalCapabilities, folder);
+  const talk = await server.open(file, undefined, 'xal-talk');
+  const definition = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+    { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
+  assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')));
+  assert.equal(await server.stop(), 0);
+});
