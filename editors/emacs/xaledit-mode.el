@@ -54,8 +54,10 @@
   (setq-local font-lock-defaults '(xaledit--font-lock t t))
   (setq-local whitespace-style '(face tabs tab-mark trailing))
   (setq-local buffer-file-coding-system 'utf-8-unix)
-  (local-set-key (kbd "TAB") #'self-insert-command)
   (whitespace-mode 1))
+
+;; TAB types a tab: in a table it ends a field, it never indents.
+(define-key xaledit-table-mode-map (kbd "TAB") #'self-insert-command)
 
 (define-derived-mode xal-character-mode xaledit-table-mode "XalCharacter" "The character table.")
 (define-derived-mode xal-talk-mode xaledit-table-mode "XalTalk" "The talk table.")
@@ -71,6 +73,7 @@
   (add-to-list 'auto-mode-alist '("/commands\\.txt\\'" . xal-command-mode))
   (add-to-list 'auto-mode-alist '("/deaths\\.txt\\'" . xal-death-mode)))
 
+(defvar eglot-server-programs)
 (with-eval-after-load 'eglot
   (add-to-list 'eglot-server-programs
                `((xal-character-mode xal-talk-mode xal-clue-mode xal-command-mode xal-death-mode)

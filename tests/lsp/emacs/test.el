@@ -29,6 +29,10 @@
     (with-current-buffer talk
       (xal-check "the talk table has its mode" (eq major-mode 'xal-talk-mode) major-mode)
       (xal-check "tabs stay tabs" indent-tabs-mode)
+      (goto-char (point-max))
+      (execute-kbd-macro (kbd "TAB"))
+      (xal-check "TAB types a tab" (eq (char-before) ?\t) (char-before))
+      (delete-char -1)
       (eglot-ensure)
       (run-hooks 'post-command-hook)
       (xal-check "eglot connects" (xal-wait 20 (lambda () (eglot-current-server))))
