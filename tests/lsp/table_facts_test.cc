@@ -46,9 +46,11 @@ TEST(TableFacts, FieldsHaveTheirColumnAndTheValueTheCompilerGives) {
   }
   const XalFieldFact* details = xal::facts::fieldAt(facts, 20);
   EXPECT_EQ(talk.substr(details->start, details->end - details->start), "Hi there.");
-  ASSERT_EQ(facts.entries.size(), 2u);
+  ASSERT_EQ(facts.entries.size(), 3u) << "two entries and the closing line";
   EXPECT_EQ(facts.entries[0].identifier, 0x80030002u);
   EXPECT_EQ(facts.entries[1].identifier, 2147680259u);
+  EXPECT_EQ(facts.entries[2].identifier, 0u);
+  for (const XalFieldFact& field : facts.fields) EXPECT_LT(field.entry, facts.entries.size());
   EXPECT_TRUE(facts.diagnostics.empty());
 }
 

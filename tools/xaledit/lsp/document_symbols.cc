@@ -34,6 +34,7 @@ Json documentSymbols(XalServer* server, const Json& params) {
   for (const XalEntryFact& entry : facts.entries) {
     if (entry.fieldCount == 0) continue;
     const XalFieldFact& first = facts.fields[entry.firstField];
+    if (first.role == XAL_COLUMN_END_MARKER) continue;
     char detail[16];
     std::snprintf(detail, sizeof detail, "0x%08X", entry.identifier);
     const Json range = xal::workspace::rangeIn(*server, group, member, entry.start, entry.end);

@@ -81,8 +81,10 @@ void indexTable(std::string_view text, const XalTableDescription& description, c
       }
     }
     entry.fieldCount = facts->fields.size() - entry.firstField;
+    // The closing line is an entry of its own, with no identifier: every field belongs to an entry.
     if (entry.fieldCount > 0 && facts->fields[entry.firstField].role == XAL_COLUMN_END_MARKER) {
-      entry.fieldCount = 0;
+      entry.end = static_cast<size_t>(std::min<uint64_t>(read.fields.front().end, text.size()));
+      facts->entries.push_back(entry);
       break;
     }
     // A numbered identifier is its keyword's value plus its sequence number: the field shows the sum.
