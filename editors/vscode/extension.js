@@ -15,6 +15,18 @@ function activate(context) {
   client = new LanguageClient('xaledit', 'XalEdit', { run: server, debug: server }, {
     documentSelector: languages.flatMap((language) => [{ scheme: 'file', language }, { scheme: 'untitled', language }]),
     initializationOptions: { disabledWarnings: settings.get('disabledWarnings') || [] },
+    middleware: {
+      // Turning a warning off for the workspace is kept in the workspace's settings too.
+      executeCommand: async (name, args, next) => {
+        if (name === 'xaledit.disableWarning' && args.length > 0 && args[1] == null) {
+          const config = vscode.workspace.getConfiguration('xaledit');
+          const names = new Set(config.get('disabledWarnings') || []);
+          names.add(args[0]);
+          await config.update('disabledWarnings', [...names], vscode.ConfigurationTarget.Workspace);
+        }
+        return next(name, args);
+      },
+    },
     synchronize: {
       configurationSection: 'xaledit',
       // A table changed on disk by another program is checked again, with the tables that refer to it.
