@@ -26,6 +26,9 @@ test('minimal client: diagnostics are pushed on open and on change, hover is pla
     { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
   assert.equal(hover.contents.kind, 'plaintext');
   assert.ok(!hover.contents.value.includes('**'));
+  const definition = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+    { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
+  assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')), 'the folder-mates, with no workspace root');
   const symbols = await server.connection.sendRequest(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
   assert.ok(symbols[0].location, 'flat symbols for a client without the hierarchy');
   await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: talk.uri } });
