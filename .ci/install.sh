@@ -22,5 +22,15 @@ for program in "$prefix"/bin/*; do
     status=1
   fi
 done
+# The editor files: the Neovim plugin, the Emacs mode, and the .vsix when the VS Code stage built one.
+editors="$prefix/share/xaledit/editors"
+for file in nvim/lua/xaledit/init.lua nvim/plugin/xaledit.lua emacs/xaledit-mode.el; do
+  [ -f "$editors/$file" ] || { echo "not installed: $editors/$file"; status=1; }
+done
+if [ -f editors/vscode/xaledit.vsix ] && [ ! -f "$editors/vscode/xaledit.vsix" ]; then
+  echo "not installed: $editors/vscode/xaledit.vsix"
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "editor files: $(cd "$editors" && find . -type f | wc -l) installed"
 [ "$status" -eq 0 ] && echo "man pages: $(ls "$prefix/share/man/man1" | wc -l) read without a warning"
 exit "$status"

@@ -29,3 +29,6 @@ bash .ci/examples_match.sh build/wine-golden/bin examples
 echo "-- xaledit.exe under wine beside the Linux release build"
 cmake --workflow --preset release >/dev/null
 sh tests/windows/xaledit_smoke.sh build/windows/bin build/release/bin examples
+
+echo "-- xaledit.exe lsp under wine: initialize and shutdown"
+sh tests/windows/xaledit_lsp.sh build/windows/bin

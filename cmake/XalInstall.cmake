@@ -14,3 +14,14 @@ install(FILES ${XAL_EXAMPLE_TABLES} DESTINATION ${XAL_INSTALL_DOCDIR}/examples)
 # The example game shows a game's build using the CMake package; it finds the
 # tables one folder up, as they are installed.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game DESTINATION ${XAL_INSTALL_DOCDIR}/examples)
+
+# The editor side: the Neovim plugin, the Emacs mode and the VS Code
+# extension (its .vsix, when editors/vscode has been packaged with npm run package).
+if(WIN32)
+  set(XAL_INSTALL_EDITORDIR editors)
+else()
+  set(XAL_INSTALL_EDITORDIR ${CMAKE_INSTALL_DATAROOTDIR}/xaledit/editors)
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/nvim DESTINATION ${XAL_INSTALL_EDITORDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/xaledit-mode.el DESTINATION ${XAL_INSTALL_EDITORDIR}/emacs)
+install(FILES ${PROJECT_SOURCE_DIR}/editors/vscode/xaledit.vsix DESTINATION ${XAL_INSTALL_EDITORDIR}/vscode OPTIONAL)

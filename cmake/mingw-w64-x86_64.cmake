@@ -29,3 +29,16 @@ if(EXISTS ${XAL_HOST_CLI11}/CLI11Config.cmake AND EXISTS /usr/include/CLI/CLI.hp
   file(COPY ${XAL_HOST_CLI11} DESTINATION ${XAL_CLI11_ONLY}/share/cmake)
   set(CLI11_DIR ${XAL_CLI11_ONLY}/share/cmake/CLI11 CACHE PATH "CLI11's package, with its headers alone")
 endif()
+
+# nlohmann's JSON is header-only too (the language server's messages): the
+# same stand-in folder, holding only its headers and package.
+set(XAL_HOST_JSON /usr/share/cmake/nlohmann_json)
+if(EXISTS ${XAL_HOST_JSON}/nlohmann_jsonConfig.cmake AND EXISTS /usr/include/nlohmann/json.hpp)
+  set(XAL_JSON_ONLY ${CMAKE_BINARY_DIR}/json-only)
+  file(MAKE_DIRECTORY ${XAL_JSON_ONLY}/include ${XAL_JSON_ONLY}/share/cmake)
+  if(NOT EXISTS ${XAL_JSON_ONLY}/include/nlohmann)
+    file(CREATE_LINK /usr/include/nlohmann ${XAL_JSON_ONLY}/include/nlohmann SYMBOLIC)
+  endif()
+  file(COPY ${XAL_HOST_JSON} DESTINATION ${XAL_JSON_ONLY}/share/cmake)
+  set(nlohmann_json_DIR ${XAL_JSON_ONLY}/share/cmake/nlohmann_json CACHE PATH "nlohmann's JSON package, with its headers alone")
+endif()

@@ -9,6 +9,7 @@
 #include "diff/diff.h"
 #include "fix/fix.h"
 #include "game_build/build.h"
+#include "lsp/lsp_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"xaledit: check, fix, decode, build and compare the game's data tables"};
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
   xal::diff::addCommand(&app, &status);
+  xal::lsp::addCommand(&app, &status);
   xal::command_line::finish(&app);
   try {
     app.parse(argc, argv);

@@ -16,6 +16,7 @@
 #include "common/identifier_name.h"
 #include "messages.h"
 #include "check/stop_cause.h"
+#include "fix/mend.h"
 
 namespace xal::check {
 
@@ -225,9 +226,9 @@ void count(XalTableCheck* check) {
   }
 }
 
-// The fixes are worked out once the diagnostics stand, on the table's bytes.
+// The fixes are worked out once the diagnostics stand, on the bytes of the table.
 void attachFixes(XalTableCheck* check) {
-  if (check->diagnostics.empty() || !check->source.readable) return;
+  if (check->diagnostics.empty() || check->report.unreadable || !check->source.readable) return;
   xal::mend::attach(&check->diagnostics, check->source.bytes);
 }
 

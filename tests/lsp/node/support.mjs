@@ -1,0 +1,130 @@
+// The protocol suite's client: starts `xaledit lsp` with a real JSON-RPC
+// connection, lays out a game folder, and applies edits as an editor would.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import * as rpc from 'vscode-jsonrpc/node.js';
+import * as lsp from 'vscode-languageserver-protocol/node.js';
+
+export const xaledit = process.env.XALEDIT ?? path.resolve('../../../build/dev/bin/xaledit');
+export const examples = process.env.XAL_EXAMPLES ?? path.resolve('../../../examples');
+
+// A fresh copy of the example game's five tables.
+export function gameFolder() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'xal-lsp-game-'));
+  for (const name of ['characters.txt', 'talk.txt', 'clues.txt', 'commands.txt', 'deaths.txt']) {
+    fs.copyFileSync(path.join(examples, name), path.join(folder, name));
+  }
+  return folder;
+}
+
+export const uriOf = (file) => pathToFileURL(file).href;
+
+export const fullCapabilities = {
+  general: { positionEncodings: ['utf-16'] },
+  textDocument: {
+    synchronization: { didSave: true, dynamicRegistration: false },
+    hover: { contentFormat: ['markdown', 'plaintext'] },
+    completion: { completionItem: { snippetSupport: false } },
+    definition: { linkSupport: false },
+    references: {},
+    codeAction: { codeActionLiteralSupport: { codeActionKind: { valueSet: ['quickfix'] } }, isPreferredSupport: true },
+    documentSymbol: { hierarchicalDocumentSymbolSupport: true },
+    semanticTokens: { requests: { full: true }, tokenTypes: [], tokenModifiers: [], formats: ['relative'] },
+    inlayHint: {},
+    diagnostic: { relatedDocumentSupport: false },
+    publishDiagnostics: { relatedInformation: true, versionSupport: true },
+  },
+  workspace: { workspaceFolders: true, diagnostics: { refreshSupport: true }, configuration: true },
+};
+
+// What an editor of a few years ago offers: no pull, no encodings, plain text.
+export const minimalCapabilities = { textDocument: { publishDiagnostics: {} } };
+
+// A server with a client connection; diagnostics pushed are kept by URI.
+export async function startServer(capabilities, folder, extra = {}) {
+  const child = spawn(xaledit, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const connection = rpc.createMessageConnection(new rpc.StreamMessageReader(child.stdout),
+                                                 new rpc.StreamMessageWriter(child.stdin));
+  const pushed = new Map();
+  const waiters = [];
+  connection.onNotification(lsp.PublishDiagnosticsNotification.type, (params) => {
+    pushed.set(params.uri, params.diagnostics);
+    for (const waiter of waiters.splice(0)) waiter();
+  });
+  let refreshes = 0;
+  connection.onRequest(lsp.DiagnosticRefreshRequest.type, () => { refreshes += 1; return null; });
+  connection.listen();
+  const init = await connection.sendRequest(lsp.InitializeRequest.type, {
+    processId: process.pid, rootUri: folder ? uriOf(folder) : null, capabilities,
+    workspaceFolders: folder ? [{ uri: uriOf(folder), name: 'game' }] : null, ...extra,
+  });
+  await connection.sendNotification(lsp.InitializedNotification.type, {});
+  const server = {
+    child, connection, init, exited, pushed,
+    get refreshes() { return refreshes; },
+    // Resolves once `test` holds for the diagnostics pushed so far.
+    async pushedUntil(uri, test, ms = 10000) {
+      const deadline = Date.now() + ms;
+      while (!(pushed.has(uri) && test(pushed.get(uri)))) {
+        if (Date.now() > deadline) throw new Error(`no matching diagnostics for ${uri}: ${JSON.stringify(pushed.get(uri))}`);
+        await new Promise((resolve) => { waiters.push(resolve); setTimeout(resolve, 200); });
+      }
+      return pushed.get(uri);
+    },
+    async open(file, text, languageId = 'plaintext') {
+      const content = text ?? fs.readFileSync(file, 'utf8');
+      await connection.sendNotification(lsp.DidOpenTextDocumentNotification.type,
+        { textDocument: { uri: uriOf(file), languageId, version: 1, text: content } });
+      return { uri: uriOf(file), text: content, version: 1 };
+    },
+    async change(document, newText) {
+      document.version += 1;
+      document.text = newText;
+      await connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
+        { textDocument: { uri: document.uri, version: document.version }, contentChanges: [{ text: newText }] });
+    },
+    async stop() {
+      await connection.sendRequest(lsp.ShutdownRequest.type);
+      await connection.sendNotification(lsp.ExitNotification.type);
+      const code = await exited;
+      connection.dispose();
+      return code;
+    },
+  };
+  return server;
+}
+
+// Offsets of UTF-16 positions, as an editor holds its text.
+export function offsetAt(text, position) {
+  const lines = text.split(/(?<=\r\n|\n|\r(?!\n))/);
+  let offset = 0;
+  for (let i = 0; i < position.line && i < lines.length; i += 1) offset += lines[i].length;
+  return offset + position.character;
+}
+
+export function positionOf(text, offset) {
+  const before = text.slice(0, offset);
+  const lines = before.split(/\r\n|\n|\r(?!\n)/);
+  return { line: lines.length - 1, character: lines[lines.length - 1].length };
+}
+
+// The text after the edits of one document, applied from the last to the first.
+export function applyEdits(text, edits) {
+  const sorted = [...edits].sort((a, b) => offsetAt(text, b.range.start) - offsetAt(text, a.range.start));
+  for (const edit of sorted) {
+    text = text.slice(0, offsetAt(text, edit.range.start)) + edit.newText + text.slice(offsetAt(text, edit.range.end));
+  }
+  return text;
+}
+
+export function replaceLine(text, index, line) {
+  const lines = text.split('\n');
+  lines[index] = line;
+  return lines.join('\n');
+}
+
+export { lsp, rpc };

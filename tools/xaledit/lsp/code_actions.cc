@@ -1,0 +1,117 @@
+// Quick fixes: the checker's mends of a diagnostic as edits (preferred where
+// there is one), and the actions that turn a warning off for the file or for
+// the workspace.
+#include "check/diagnostic.h"
+#include "lsp/features.h"
+
+namespace xal::features {
+
+namespace {
+
+bool overlaps(const Json& a, const Json& b) {
+  const auto before = [](const Json& p, const Json& q) {
+    const uint32_t pl = xal::json::count(p, {"line"});
+    const uint32_t ql = xal::json::count(q, {"line"});
+    return pl < ql || (pl == ql && xal::json::count(p, {"character"}) < xal::json::count(q, {"character"}));
+  };
+  return !before(xal::json::at(a, {"end"}), xal::json::at(b, {"start"})) &&
+         !before(xal::json::at(b, {"end"}), xal::json::at(a, {"start"}));
+}
+
+// A table's bytes as a title shows them: tabs and line ends visible, long ones cut.
+std::string shown(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes.substr(0, 40)) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return bytes.size() > 40 ? out + "..." : out;
+}
+
+// "Change 'HELO' to 'HELLO'", "Insert '\t'", "Delete '...'"; several edits: "Mend (3 edits)".
+std::string titleOf(const std::string& text, const std::vector<XalEdit>& edits) {
+  if (edits.size() != 1) return "Mend (" + std::to_string(edits.size()) + " edits)";
+  const XalEdit& edit = edits[0];
+  const size_t start = edit.offset < text.size() ? static_cast<size_t>(edit.offset) : text.size();
+  const std::string_view old = std::string_view(text).substr(start, static_cast<size_t>(edit.length));
+  if (old.empty()) return "Insert '" + shown(edit.replacement) + "'";
+  if (edit.replacement.empty()) return "Delete '" + shown(old) + "'";
+  return "Change '" + shown(old) + "' to '" + shown(edit.replacement) + "'";
+}
+
+Json disableAction(const std::string& name, const std::string& uri, const Json& diagnostic) {
+  const bool inFile = !uri.empty();
+  const std::string title = "Turn off the warning " + name + (inFile ? " in this file" : " in the workspace");
+  return {{"title", title},
+          {"kind", "quickfix"},
+          {"diagnostics", Json::array({diagnostic})},
+          {"command", {{"title", title}, {"command", kDisableCommand},
+                       {"arguments", Json::array({name, inFile ? Json(uri) : Json(nullptr)})}}}};
+}
+
+}  // namespace
+
+Json codeActions(XalServer* server, const Json& params) {
+  XalRequestSpot spot;
+  if (!spotOf(server, params, &spot)) return nullptr;
+  const XalTableGroup& group = *spot.place.group;
+  const size_t member = spot.place.member;
+  const XalTableFacts& facts = group.facts[member];
+  const Json requested = xal::json::at(params, {"range"});
+  const Json shown = diagnosticsOf(*server, group, member);
+  Json actions = Json::array();
+  // `shown` leaves out the warnings turned off in the file: match by index through the names.
+  size_t next = 0;
+  for (size_t i = 0; i < facts.diagnostics.size() && next < shown.size(); ++i) {
+    const std::string name(xal::check::info(facts.diagnostics[i].name).name);
+    if (xal::json::text(shown[next], {"code"}) != name) continue;
+    const Json& diagnostic = shown[next++];
+    if (requested.is_object() && !overlaps(xal::json::at(diagnostic, {"range"}), requested)) continue;
+    const std::vector<XalEdit>& fixes = facts.diagnostics[i].fixes;
+    if (!fixes.empty()) {
+      Json edits = Json::array();
+      for (const XalEdit& edit : fixes) {
+        const auto start = static_cast<size_t>(edit.offset);
+        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, start, start + static_cast<size_t>(edit.length))},
+                         {"newText", edit.replacement}});
+      }
+      // The checker gives one mend when it is plain: that one is preferred.
+      actions.push_back({{"title", titleOf(group.texts[member], fixes)},
+                         {"kind", "quickfix"},
+                         {"diagnostics", Json::array({diagnostic})},
+                         {"isPreferred", true},
+                         {"edit", {{"changes", {{group.uris[member], edits}}}}}});
+    }
+    if (facts.diagnostics[i].level != XAL_LEVEL_ERROR) {
+      actions.push_back(disableAction(name, group.uris[member], diagnostic));
+      actions.push_back(disableAction(name, "", diagnostic));
+    }
+  }
+  return actions;
+}
+
+Json executeCommand(XalServer* server, const Json& params) {
+  const Json& arguments = xal::json::at(params, {"arguments"});
+  if (xal::json::text(params, {"command"}) != kDisableCommand || !arguments.is_array() || arguments.empty() ||
+      !arguments[0].is_string()) {
+    return nullptr;
+  }
+  const std::string name = arguments[0].get<std::string>();
+  if (xal::check::warningNamed(name) == XAL_W_COUNT) return nullptr;
+  if (arguments.size() > 1 && arguments[1].is_string()) {
+    server->disabledInFile[arguments[1].get<std::string>()].push_back(name);
+  } else {
+    server->disabled.push_back(name);
+  }
+  publishAll(server);
+  return nullptr;
+}
+
+}  // namespace xal::features

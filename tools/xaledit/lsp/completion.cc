@@ -1,0 +1,80 @@
+// Completion: the keywords of the class the column takes, the identifiers
+// that the other tables of the folder define, and the closing line.
+#include <algorithm>
+#include <cstdio>
+
+#include "common/identifier_name.h"
+#include "identifier.h"
+#include "keyword_table.h"
+#include "lsp/features.h"
+
+namespace xal::features {
+
+namespace {
+
+constexpr int kKeywordItem = 14;
+constexpr int kReferenceItem = 18;
+
+// Where the word being typed starts: after the last tab, comma or line end.
+size_t wordStart(const std::string& text, size_t offset) {
+  size_t at = offset;
+  while (at > 0 && text[at - 1] != '\t' && text[at - 1] != ',' && text[at - 1] != '\n') --at;
+  return at;
+}
+
+Json item(const std::string& label, int kind, const std::string& detail, const std::string& insert, const Json& range) {
+  return {{"label", label}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", insert}}}};
+}
+
+std::string hex8(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
+  for (const auto& keyword : xal::keyword::kTable) {
+    if ((keyword.value & 0xFC000000u) != keywordClass) continue;
+    items->push_back(item(std::string(keyword.word), kKeywordItem, hex8(keyword.value), std::string(keyword.word), range));
+  }
+}
+
+// The entries of the group's tables of that class, by keyword where one names them.
+void addDefined(const XalTableGroup& group, size_t self, uint32_t identifierClass, const Json& range, Json* items) {
+  for (size_t m = 0; m < group.facts.size(); ++m) {
+    if (m == self || xal::kinds::recordKind(group.facts[m].kind) != identifierClass) continue;
+    for (const XalEntryFact& entry : group.facts[m].entries) {
+      if (entry.identifier == 0) continue;
+      const std::string_view keyword = xal::names::keywordOf(entry.identifier);
+      const std::string label = keyword.empty() ? std::to_string(entry.identifier) : std::string(keyword);
+      const XalFieldFact& name = group.facts[m].fields[entry.firstField + (entry.fieldCount > 1 ? 1 : 0)];
+      const std::string detail = group.texts[m].substr(name.start, std::min<size_t>(name.end - name.start, 80));
+      items->push_back(item(label, kReferenceItem, hex8(entry.identifier) + " " + detail, label, range));
+    }
+  }
+}
+
+}  // namespace
+
+Json completion(XalServer* server, const Json& params) {
+  XalRequestSpot spot;
+  if (!spotOf(server, params, &spot)) return nullptr;
+  const XalTableGroup& group = *spot.place.group;
+  const XalTableFacts& facts = group.facts[spot.place.member];
+  const std::string& text = spot.document->text;
+  const XalColumnRole role = xal::facts::roleAt(facts, text, spot.offset);
+  const size_t start = wordStart(text, spot.offset);
+  const Json range = xal::workspace::rangeIn(*server, group, spot.place.member, start, spot.offset);
+  Json items = Json::array();
+  const uint32_t keywordClass = xal::facts::keywordClassOf(facts.kind, role);
+  if (keywordClass != 0) addKeywords(keywordClass, range, &items);
+  if (role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM) addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
+  if (role == XAL_COLUMN_IDENTIFIER) {
+    Json end = item("END OF FILE", kKeywordItem, "closes the table (with its tab)", "END OF FILE\t", range);
+    end["sortText"] = "~";  // last: it is typed once
+    items.push_back(std::move(end));
+  }
+  return {{"isIncomplete", false}, {"items", items}};
+}
+
+}  // namespace xal::features

@@ -1,0 +1,38 @@
+// The documents the editor has open: their bytes as the editor holds them,
+// which count instead of the files on disk while they are open.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "lsp/json_access.h"
+#include "lsp/positions.h"
+#include "table_kind.h"
+
+struct XalDocument {
+  std::string uri;
+  std::string path;  // empty for a URI that is no file
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  int64_t version = 0;
+  std::string text;
+  XalLineIndex lines;
+};
+
+struct XalDocuments {
+  std::map<std::string, XalDocument> byUri;
+};
+
+namespace xal::documents {
+
+// The kind a language id names ("xal-talk" ...), else the one the file name gives.
+XalTableKind kindOf(std::string_view languageId, std::string_view path);
+
+XalDocument* find(XalDocuments* documents, const std::string& uri);
+XalDocument* open(XalDocuments* documents, const xal::json::Json& item);
+void close(XalDocuments* documents, const std::string& uri);
+
+// Applies one content change: a whole new text, or a range replaced.
+void change(XalDocument* document, const xal::json::Json& change, bool utf8);
+
+}  // namespace xal::documents

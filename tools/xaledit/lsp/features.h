@@ -1,0 +1,53 @@
+// The language features: each answers one request's params with its result
+// (null when there is nothing to show).
+#pragma once
+
+#include "lsp/server.h"
+#include "lsp/workspace.h"
+
+namespace xal::features {
+
+using xal::json::Json;
+
+Json hover(XalServer* server, const Json& params);
+Json completion(XalServer* server, const Json& params);
+Json definition(XalServer* server, const Json& params);
+Json references(XalServer* server, const Json& params);
+Json codeActions(XalServer* server, const Json& params);
+Json executeCommand(XalServer* server, const Json& params);
+Json semanticTokens(XalServer* server, const Json& params);
+Json inlayHints(XalServer* server, const Json& params);
+Json documentSymbols(XalServer* server, const Json& params);
+Json pullDiagnostics(XalServer* server, const Json& params);
+
+// The LSP diagnostics of a group's member, exactly the checker's.
+Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t member);
+
+// Pushes the diagnostics of every open document of a group (when the client does not pull them).
+void publishGroup(XalServer* server, const std::string& key);
+
+// Checks every group again and pushes their diagnostics (a setting or a file on disk changed).
+void publishAll(XalServer* server);
+
+// The legend of the semantic tokens, in their order.
+Json tokenLegend();
+
+// The command of the action that turns a warning off.
+inline constexpr const char* kDisableCommand = "xaledit.disableWarning";
+
+}  // namespace xal::features
+
+// What most features start from: the document and a byte offset in it.
+struct XalRequestSpot {
+  XalDocument* document = nullptr;
+  XalTablePlace place;
+  size_t offset = 0;
+};
+
+namespace xal::features {
+
+// The spot of a request's textDocument and position; false for a document
+// that is not open. A position past the end is clamped to it.
+bool spotOf(XalServer* server, const Json& params, XalRequestSpot* spot);
+
+}  // namespace xal::features

@@ -1,0 +1,104 @@
+// Content-Length framing, read from pieces of any size.
+#include "lsp/frame_reader.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace xal::frame {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The decimal length, or false when it is missing, not a number or absurd.
+bool lengthOf(std::string_view value, uint64_t* length) {
+  value = trimmed(value);
+  if (value.empty() || value.size() > 19) return false;
+  uint64_t n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  *length = n;
+  return true;
+}
+
+// The Content-Length of a header section (lines ended by CR LF); other
+// headers (Content-Type) are allowed and ignored.
+bool contentLength(std::string_view headers, uint64_t* length) {
+  bool found = false;
+  while (!headers.empty()) {
+    const size_t end = headers.find("\r\n");
+    const std::string_view line = headers.substr(0, end);
+    headers = end == std::string_view::npos ? std::string_view{} : headers.substr(end + 2);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return false;
+    if (sameLetters(trimmed(line.substr(0, colon)), "content-length")) {
+      if (found || !lengthOf(line.substr(colon + 1), length)) return false;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void feed(XalFrameReader* reader, const char* bytes, size_t size) {
+  if (reader->skipping > 0) {
+    const size_t dropped = size < reader->skipping ? size : reader->skipping;
+    reader->skipping -= dropped;
+    bytes += dropped;
+    size -= dropped;
+  }
+  reader->pending.append(bytes, size);
+}
+
+XalFrameResult next(XalFrameReader* reader, std::string* body) {
+  if (reader->skipping > 0) return XAL_FRAME_NEED_MORE;
+  std::string& pending = reader->pending;
+  const size_t blank = pending.find("\r\n\r\n");
+  if (blank == std::string::npos) {
+    return pending.size() > kLargestHeader ? XAL_FRAME_UNFRAMED : XAL_FRAME_NEED_MORE;
+  }
+  if (blank > kLargestHeader) return XAL_FRAME_UNFRAMED;
+  uint64_t length = 0;
+  const size_t bodyStart = blank + 4;
+  if (!contentLength(std::string_view(pending).substr(0, blank), &length)) {
+    pending.erase(0, bodyStart);
+    return XAL_FRAME_BAD_HEADER;
+  }
+  if (length > reader->limit) {
+    const size_t present = pending.size() - bodyStart;
+    if (length <= present) {
+      pending.erase(0, bodyStart + static_cast<size_t>(length));
+    } else {
+      reader->skipping = static_cast<size_t>(length - present);
+      pending.clear();
+    }
+    return XAL_FRAME_TOO_LARGE;
+  }
+  if (pending.size() - bodyStart < length) return XAL_FRAME_NEED_MORE;
+  body->assign(pending, bodyStart, static_cast<size_t>(length));
+  pending.erase(0, bodyStart + static_cast<size_t>(length));
+  return XAL_FRAME_MESSAGE;
+}
+
+std::string framed(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace xal::frame
