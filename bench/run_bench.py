@@ -470,10 +470,10 @@ def bench_on_processor_sets(args, work, tables):
     everything = sorted(os.sched_getaffinity(0))
     columns, all_ok = [], True
     try:
-        for spec in args.cpus:
-            cpus = parse_cpus(spec)
+        for cpu_set in args.cpus:
+            cpus = parse_cpus(cpu_set)
             os.sched_setaffinity(0, cpus)
-            log("\n######## %d processor%s (%s)" % (len(cpus), "" if len(cpus) == 1 else "s", spec))
+            log("\n######## %d processor%s (%s)" % (len(cpus), "" if len(cpus) == 1 else "s", cpu_set))
             all_ok &= bench_default(args, work, tables)
             columns.append((len(cpus), dict(summary.last)))
     finally:
@@ -736,9 +736,9 @@ def main(argv=None):
     if args.baseline:
         args.baseline = os.path.abspath(args.baseline)
     try:
-        for spec in args.cpus or []:
-            if not parse_cpus(spec):
-                raise ValueError(spec)
+        for cpu_set in args.cpus or []:
+            if not parse_cpus(cpu_set):
+                raise ValueError(cpu_set)
     except ValueError:
         p.error("--cpus takes all, or processor numbers and ranges such as 0-1")
 

@@ -8,4 +8,4 @@ if [ ! -d node_modules/vscode-languageserver-protocol ]; then
   echo "tests/lsp/node: run 'npm ci' there first; the protocol suite is skipped"
   exit 77
 fi
-exec timeout 150 "$node" --test --test-reporter=spec
+exec timeout 150 "$node" --test --test-reporter=tap
