@@ -33,7 +33,8 @@ trap '$SUDO dpkg -r xaledit >/dev/null' EXIT
 $SUDO dpkg -i "$deb" >/dev/null
 echo "-- installed: xaledit $(dpkg-query --showformat='${Version}' --show xaledit), $(command -v XalEditDeath)"
 man -w XalEditDeath
-man XalEditDeath 2>/dev/null | grep -q "compile the death table" && echo "man XalEditDeath: shows the page"
+page=$(man XalEditDeath 2>/dev/null)
+grep -q "compile the death table" <<<"$page" && echo "man XalEditDeath: shows the page"
 bash .ci/examples_match.sh /usr/bin /usr/share/doc/xaledit/examples
 
 # A game's build finds the installed package where CMake looks by default.

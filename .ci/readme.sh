@@ -69,7 +69,9 @@ textconv() {
   (cd "$repo" && PATH="$bin:$PATH" bash "$block")
   sed 's/only just swept/just swept/' examples/talk.txt >"$work/talk.txt"
   "$bin/xaledit" build --kind talk -o "$repo" "$work/talk.txt" >/dev/null
-  if (cd "$repo" && PATH="$bin:$PATH" git diff) | grep -q '^+HELLO 1 (0x80030001): .*I have just swept them\."$'; then
+  # Read whole: grep -q ending early would stop git with SIGPIPE, which pipefail reports.
+  shown=$(cd "$repo" && PATH="$bin:$PATH" git diff)
+  if grep -q '^+HELLO 1 (0x80030001): .*I have just swept them\."$' <<<"$shown"; then
     echo "git diff shows the changed entry through the text converter"
   else
     fail "$at: git diff with the text converter"

@@ -14,4 +14,7 @@ fi
 timeout 120 npm run -s test:files
 rm -f xaledit.vsix
 timeout 180 npx vsce package --allow-missing-repository -o xaledit.vsix </dev/null
-unzip -l xaledit.vsix | grep -q "extension/syntaxes/xal.tmLanguage.json" && echo "xaledit.vsix: built, with its grammar"
+# The listing is read whole: grep -q ending early would stop unzip with SIGPIPE, which pipefail reports.
+listing=$(unzip -l xaledit.vsix)
+grep -q "extension/syntaxes/xal.tmLanguage.json" <<<"$listing"
+echo "xaledit.vsix: built, with its grammar"
