@@ -6,16 +6,18 @@
 #include "build/build.h"
 #include "check/check.h"
 #include "decode/decode.h"
+#include "sheet/sheet_commands.h"
 #include "xal_version.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, decode and build the game's data tables"};
+  CLI::App app{"xaledit: check, decode and build the game's data tables, and bring them in from spreadsheets"};
   app.set_version_flag("--version", "xaledit " XAL_VERSION);
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
+  xal::sheet::addImportCommand(&app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
