@@ -82,6 +82,10 @@ void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo
 
 bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader) {
   beginHelper(parse, env->arena, env->console, env->console, env->recordFile);
+  if (env->sourceBytes != nullptr) {  // bytes in memory: read in place, with no speed part beside
+    xal::source::openInPlace(&parse->source, env->sourceBytes, env->sourceSize);
+    return true;
+  }
   parse->speed = env->speed;
   XalSpeed* speed = parse->speed;
   if (speed != nullptr && speed->beginParse(speed, parse, path, reader)) return true;

@@ -21,6 +21,8 @@ struct XalEnv {
   XalOut* console;
   XalOut* recordFile = nullptr;  // when set, each record is written to it once complete
   XalSpeed* speed = nullptr;     // a faster way of running, or none
+  const char* sourceBytes = nullptr;  // when set, the source is these bytes, read in place; the path only names it
+  size_t sourceSize = 0;
 };
 
 // A parse under way: the source and the parser's two working buffers.

@@ -3,7 +3,7 @@
 // check must end, and its own walk must stop exactly where the compiler does.
 #include <cstdio>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "check/report_print.h"
 

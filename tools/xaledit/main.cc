@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "build/build.h"
-#include "check/check.h"
+#include "check/check_command.h"
 #include "decode/decode.h"
 #include "sheet/sheet_commands.h"
 #include "xal_version.h"

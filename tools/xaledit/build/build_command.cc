@@ -15,7 +15,7 @@
 #include "build/build_plan.h"
 #include "build/compile_table.h"
 #include "build/output_guard.h"
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "platform/terminal.h"
 
 namespace xal::build {

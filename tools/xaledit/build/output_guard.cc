@@ -25,7 +25,7 @@ std::string whyNoRecordFile(std::string_view bytes, XalTableKind kind, const Xal
 bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error) {
   XalMappedFile file;
   std::string reason;
-  if (!xal::mapped::open(&file, path.c_str(), &reason)) {
+  if (xal::mapped::open(&file, path.c_str(), &reason) != XAL_MAP_OK) {
     *error = "cannot read it to see whether it is a record file: " + reason;
     return false;
   }

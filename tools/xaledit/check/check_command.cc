@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "check/check.h"
+#include "check/check_command.h"
+#include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "platform/terminal.h"
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <thread>
 
-#include "check/check.h"
+#include "check/check_tables.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
+#include "check/table_bytes.h"
 #include "check/table_walk.h"
 #include "check/walk_state.h"
-#include "platform/table_probe.h"
-#include "source_stream.h"
+#include "messages.h"
 
 namespace xal::check {
 
@@ -19,6 +19,7 @@ namespace {
 
 struct XalTableCheck {
   const XalCheckTable* table = nullptr;
+  XalTableBytes source;
   XalDiagnostics diagnostics;
   std::vector<uint32_t> defined;  // sorted, each once
   std::vector<XalReference> references;
@@ -37,7 +38,7 @@ XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std
 }
 
 // A byte order mark of UTF-16, or the NUL bytes between ASCII letters that UTF-16 text shows.
-bool looksLikeUtf16(const std::string& start) {
+bool looksLikeUtf16(std::string_view start) {
   if (start.size() < 2) return false;
   const auto b0 = static_cast<unsigned char>(start[0]);
   const auto b1 = static_cast<unsigned char>(start[1]);
@@ -79,16 +80,36 @@ void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const Xa
   check->diagnostics.push_back(std::move(error));
 }
 
+// A table whose bytes cannot be had: the reason, and what to do about it.
+void reportUnreadable(XalTableCheck* check, XalMapResult result, const std::string& why) {
+  std::string message = "the file cannot be read (" + why + ")";
+  // A pipe or device is not read: a table is a file that can be read to its end and shown again.
+  const bool refused = result == XAL_MAP_NOT_REGULAR;
+  if (!refused) {
+    std::string_view compilerLine = xal::msg::kOpenFailed;
+    compilerLine.remove_suffix(1);  // its line feed
+    message += ": " + std::string(compilerLine);
+  }
+  check->diagnostics.push_back(
+      errorAt(XAL_E_UNREADABLE, 0, message, refused ? "save the table to a file first" : "check the file's name and folder"));
+  check->report.unreadable = true;
+}
+
 void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds) {
   const XalCheckTable& table = *check->table;
-  uint64_t size = 0;
-  std::string start;
-  const std::string why = xal::probe::unreadableBecause(table.path, &size, &start);
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
     return;
   }
+  std::string why;
+  const XalMapResult loaded = xal::table_bytes::load(table, &check->source, &why);
+  if (loaded != XAL_MAP_OK) {
+    reportUnreadable(check, loaded, why);
+    return;
+  }
+  const std::string_view bytes = check->source.bytes;
+  const std::string_view start = bytes.substr(0, 4);
   XalCompilerVerdict verdict;
   XalWalkSetup setup;
   setup.kind = table.kind;
@@ -97,24 +118,14 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   XalWalkResult walk;
-  if (!why.empty()) {
-    // A pipe or device is not opened again: the compiler's parser could wait on it or read it up.
-    std::string message = "the file cannot be read (" + why + ")";
-    const bool regular = why.rfind("it is not a regular file", 0) != 0;
-    if (regular) message += ": " + runCompilerParser(table.kind, table.path.c_str()).message;
-    check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, message,
-                                         regular ? "check the file's name and folder" : "save the table to a file first"));
-    check->report.unreadable = true;
-    return;
-  }
   // A large table is read by the compiler's parser and the walk at the same time.
-  if (size >= kLargeTable) {
-    std::thread compiler([&verdict, &table] { verdict = runCompilerParser(table.kind, table.path.c_str()); });
-    walk = walkTable(table.path.c_str(), setup);
+  if (bytes.size() >= kLargeTable) {
+    std::thread compiler([&verdict, &table, bytes] { verdict = runCompilerParser(table.kind, table.path.c_str(), bytes); });
+    walk = walkTable(bytes, setup);
     compiler.join();
   } else {
-    verdict = runCompilerParser(table.kind, table.path.c_str());
-    if (!(verdict.failed && looksLikeUtf16(start))) walk = walkTable(table.path.c_str(), setup);
+    verdict = runCompilerParser(table.kind, table.path.c_str(), bytes);
+    if (!(verdict.failed && looksLikeUtf16(start))) walk = walkTable(bytes, setup);
   }
   if (verdict.failed && looksLikeUtf16(start)) {
     check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
@@ -125,14 +136,14 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   check->report.warnings += walk.unshownWarnings;
   check->report.notes += walk.unshownNotes;
   check->unshown += walk.unshownWarnings + walk.unshownNotes;
-  reconcile(check, verdict, walk.stop, size);
+  reconcile(check, verdict, walk.stop, bytes.size());
   check->defined = std::move(walk.identifiers);
   size_t repeats = 0;
   const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined, &repeats);
   if (!twice.empty() && findsDuplicates) {
-    // A second walk, only when there are duplicates, finds where the printed ones stand.
+    // A second walk over the same bytes, only when there are duplicates, finds where the printed ones stand.
     setup.duplicates = &twice;
-    XalWalkResult again = walkTable(table.path.c_str(), setup);
+    XalWalkResult again = walkTable(bytes, setup);
     const auto unplaced = static_cast<unsigned>(repeats - again.diagnostics.size());
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
     check->report.warnings += unplaced;
@@ -175,10 +186,9 @@ void count(XalTableCheck* check) {
   }
 }
 
-}  // namespace
-
-std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
-                                        FILE* out) {
+// Every table checked, its bytes kept in `checks` for printing.
+void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                 std::vector<XalTableCheck>* checks) {
   bool enabled[XAL_W_COUNT];
   std::fill(std::begin(enabled), std::end(enabled), true);
   for (const std::string& name : options.disabled) {
@@ -189,23 +199,56 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   if (tables.size() > 1) {
     for (const XalCheckTable& table : tables) referencedKinds |= xal::kinds::recordKind(table.kind);
   }
-  std::vector<XalTableCheck> checks(tables.size());
+  checks->resize(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
-    checks[i].table = &tables[i];
-    checkOne(&checks[i], enabled, referencedKinds);
+    (*checks)[i].table = &tables[i];
+    checkOne(&(*checks)[i], enabled, referencedKinds);
   }
-  checkReferences(&checks, enabled);
-  std::vector<XalCheckReport> reports;
-  for (XalTableCheck& check : checks) {
+  checkReferences(checks, enabled);
+  for (XalTableCheck& check : *checks) {
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
+  }
+}
+
+XalTableFindings findingsOf(XalTableCheck* check) {
+  XalTableFindings findings;
+  findings.diagnostics = std::move(check->diagnostics);
+  findings.report = check->report;
+  findings.unshown = check->unshown;
+  return findings;
+}
+
+}  // namespace
+
+std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options) {
+  std::vector<XalTableCheck> checks;
+  findKeeping(tables, options, &checks);
+  std::vector<XalTableFindings> found;
+  for (XalTableCheck& check : checks) {
+    xal::table_bytes::release(&check.source);
+    found.push_back(findingsOf(&check));
+  }
+  return found;
+}
+
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out) {
+  std::vector<XalTableCheck> checks;
+  findKeeping(tables, options, &checks);
+  std::vector<XalCheckReport> reports;
+  for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
-    if (out == nullptr) continue;
-    printDiagnostics(out, check.table->path, check.diagnostics, options.json, options.color);
-    if (check.unshown > 0 && !options.json) {
-      std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(), check.unshown);
+    if (out != nullptr) {
+      printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
+                       options.json, options.color);
+      if (check.unshown > 0 && !options.json) {
+        std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(),
+                     check.unshown);
+      }
     }
+    xal::table_bytes::release(&check.source);
   }
   if (out != nullptr) std::fflush(out);
   return reports;

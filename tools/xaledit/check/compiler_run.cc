@@ -27,7 +27,7 @@ std::string lastLine(std::string text) {
 }
 
 template <class Node>
-XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
+XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path, std::string_view bytes) {
   XalCompilerVerdict verdict;
   XalConsoleTail console;
   XalArena arena;
@@ -43,6 +43,8 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
   nowhere.device = &kNowhere;
   XalEnv env{&arena, &console.out};
   env.recordFile = &nowhere;
+  env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
+  env.sourceSize = bytes.size();
   Node* head = xal::arena::record<Node>(&arena);
   uint8_t result = XAL_PARSE_FAILED;
   if (head != nullptr) {
@@ -59,18 +61,18 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path) {
 
 }  // namespace
 
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path) {
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes) {
   switch (kind) {
     case XAL_TABLE_CHARACTER:
-      return runParser(kCharacterTool, path);
+      return runParser(kCharacterTool, path, bytes);
     case XAL_TABLE_TALK:
-      return runParser(kTalkTool, path);
+      return runParser(kTalkTool, path, bytes);
     case XAL_TABLE_CLUE:
-      return runParser(kClueTool, path);
+      return runParser(kClueTool, path, bytes);
     case XAL_TABLE_COMMAND:
-      return runParser(kCommandTool, path);
+      return runParser(kCommandTool, path, bytes);
     case XAL_TABLE_DEATH:
-      return runParser(kDeathTool, path);
+      return runParser(kDeathTool, path, bytes);
     case XAL_TABLE_UNKNOWN:
       break;
   }

@@ -1,9 +1,10 @@
-// Runs a table's own compiler parser in-process on a file, as the compiler
-// would, keeping only what decides the check: the verdict and the line the
+// Runs a table's own compiler parser in-process on a table's bytes, as the
+// compiler would read its file, keeping only what decides the check: the verdict and the line the
 // compiler prints for its failure.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "table_kind.h"
 
@@ -16,6 +17,6 @@ namespace xal::check {
 
 // Records are dropped as they complete and the console keeps only its last
 // lines, so a table of any size costs little memory.
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path);
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes);
 
 }  // namespace xal::check

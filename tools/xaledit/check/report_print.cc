@@ -175,9 +175,9 @@ std::string jsonString(std::string_view bytes) {
   return out + "\"";
 }
 
-void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color) {
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
+                      bool json, bool color) {
   if (diagnostics.empty()) return;
-  XalSourceBytes source = xal::lines::load(path);
   // Every spot printed, the related notes' included, in one pass over the file.
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
@@ -188,7 +188,6 @@ void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& 
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   const std::vector<XalPosition> positions = xal::lines::positionsOf(source, sorted);
-  xal::lines::release(&source);
   const auto positionOf = [&](uint64_t spot) -> const XalPosition& {
     return positions[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), spot) - sorted.begin())];
   };

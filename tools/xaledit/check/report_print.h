@@ -7,11 +7,14 @@
 #include <string>
 
 #include "check/diagnostic.h"
+#include "check/source_lines.h"
 
 namespace xal::check {
 
 // `diagnostics` in the order they are to be printed.
-void printDiagnostics(FILE* out, const std::string& path, const XalDiagnostics& diagnostics, bool json, bool color);
+// `source` holds the table's bytes, where lines and columns are found.
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
+                      bool json, bool color);
 
 // The bytes as a JSON string, quotes included; bytes that are not UTF-8 are
 // escaped one by one as \u00XX.

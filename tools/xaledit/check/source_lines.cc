@@ -1,4 +1,4 @@
-// One forward pass over the mapped file, counting line feeds between the
+// One forward pass over the table's bytes, counting line feeds between the
 // offsets asked for.
 #include "check/source_lines.h"
 
@@ -19,21 +19,6 @@ std::string lineAround(const XalSourceBytes& source, uint64_t start, uint64_t at
 }
 
 }  // namespace
-
-XalSourceBytes load(const std::string& path) {
-  XalSourceBytes source;
-  std::string reason;
-  if (!xal::mapped::open(&source.mapping, path.c_str(), &reason)) return source;
-  source.bytes = source.mapping.data;
-  source.size = source.mapping.size;
-  source.readable = true;
-  return source;
-}
-
-void release(XalSourceBytes* source) {
-  xal::mapped::close(&source->mapping);
-  *source = XalSourceBytes{};
-}
 
 uint64_t advanced(const XalSourceBytes& source, uint64_t offset, uint64_t advance) {
   if (source.bytes == nullptr) return offset + advance;

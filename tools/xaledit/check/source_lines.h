@@ -1,5 +1,5 @@
-// Line and column of raw byte offsets in a file, and the line's bytes, found
-// in one pass over the file when diagnostics are printed.
+// Line and column of raw byte offsets in a table's bytes, and the line's
+// bytes, found in one pass when diagnostics are printed.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
-
 struct XalPosition {
   uint64_t line = 0;    // 1-based; 0 when the file could not be read again
   uint64_t column = 0;  // 1-based, in bytes
   std::string text;     // the whole line, without its line end
 };
 
-// A file's bytes for positions, mapped read-only; empty when it cannot be.
+// A table's bytes for positions.
 struct XalSourceBytes {
   const char* bytes = nullptr;
   size_t size = 0;
-  XalMappedFile mapping;
-  bool readable = false;  // an empty file is readable and has no bytes
+  bool readable = false;  // an empty table is readable and has no bytes
 };
 
 namespace xal::lines {
-
-XalSourceBytes load(const std::string& path);
-void release(XalSourceBytes* source);
 
 // The raw offset reached from `offset` after `advance` characters as the
 // compilers read them (a carriage return before a line feed is no character).

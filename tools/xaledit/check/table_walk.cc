@@ -384,7 +384,7 @@ void walkEntries(XalWalk* walk) {
 
 }  // namespace
 
-XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
+XalWalkResult walkTable(std::string_view bytes, const XalWalkSetup& setup) {
   XalWalkResult result;
   auto walk = std::make_unique<XalWalk>();
   walk->setup = &setup;
@@ -394,7 +394,7 @@ XalWalkResult walkTable(const char* path, const XalWalkSetup& setup) {
   walk->longField = XalField{walk->longText.get(), xal::field::kLongCapacity, 0};
   walk->item = XalField{walk->itemText, sizeof walk->itemText, 0};
   walk->keepsIdentifiers = setup.keepsIdentifiers;
-  if (xal::source::openFile(&walk->source, path) != xal::source::OPEN_OK) return result;
+  xal::source::openInPlace(&walk->source, bytes.data() != nullptr ? bytes.data() : "", bytes.size());
   result.opened = true;
   walkEntries(walk.get());
   xal::source::close(&walk->source);

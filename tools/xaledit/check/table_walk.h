@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/diagnostic.h"
@@ -47,6 +48,6 @@ struct XalWalkResult {
 
 namespace xal::check {
 
-XalWalkResult walkTable(const char* path, const XalWalkSetup& setup);
+XalWalkResult walkTable(std::string_view bytes, const XalWalkSetup& setup);
 
 }  // namespace xal::check

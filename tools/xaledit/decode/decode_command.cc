@@ -41,7 +41,7 @@ int runDecode(const DecodeOptions& options) {
   }
   XalMappedFile file;
   std::string reason;
-  if (!xal::mapped::open(&file, options.path.c_str(), &reason)) {
+  if (xal::mapped::open(&file, options.path.c_str(), &reason) != XAL_MAP_OK) {
     std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
     return 2;
   }

@@ -24,36 +24,45 @@ namespace xal::mapped {
 
 namespace {
 
-// Why the regular file at `path` cannot be read, or empty when it can.
-std::string unopenableBecause(const char* path) {
+// Why the regular file at `path` cannot be read, or XAL_MAP_OK when it can.
+XalMapResult unopenableBecause(const char* path, std::string* error) {
   std::error_code failure;
   const std::filesystem::file_status status = std::filesystem::status(path, failure);
-  if (std::filesystem::is_directory(status)) return "it is a folder";
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "it is not a regular file";
+  if (std::filesystem::is_directory(status)) {
+    *error = "it is a folder";
+    return XAL_MAP_FOLDER;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    *error = "it is not a regular file";
+    return XAL_MAP_NOT_REGULAR;
+  }
   std::FILE* probe = std::fopen(path, "rb");
-  if (probe == nullptr) return std::strerror(errno);
+  if (probe == nullptr) {
+    *error = std::strerror(errno);
+    return XAL_MAP_FAILED;
+  }
   std::fclose(probe);
-  return {};
+  return XAL_MAP_OK;
 }
 
 std::string lastSystemError() { return std::system_category().message(static_cast<int>(::GetLastError())); }
 
 }  // namespace
 
-bool open(XalMappedFile* file, const char* path, std::string* error) {
+XalMapResult open(XalMappedFile* file, const char* path, std::string* error) {
   *file = XalMappedFile{};
-  *error = unopenableBecause(path);
-  if (!error->empty()) return false;
+  const XalMapResult refused = unopenableBecause(path, error);
+  if (refused != XAL_MAP_OK) return refused;
   HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *error = lastSystemError();
-    return false;
+    return XAL_MAP_FAILED;
   }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {  // a console, a pipe or a device such as NUL
     *error = "it is not a regular file";
     ::CloseHandle(handle);
-    return false;
+    return XAL_MAP_NOT_REGULAR;
   }
   LARGE_INTEGER size{};
   bool ok = ::GetFileSizeEx(handle, &size) != 0;
@@ -68,7 +77,7 @@ bool open(XalMappedFile* file, const char* path, std::string* error) {
   if (ok) file->size = static_cast<size_t>(size.QuadPart);
   if (!ok) *error = lastSystemError();
   ::CloseHandle(handle);
-  return ok;
+  return ok ? XAL_MAP_OK : XAL_MAP_FAILED;
 }
 
 void releaseBefore(const XalMappedFile& file, size_t offset) {
@@ -88,18 +97,25 @@ void close(XalMappedFile* file) {
 #else
 
 
-bool open(XalMappedFile* file, const char* path, std::string* error) {
+XalMapResult open(XalMappedFile* file, const char* path, std::string* error) {
   *file = XalMappedFile{};
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // A pipe or a device is not waited on: opening it does not block, and it is refused unread.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *error = std::strerror(errno);
-    return false;
+    return XAL_MAP_FAILED;
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+  if (::fstat(fd, &status) != 0) {
+    *error = std::strerror(errno);
     ::close(fd);
-    return false;
+    return XAL_MAP_FAILED;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    *error = folder ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return folder ? XAL_MAP_FOLDER : XAL_MAP_NOT_REGULAR;
   }
   const auto size = static_cast<size_t>(status.st_size);
   if (size > 0) {
@@ -107,14 +123,14 @@ bool open(XalMappedFile* file, const char* path, std::string* error) {
     if (map == MAP_FAILED) {
       *error = std::strerror(errno);
       ::close(fd);
-      return false;
+      return XAL_MAP_FAILED;
     }
     ::madvise(map, size, MADV_SEQUENTIAL);  // read once, front to back
     file->data = static_cast<const char*>(map);
   }
   file->size = size;
   ::close(fd);
-  return true;
+  return XAL_MAP_OK;
 }
 
 void releaseBefore(const XalMappedFile& file, size_t offset) {

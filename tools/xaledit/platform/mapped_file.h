@@ -11,11 +11,18 @@ struct XalMappedFile {
   size_t size = 0;
 };
 
+// Why a file was not mapped, or that it was.
+enum XalMapResult : unsigned char {
+  XAL_MAP_OK,
+  XAL_MAP_FAILED,       // it cannot be opened or mapped
+  XAL_MAP_FOLDER,       // it is a folder
+  XAL_MAP_NOT_REGULAR,  // a pipe, a console or a device: it is not opened for reading
+};
+
 namespace xal::mapped {
 
-// Maps the regular file at `path`; false with the reason in `error` (it cannot
-// be opened, or it is a folder, a pipe or a device).
-bool open(XalMappedFile* file, const char* path, std::string* error);
+// Maps the regular file at `path`; otherwise says why, with the reason in words in `error`.
+XalMapResult open(XalMappedFile* file, const char* path, std::string* error);
 
 void close(XalMappedFile* file);
 

@@ -1,0 +1,71 @@
+// Checking tables: every error their compiler would stop at and every way a
+// table compiles to something other than what its author meant, found as
+// structured results (for the editor and the fixer) or printed at the line
+// and column.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check/diagnostic.h"
+#include "table_kind.h"
+
+// One table to check.
+struct XalCheckTable {
+  XalCheckTable() = default;
+  XalCheckTable(std::string name, XalTableKind tableKind) : path(std::move(name)), kind(tableKind) {}
+  XalCheckTable(std::string name, XalTableKind tableKind, std::string text)
+      : path(std::move(name)), kind(tableKind), bytes(std::move(text)) {}
+
+  std::string path;  // names the table in diagnostics; read only when `bytes` is unset
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  std::optional<std::string> bytes;  // the table's bytes, when they are not (or not yet) a file: an unsaved buffer
+};
+
+// How diagnostics are found and reported.
+struct XalCheckOptions {
+  bool werror = false;  // warnings count as errors for the exit status
+  bool json = false;    // one JSON object a line instead of the GNU form
+  bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
+  std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
+};
+
+// What the check found in one table, in counts.
+struct XalCheckReport {
+  unsigned errors = 0;
+  unsigned warnings = 0;
+  unsigned notes = 0;
+  bool unreadable = false;  // the file could not be read at all (exit status 2)
+  bool readerAgreed = true;  // the checker's reading stopped where the compiler did (false: a fault of the checker)
+};
+
+// Everything the check found in one table.
+struct XalTableFindings {
+  XalDiagnostics diagnostics;  // in the order they are printed: by the spot they point at
+  XalCheckReport report;       // its counts include the diagnostics not kept
+  unsigned unshown = 0;        // warnings and notes past the most that are kept
+};
+
+namespace xal::check {
+
+// A table this large is parsed by its compiler and walked at the same time, on two threads.
+inline constexpr uint64_t kLargeTable = uint64_t{8} << 20;
+
+// Checks the tables together (references across them included): one result
+// per table, in the order given. Each file is read once.
+std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options);
+
+// findInTables, then every diagnostic written to `out` (none when it is
+// null); one report per table, in the order given.
+std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
+                                        FILE* out);
+
+// 0 when no table has an error (nor a warning, with `werror`), 1 when one
+// has, 2 when a file could not be read.
+int exitStatus(const std::vector<XalCheckReport>& reports, bool werror);
+
+}  // namespace xal::check
