@@ -17,6 +17,7 @@
 #include "build/output_guard.h"
 #include "check/check_tables.h"
 #include "platform/terminal.h"
+#include "sheet/sheet_inputs.h"
 
 namespace xal::build {
 
@@ -55,6 +56,10 @@ bool makeOutputFolder(const std::string& folder) {
 int buildTable(const XalBuildTable& table, const XalCheckReport& report, const std::vector<std::string>& sources,
                bool werror) {
   if (report.unreadable) return kUsage;  // the check has said why
+  if (table.sheetErrors > 0) {
+    reportNotBuilt(table, counted(table.sheetErrors, "cell", "cells") + " it cannot hold");
+    return kNotBuilt;
+  }
   if (report.errors > 0 || (werror && report.warnings > 0)) {
     reportNotBuilt(table, report.errors > 0 ? counted(report.errors, "error", "errors")
                                             : counted(report.warnings, "warning", "warnings") + " under --werror");
@@ -67,7 +72,8 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
                  table.record.c_str(), why.c_str());
     return kNotBuilt;
   }
-  const XalCompileOutcome outcome = compileTable(table.source, table.kind, target);
+  const XalCompileOutcome outcome =
+      compileTable(table.source, table.kind, target, table.bytes ? &*table.bytes : nullptr);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
     const std::string compiler(xal::kinds::compilerName(table.kind));
     reportNotBuilt(table, outcome.result == XAL_COMPILE_REJECTED ? compiler + " stops on it: " + outcome.message
@@ -92,16 +98,20 @@ int runBuild(const BuildOptions& options) {
   std::vector<XalCheckTable> checked;
   std::vector<std::string> sources;
   for (const XalBuildTable& table : tables) {
-    checked.push_back(XalCheckTable{table.source, table.kind});
-    sources.push_back(table.source);
+    if (table.sheetErrors > 0) continue;  // refused at its cells already
+    checked.push_back(table.bytes ? XalCheckTable{table.source, table.kind, *table.bytes}
+                                  : XalCheckTable{table.source, table.kind});
+    checked.back().cells = table.cells;
+    sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   XalCheckOptions checkOptions;
   checkOptions.werror = options.werror;
   checkOptions.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const XalCheckReport report = i < reports.size() ? reports[i] : XalCheckReport{};
+  for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {
+    const bool wasChecked = tables[i].sheetErrors == 0;
+    const XalCheckReport report = wasChecked && checkedAt < reports.size() ? reports[checkedAt++] : XalCheckReport{};
     const int tableStatus = buildTable(tables[i], report, sources, options.werror);
     if (tableStatus > status) status = tableStatus;
   }
@@ -119,7 +129,7 @@ void addCommand(CLI::App* app, int* status) {
       "an error gets its record file, written to a new file that replaces the old one only once it is "
       "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
       "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
-      "file of the table's kind (or empty), never a source table. Exit status: 0 every table written, 1 a "
+      "file of the table's kind (or empty), never a source table. " + xal::sheet::inputsHelp() + " Exit status: 0 every table written, 1 a "
       "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
       "read.");
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");

@@ -63,11 +63,16 @@ XalCompileOutcome writeRecords(const XalTool<Node>& tool, const Node* first, con
 }
 
 template <class Node>
-XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const XalOutputTarget& target) {
+XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const XalOutputTarget& target,
+                              const std::string* bytes) {
   XalArena arena;
   XalOut console;  // the compiler's lines: only a failure's is shown
   xal::out::openMemory(&console);
   XalEnv env{&arena, &console};
+  if (bytes != nullptr) {
+    env.sourceBytes = bytes->data();
+    env.sourceSize = bytes->size();
+  }
   XalCompileOutcome outcome;
   Node* head = xal::arena::record<Node>(&arena);
   if (head == nullptr) {
@@ -85,18 +90,19 @@ XalCompileOutcome compileWith(const XalTool<Node>& tool, const std::string& sour
 
 }  // namespace
 
-XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target) {
+XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
+                               const std::string* bytes) {
   switch (kind) {
     case XAL_TABLE_CHARACTER:
-      return compileWith(kCharacterTool, sourcePath, target);
+      return compileWith(kCharacterTool, sourcePath, target, bytes);
     case XAL_TABLE_TALK:
-      return compileWith(kTalkTool, sourcePath, target);
+      return compileWith(kTalkTool, sourcePath, target, bytes);
     case XAL_TABLE_CLUE:
-      return compileWith(kClueTool, sourcePath, target);
+      return compileWith(kClueTool, sourcePath, target, bytes);
     case XAL_TABLE_COMMAND:
-      return compileWith(kCommandTool, sourcePath, target);
+      return compileWith(kCommandTool, sourcePath, target, bytes);
     case XAL_TABLE_DEATH:
-      return compileWith(kDeathTool, sourcePath, target);
+      return compileWith(kDeathTool, sourcePath, target, bytes);
     default:
       return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
   }

@@ -9,6 +9,7 @@
 #include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "platform/terminal.h"
+#include "sheet/sheet_inputs.h"
 
 namespace xal::check {
 
@@ -65,9 +66,27 @@ bool readWarningOptions(const std::vector<std::string>& extras, XalCheckOptions*
   return true;
 }
 
-bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables) {
+// A workbook's or export's tables; `sheetErrors` counts what their conversion refused.
+bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalCheckTable>* tables,
+                   unsigned* sheetErrors) {
+  std::vector<XalSheetInput> inputs;
+  if (!xal::sheet::loadInputs(file, given, "xaledit check", stderr, &inputs)) return false;
+  for (XalSheetInput& input : inputs) {
+    *sheetErrors += input.errors;
+    if (input.errors > 0) continue;  // its rows would be checked without the ones refused
+    tables->push_back(XalCheckTable{input.name, input.kind, std::move(input.bytes)});
+    tables->back().cells = input.cells;
+  }
+  return true;
+}
+
+bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables, unsigned* sheetErrors) {
   const XalTableKind given = xal::kinds::fromWord(command.kind);
   for (const std::string& file : command.files) {
+    if (xal::sheet::isSheetInput(file)) {
+      if (!sheetTablesOf(file, given, tables, sheetErrors)) return false;
+      continue;
+    }
     const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
       return usageError("cannot tell what table '" + file +
@@ -93,8 +112,10 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   }
   if (command.files.empty()) return usageError("no table to check (see --help)") ? 2 : 2;
   std::vector<XalCheckTable> tables;
-  if (!tablesOf(command, &tables)) return 2;
-  return exitStatus(checkTables(tables, options, stderr), options.werror);
+  unsigned sheetErrors = 0;
+  if (!tablesOf(command, &tables, &sheetErrors)) return 2;
+  const int status = exitStatus(checkTables(tables, options, stderr), options.werror);
+  return sheetErrors > 0 && status == 0 ? 1 : status;
 }
 
 }  // namespace
@@ -111,7 +132,7 @@ void addCommand(CLI::App* app, int* status) {
       ->check(CLI::IsMember({"gnu", "json"}));
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
   sub->allow_extras();
-  sub->footer(kFooter);
+  sub->footer(std::string(kFooter) + "\n" + xal::sheet::inputsHelp());
   sub->callback([sub, command, status] { *status = runCheck(sub, *command); });
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "check/check_tables.h"
+#include "sheet/sheet_inputs.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
 #include "check/identifier_sort.h"
@@ -241,8 +242,12 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
     if (out != nullptr) {
-      printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                       options.json, options.color);
+      if (check.table->cells != nullptr) {
+        xal::sheet::printAtCells(out, *check.table->cells, check.diagnostics, options.json);
+      } else {
+        printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
+                         options.json, options.color);
+      }
       if (check.unshown > 0 && !options.json) {
         std::fprintf(out, "%s: note: %u more warnings and notes are not shown\n", check.table->path.c_str(),
                      check.unshown);
