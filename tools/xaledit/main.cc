@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
   xal::sheet::addImportCommand(&app, &status);
+  xal::sheet::addExportCommand(&app, &status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
