@@ -54,7 +54,8 @@ std::vector<std::string> inputsIn(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name[0] == '.' || name[0] == '~') continue;  // hidden files and the lock files of office programs
-    if (isSheetFile(name) && entry.is_regular_file(error)) found.push_back(entry.path().string());
+    if (!isSheetFile(name) || !entry.is_regular_file(error)) continue;
+    found.push_back(folder == "." ? name : (std::filesystem::path(folder) / name).string());
   }
   std::sort(found.begin(), found.end());
   return found;

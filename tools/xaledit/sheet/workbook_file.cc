@@ -28,6 +28,15 @@ XalSheetResult slurp(const std::string& path, std::string* bytes, std::string* e
   }
   char buffer[1 << 16];
   XalSheetResult result = XAL_SHEET_OK;
+  if (std::fseek(file, 0, SEEK_END) == 0) {  // a regular file's size is known before anything is read
+    const long size = std::ftell(file);
+    if (size > 0 && static_cast<uint64_t>(size) > kMaxFileBytes) {
+      std::fclose(file);
+      *error = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a game's table needs";
+      return XAL_SHEET_TOO_LARGE;
+    }
+    std::rewind(file);
+  }
   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
     if (bytes->size() + got > kMaxFileBytes) {
       *error = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a game's table needs";

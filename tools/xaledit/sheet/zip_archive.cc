@@ -93,8 +93,9 @@ XalSheetResult inflateRaw(std::string_view packed, uint64_t cap, std::string* ou
     }
     const size_t produced = sizeof buffer - stream.avail_out;
     if (out->size() + produced > cap) {
-      *error = "it inflates to more than its directory says, or past " + std::to_string(cap >> 20) + " MB";
-      result = XAL_SHEET_TOO_LARGE;
+      *error = "it is damaged or a zip bomb: it inflates to more than the " + std::to_string(cap) +
+               " bytes its directory gives";
+      result = XAL_SHEET_CORRUPT;
       break;
     }
     out->append(buffer, produced);
