@@ -312,8 +312,9 @@ void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, 
       appendRow(&conversion, row, map);
     } else if (i + 1 < entries.size()) {
       say(&conversion, XAL_SHEET_ERROR, row.row, map.columnOf[0],
-          "an END OF FILE row inside the sheet: the compiler would stop here and lose the " +
-              std::to_string(entries.size() - i - 1) + " rows below; delete it (the table ends where the sheet does)");
+          "an END OF FILE row inside the sheet: the compiler would stop here and lose " +
+              (i + 2 == entries.size() ? std::string("the row below") : "the " + std::to_string(entries.size() - i - 1) + " rows below") +
+              "; delete it (the table ends where the sheet does)");
     }
   }
   const uint32_t endRow = rows.empty() ? 0 : rows.back().row + 1;
