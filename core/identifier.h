@@ -13,9 +13,8 @@ inline constexpr uint32_t KIND_CLUE = 0x20000000u;
 inline constexpr uint32_t KIND_COMMAND = 0x40000000u;
 inline constexpr uint32_t KIND_TALK = 0x80000000u;
 
-// Upper-cases `text` in place (ASCII letters only) and returns the keyword's
-// identifier, or 0 when the whole text is no keyword.
-uint32_t fnXalEditGetID(char* text);
+// The six high bits of an identifier that hold its class (one KIND_* value).
+inline constexpr uint32_t KIND_MASK = 0xFC000000u;
 
 namespace xal::id {
 

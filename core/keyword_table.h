@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+// Upper-cases `text` in place (ASCII letters only) and returns the keyword's
+// identifier, or 0 when the whole text is no keyword.
+uint32_t fnXalEditGetID(char* text);
+
 namespace xal::keyword {
 
 struct Keyword {

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "field_reader.h"
+#include "identifier.h"
+#include "messages.h"
 #include "out_stream.h"
+#include "parse_events.h"
 #include "source_stream.h"
 #include "zero_alloc.h"
 
@@ -17,3 +21,75 @@ struct XalIDUnNode {
 // True when the list ended at its end character or at the sentinel; false after
 // a failure, whose message it has printed.
 bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console);
+
+namespace xal::list {
+
+// The list reader's loop. With a listener as `Observer`, `listener` hears
+// each item as an item of field `field`, and `stoppedBy` tells how a failed
+// list's reading ended; with XalNoObserver both are unused.
+template <class Observer>
+bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console,
+               XalParseListener* listener, uint8_t field, XalFieldResult* stoppedBy) {
+  char itemText[xal::field::kShortCapacity] = {};
+  XalField item{itemText, sizeof itemText, 0};
+  XalIDUnNode* tail = *link;
+  for (;;) {
+    auto* node = xal::arena::record<XalIDUnNode>(arena);
+    if (node == nullptr) {
+      xal::out::text(console, xal::msg::kListNodeAlloc);
+      return false;
+    }
+    XalFieldEvent heard;
+    if constexpr (xal::heard::kHeard<Observer>) heard.start = xal::source::offset(source);
+    const XalFieldResult read = xal::field::getField(&item, source, ',');
+    if constexpr (xal::heard::kHeard<Observer>) {
+      heard.end = xal::source::offset(source);
+      heard.role = XAL_ROLE_LIST_ITEM;
+      heard.field = field;
+      heard.result = read;
+      heard.delimiter = ',';
+      heard.text = item.text;
+      heard.length = item.length;
+      if (read != XAL_FIELD_OK) {
+        listener->item(listener, heard);
+        if (read != XAL_FIELD_SENTINEL) *stoppedBy = read;
+      } else {
+        heard.keyword = xal::id::numberValue(item.text) == 0;  // told before the lookup upper-cases the text
+      }
+    }
+    if (read == XAL_FIELD_SENTINEL) {
+      xal::out::text(console, xal::msg::kBreak);
+      return true;
+    }
+    if (read != XAL_FIELD_OK) {
+      xal::msg::fieldFailure(console, read, &item);
+      return false;
+    }
+    if constexpr (xal::heard::kHeard<Observer>) {
+      char raw[xal::field::kShortCapacity];
+      std::memcpy(raw, item.text, item.length + 1);
+      node->identifier = xal::id::fromField(&item);
+      heard.text = raw;
+      heard.value = node->identifier;
+      heard.keyword = heard.keyword && node->identifier != 0;
+      listener->item(listener, heard);
+    } else {
+      node->identifier = xal::id::fromField(&item);
+    }
+    tail->next = node;
+    tail = node;
+    const int after = xal::source::peek(source);
+    if (after < 0) {
+      const XalFieldResult failure = source->failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED;
+      if constexpr (xal::heard::kHeard<Observer>) *stoppedBy = failure;
+      xal::msg::fieldFailure(console, failure, &item);
+      return false;
+    }
+    if (after == static_cast<unsigned char>(endCharacter)) {
+      ++source->pos;
+      return true;
+    }
+  }
+}
+
+}  // namespace xal::list

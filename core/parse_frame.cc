@@ -36,12 +36,17 @@ XalStep copyText(XalParse* parse, const XalField* field, std::string_view messag
 }
 
 XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept) {
+  XalFieldResult read;
+  return keepTextRead(parse, delimiter, message, kept, &read);
+}
+
+XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, XalText* kept, XalFieldResult* read) {
   XalField* field = &parse->longField;
   bool inPlace = false;
-  const XalFieldResult read = xal::field::readText(field, &parse->source, delimiter, kept, &inPlace);
-  if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
-  if (read != XAL_FIELD_OK) {
-    xal::msg::fieldFailure(parse->console, read, field);
+  *read = xal::field::readText(field, &parse->source, delimiter, kept, &inPlace);
+  if (*read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
+  if (*read != XAL_FIELD_OK) {
+    xal::msg::fieldFailure(parse->console, *read, field);
     return XAL_STEP_FAIL;
   }
   // A text kept in place still takes its turn at the allocator, so that an
@@ -66,6 +71,23 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
   return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
 }
 
+void hearField(XalParse* parse, uint8_t field, XalFieldResult result, char delimiter, const char* text, size_t length,
+               uint32_t value, bool keyword) {
+  XalParseListener* listener = parse->listener;
+  XalFieldEvent event;
+  event.start = parse->heardStart;
+  event.end = xal::source::offset(&parse->source);
+  event.role = xal::heard::roleOf(listener, field);
+  event.field = field;
+  event.result = result;
+  event.delimiter = delimiter;
+  event.text = text;
+  event.length = length;
+  event.value = value;
+  event.keyword = keyword;
+  listener->field(listener, event);
+}
+
 void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo, XalOut* recordFile) {
   parse->source = XalSource{};
   parse->arena = arena;
@@ -74,6 +96,7 @@ void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo
   parse->recordFile = recordFile;
   parse->speed = nullptr;
   parse->aheadAt = nullptr;
+  parse->listener = nullptr;
   std::memset(parse->shortText, 0, sizeof parse->shortText);
   std::memset(parse->longText, 0, sizeof parse->longText);
   parse->shortField = XalField{parse->shortText, sizeof parse->shortText, 0};

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "field_reader.h"
+#include "identifier.h"
+#include "keyword_table.h"
 #include "list_reader.h"
 #include "messages.h"
 #include "out_stream.h"
+#include "parse_events.h"
 #include "record_writer.h"
 #include "source_stream.h"
 #include "speed.h"
@@ -23,6 +27,7 @@ struct XalEnv {
   XalSpeed* speed = nullptr;     // a faster way of running, or none
   const char* sourceBytes = nullptr;  // when set, the source is these bytes, read in place; the path only names it
   size_t sourceSize = 0;
+  XalParseListener* listener = nullptr;  // hears a parse run with it as observer
 };
 
 // A parse under way: the source and the parser's two working buffers.
@@ -38,6 +43,12 @@ struct XalParse {
   XalField longField;
   char shortText[xal::field::kShortCapacity];
   char longText[xal::field::kLongCapacity];
+  // Only a parse that is heard uses these: the listener, and the field read
+  // last as it stood in the source, before a keyword lookup upper-cased it.
+  XalParseListener* listener;
+  uint64_t heardStart;
+  size_t heardLength;
+  char heardText[xal::field::kShortCapacity];
 };
 
 enum XalStep : unsigned char {
@@ -65,9 +76,118 @@ XalStep copyText(XalParse* parse, const XalField* field, std::string_view messag
 // in place, else as a copy in the arena. `message` reports a failed allocation.
 XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept);
 
+// keepText, telling how the field's reading ended in `read`.
+XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, XalText* kept, XalFieldResult* read);
+
 // Allocates an identifier list's head node into `*link` and reads the list up
 // to `endCharacter`; `message` reports a head node that cannot be allocated.
 XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message);
+
+// Tells the listener of a heard parse about the field read last: read in
+// full up to `delimiter` when `result` is XAL_FIELD_OK, with what it became.
+void hearField(XalParse* parse, uint8_t field, XalFieldResult result, char delimiter, const char* text, size_t length,
+               uint32_t value, bool keyword);
+
+// The same for a field of the short buffer read in full, whose text as it
+// stood in the source was kept.
+inline void hearShortField(XalParse* parse, uint8_t field, char delimiter, uint32_t value, bool keyword) {
+  hearField(parse, field, XAL_FIELD_OK, delimiter, parse->heardText, parse->heardLength, value, keyword);
+}
+
+// The steps above, for a parse with an observer: with XalNoObserver each is
+// exactly the step above; with a listener, each field is also heard, as field
+// number `field` of the table's description.
+template <class Observer>
+XalStep readField(XalParse* parse, XalField* field, char delimiter, uint8_t index) {
+  if constexpr (!xal::heard::kHeard<Observer>) {
+    return readField(parse, field, delimiter);
+  } else {
+    parse->heardStart = xal::source::offset(&parse->source);
+    const XalFieldResult read = xal::field::getField(field, &parse->source, delimiter);
+    if (read == XAL_FIELD_OK) {
+      parse->heardLength = field->length < sizeof parse->heardText ? field->length : sizeof parse->heardText - 1;
+      std::memcpy(parse->heardText, field->text, parse->heardLength);
+      parse->heardText[parse->heardLength] = '\0';
+      return XAL_STEP_GO_ON;
+    }
+    hearField(parse, index, read, delimiter, field->text, field->length, 0, false);
+    if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
+    xal::msg::fieldFailure(parse->console, read, field);
+    return XAL_STEP_FAIL;
+  }
+}
+
+// The identifier-field rule on the short field, heard as field `index`.
+template <class Observer>
+uint32_t identifierField(XalParse* parse, uint8_t index) {
+  const uint32_t identifier = xal::id::fromField(&parse->shortField);
+  if constexpr (xal::heard::kHeard<Observer>) {
+    hearShortField(parse, index, '\t', identifier, xal::id::numberValue(parse->heardText) == 0 && identifier != 0);
+  }
+  return identifier;
+}
+
+template <class Observer>
+XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
+  if constexpr (!xal::heard::kHeard<Observer>) {
+    return numberedIdentifier(parse, identifier);
+  } else {
+    XalField* field = &parse->shortField;
+    const uint32_t number = xal::id::numberValue(field->text);
+    if (number != 0) {
+      *identifier = number;
+      hearShortField(parse, 0, '\t', number, false);
+      return XAL_STEP_GO_ON;
+    }
+    const uint32_t keyword = xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
+    hearShortField(parse, 0, '\t', keyword, true);
+    const XalStep step = readField<Observer>(parse, field, '\t', 1);
+    if (step == XAL_STEP_FAIL) return step;
+    const uint32_t sequence = xal::id::numberValue(field->text);
+    if (step == XAL_STEP_GO_ON) hearShortField(parse, 1, '\t', sequence, false);
+    *identifier = keyword + sequence;
+    return XAL_STEP_GO_ON;
+  }
+}
+
+template <class Observer>
+XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept, uint8_t index) {
+  if constexpr (!xal::heard::kHeard<Observer>) {
+    return keepText(parse, delimiter, message, kept);
+  } else {
+    parse->heardStart = xal::source::offset(&parse->source);
+    XalFieldResult read = XAL_FIELD_OK;
+    const XalStep step = keepTextRead(parse, delimiter, message, kept, &read);
+    const XalField* field = &parse->longField;
+    if (step == XAL_STEP_GO_ON) {
+      hearField(parse, index, XAL_FIELD_OK, delimiter, kept->bytes, kept->length, 0, false);
+    } else if (read != XAL_FIELD_OK) {
+      hearField(parse, index, read, delimiter, field->text, field->length, 0, false);
+    }
+    return step;
+  }
+}
+
+template <class Observer>
+XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message, uint8_t index) {
+  if constexpr (!xal::heard::kHeard<Observer>) {
+    return readList(parse, link, endCharacter, message);
+  } else {
+    parse->heardStart = xal::source::offset(&parse->source);
+    const uint64_t start = parse->heardStart;
+    *link = xal::arena::record<XalIDUnNode>(parse->arena);
+    if (*link == nullptr) {
+      xal::out::text(parse->console, message);
+      return XAL_STEP_FAIL;
+    }
+    XalFieldResult stoppedBy = XAL_FIELD_OK;
+    const bool listed = xal::list::readItems<XalParseListener>(link, &parse->source, endCharacter, parse->arena,
+                                                               parse->console, parse->listener, index, &stoppedBy);
+    parse->heardStart = start;
+    hearField(parse, index, stoppedBy, endCharacter, "", 0, 0, false);
+    return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
+  }
+}
 
 // Opens the source and sets up the buffers; prints the failure line.
 bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader);
@@ -92,14 +212,17 @@ struct XalTableReader {
 
 // One entry from where the source stands: a record allocated, its first
 // field read (the sentinel ends the table), the rest read by the table's step.
-template <class Node>
+template <class Node, class Observer = XalNoObserver>
 XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node** record) {
   *record = xal::arena::record<Node>(parse->arena);
   if (*record == nullptr) {
     xal::out::text(parse->console, xal::msg::kRecordAlloc);
     return XAL_STEP_FAIL;
   }
-  XalStep step = readField(parse, &parse->shortField, '\t');
+  if constexpr (xal::heard::kHeard<Observer>) {
+    parse->listener->entry(parse->listener, xal::source::offset(&parse->source));
+  }
+  XalStep step = readField<Observer>(parse, &parse->shortField, '\t', 0);
   if (step == XAL_STEP_END) xal::out::text(parse->console, xal::msg::kBreak);
   if (step == XAL_STEP_GO_ON) step = parseEntry(parse, *record);
   return step;
@@ -168,20 +291,28 @@ void takeAhead(XalParse* parse, Node** tail) {
 
 // Reads the table behind `*head`; `parseEntry` reads one entry's fields after
 // the first, which stands in the short field; records written while the
-// source is read are written in `layout`.
-template <class Node>
+// source is read are written in `layout`. With a listener as `Observer`, the
+// env's listener hears every entry and field, and the end of the parse.
+template <class Node, class Observer = XalNoObserver>
 uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
             const XalLayout<Node>& layout) {
   XalParse parse;
   const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
   if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
+  if constexpr (xal::heard::kHeard<Observer>) parse.listener = env->listener;
   Node* tail = *head;
   for (;;) {
     if (parse.aheadAt != nullptr) takeAhead(&parse, &tail);
     const xal::arena::Mark before = xal::arena::mark(parse.arena);
     Node* record = nullptr;
-    const XalStep read = readEntry(&parse, parseEntry, &record);
-    if (read != XAL_STEP_GO_ON) return end(&parse, read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED);
+    const XalStep read = readEntry<Node, Observer>(&parse, parseEntry, &record);
+    if (read != XAL_STEP_GO_ON) {
+      const uint8_t result = read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED;
+      if constexpr (xal::heard::kHeard<Observer>) {
+        parse.listener->end(parse.listener, result, xal::source::offset(&parse.source));
+      }
+      return end(&parse, result);
+    }
     handOn(&parse, table, record, before, &tail);
   }
 }

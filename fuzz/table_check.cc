@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "identifier.h"
+#include "keyword_table.h"
 #include "source_model.h"
 
 namespace xal::fuzz {

@@ -8,6 +8,7 @@
 
 #include "check_support.h"
 #include "support/files.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -93,6 +94,75 @@ TEST(CheckApi, PipeIsRefusedUnread) {
   EXPECT_TRUE(found[0].report.unreadable);
   ASSERT_EQ(found[0].diagnostics.size(), 1u);
   EXPECT_EQ(found[0].diagnostics[0].hint, "save the table to a file first");
+}
+
+}  // namespace
+
+namespace {
+
+const XalIndexedField* fieldNamed(const XalIndexedEntry& entry, XalTableKind kind, std::string_view name) {
+  const XalTableDescription& table = *xal::registry::ofKind(kind)->description;
+  for (const XalIndexedField& field : entry.fields) {
+    if (table.fields[field.field].name == name) return &field;
+  }
+  return nullptr;
+}
+
+// Every indexed field's byte range holds its text in the file, for a table without carriage returns.
+void expectRangesHoldTexts(const std::string& bytes, const XalIndexedField& field) {
+  if (field.role != XAL_ROLE_LIST) {
+    EXPECT_EQ(bytes.substr(field.start, field.text.size()), field.text);
+    if (field.result == XAL_FIELD_OK) {
+      EXPECT_EQ(bytes[field.end - 1], field.delimiter) << field.text;
+    }
+  }
+  for (const XalIndexedField& item : field.items) expectRangesHoldTexts(bytes, item);
+}
+
+TEST(CheckApi, IndexOfEntriesAsTheParseReadThem) {
+  const std::string talk = std::string(XAL_EXAMPLES_DIR) + "/talk.txt";
+  const std::string characters = std::string(XAL_EXAMPLES_DIR) + "/characters.txt";
+  XalCheckOptions options;
+  options.indexes = true;
+  const std::vector<XalTableFindings> found = xal::check::findInTables(
+      {XalCheckTable{talk, XAL_TABLE_TALK}, XalCheckTable{characters, XAL_TABLE_CHARACTER}}, options);
+  ASSERT_EQ(found.size(), 2u);
+  const XalEntryIndex& lines = found[0].entries;
+  ASSERT_EQ(lines.size(), 17u);  // 16 entries and the closing line
+  EXPECT_FALSE(lines.back().kept);
+  const XalIndexedEntry& hello = lines.at(1);  // "hello	1	ALAQUA	0	Good evening..."
+  EXPECT_TRUE(hello.kept);
+  EXPECT_EQ(hello.identifier, 0x80030001u);
+  const XalIndexedField* identifier = fieldNamed(hello, XAL_TABLE_TALK, "identifier");
+  ASSERT_NE(identifier, nullptr);
+  EXPECT_EQ(identifier->text, "hello");  // as written, before the lookup upper-cases it
+  EXPECT_TRUE(identifier->keyword);
+  EXPECT_EQ(identifier->role, XAL_ROLE_NUMBERED_IDENTIFIER);
+  const XalIndexedField* reference = fieldNamed(hello, XAL_TABLE_TALK, "first reference");
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->value, 0x08000001u);
+  EXPECT_EQ(reference->role, XAL_ROLE_REFERENCE);
+  const XalIndexedField* details = fieldNamed(hello, XAL_TABLE_TALK, "details");
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->delimiter, '\n');
+  EXPECT_EQ(details->text.rfind("Good evening.", 0), 0u);
+  const std::string talkBytes = xaltest::readFile(talk);
+  for (const XalIndexedEntry& entry : lines) {
+    for (const XalIndexedField& field : entry.fields) expectRangesHoldTexts(talkBytes, field);
+  }
+
+  const XalEntryIndex& people = found[1].entries;
+  ASSERT_GE(people.size(), 2u);
+  const XalIndexedField* locations = fieldNamed(people[0], XAL_TABLE_CHARACTER, "locations");
+  ASSERT_NE(locations, nullptr);
+  EXPECT_EQ(locations->role, XAL_ROLE_LIST);
+  ASSERT_FALSE(locations->items.empty());
+  EXPECT_EQ(locations->items[0].role, XAL_ROLE_LIST_ITEM);
+  EXPECT_NE(locations->items[0].value, 0u);
+  const std::string characterBytes = xaltest::readFile(characters);
+  for (const XalIndexedEntry& entry : people) {
+    for (const XalIndexedField& field : entry.fields) expectRangesHoldTexts(characterBytes, field);
+  }
 }
 
 }  // namespace

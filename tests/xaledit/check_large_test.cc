@@ -1,4 +1,4 @@
-// A table large enough that its compiler's parser runs beside the walk:
+// A large table (past the size at which the fast compilers read ahead):
 // positions, verdicts and duplicates come out as on a small table.
 #include <gtest/gtest.h>
 
@@ -16,13 +16,14 @@ std::string largeDeathTable(size_t lines) {
   return table;
 }
 
-constexpr size_t kLines = 220000;  // past the size at which a table counts as large
+constexpr size_t kLines = 220000;
+constexpr size_t kLarge = size_t{8} << 20;
 
 TEST(CheckLarge, TrapsAndVerdictAtTheirLines) {
   xaltest::TempDir dir;
   const std::string path = dir.file("deaths.txt");
   std::string table = largeDeathTable(kLines);
-  ASSERT_GE(table.size(), xal::check::kLargeTable);
+  ASSERT_GE(table.size(), kLarge);
   table += "7\tThe seventh death again\tand a notes column\n";  // line kLines + 1
   xaltest::writeFile(path, table + "END OF FILE\t\n");
   const xalcheck::CheckRun clean = xalcheck::checkOne(path, XAL_TABLE_DEATH);

@@ -21,5 +21,8 @@ struct XalCharacterNode {
 // at the sentinel, 255 after a failure.
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env);
 
+// The same parse, heard by the env's listener field by field.
+uint8_t readTableHeard(XalCharacterNode** head, const char* path, XalEnv* env);
+
 extern const XalLayout<XalCharacterNode> kCharacterLayout;
 extern const XalTool<XalCharacterNode> kCharacterTool;

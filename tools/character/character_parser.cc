@@ -3,6 +3,8 @@
 // Each complete entry is echoed as it is read.
 #include "character.h"
 
+#include "character_description.h"
+
 #include <cstring>
 
 #include "identifier.h"
@@ -34,13 +36,24 @@ void echoCharacter(XalOut* console, const XalCharacterNode* record, size_t nameL
   xal::out::text(console, " - (NULL)\n");
 }
 
+// Field numbers in the table's description.
+enum : uint8_t { kName = 1, kDescription = 2, kLocations = 3 };
+
+template <class Observer>
 XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
-  record->identifier = xal::id::fromField(&parse->shortField);
-  XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
+  record->identifier = xal::parse::identifierField<Observer>(parse, 0);
+  XalStep s = xal::parse::readField<Observer>(parse, &parse->shortField, '\t', kName);
+  if constexpr (xal::heard::kHeard<Observer>) {
+    if (s == XAL_STEP_GO_ON) xal::parse::hearShortField(parse, kName, '\t', 0, false);
+  }
   if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
   const size_t nameLength = parse->shortField.length;  // the copy ends at the field's first NUL too
-  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\t', xal::msg::kDescAlloc, &record->description);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc);
+  if (s == XAL_STEP_GO_ON) {
+    s = xal::parse::keepText<Observer>(parse, '\t', xal::msg::kDescAlloc, &record->description, kDescription);
+  }
+  if (s == XAL_STEP_GO_ON) {
+    s = xal::parse::readList<Observer>(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc, kLocations);
+  }
   if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
   return s;
 }
@@ -48,17 +61,22 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCharacter, kCharacterLayout);
+  return xal::parse::run(head, path, env, parseCharacter<XalNoObserver>, kCharacterLayout);
 }
 
-constexpr XalUsageText kCharacterUsage{"XalEditCharacter"};
+uint8_t readTableHeard(XalCharacterNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
+                                                             kCharacterLayout);
+}
+
+constexpr XalUsageText kCharacterUsage{kCharacterProgram};
 
 const XalTool<XalCharacterNode> kCharacterTool{
     .usage = kCharacterUsage.view(),
-    .defaultRecordFile = "xalCharacter.dat",
-    .kind = KIND_CHARACTER,
+    .defaultRecordFile = kCharacterDescription.recordFile.data(),
+    .kind = kCharacterDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kCharacterLayout,
     .readsAhead = true,  // its lists and kept records cost more to read than to write
-    .name = "XalEditCharacter",
+    .name = kCharacterDescription.program,
 };

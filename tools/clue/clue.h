@@ -20,5 +20,8 @@ struct XalClueNode {
 // at the sentinel, 255 after a failure.
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env);
 
+// The same parse, heard by the env's listener field by field.
+uint8_t readTableHeard(XalClueNode** head, const char* path, XalEnv* env);
+
 extern const XalLayout<XalClueNode> kClueLayout;
 extern const XalTool<XalClueNode> kClueTool;

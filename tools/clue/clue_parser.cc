@@ -2,29 +2,43 @@
 // after its last comma, details, line feed.
 #include "clue.h"
 
+#include "clue_description.h"
+
 namespace {
 
+// Field numbers in the table's description.
+enum : uint8_t { kAttachedTo = 2, kDetails = 3 };
+
+template <class Observer>
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
-  XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::readList(parse, &record->attachedTo, '\t', xal::msg::kFirstAttachedAlloc);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\n', xal::msg::kDetailsAlloc, &record->details);
+  XalStep s = xal::parse::numberedIdentifier<Observer>(parse, &record->identifier);
+  if (s == XAL_STEP_GO_ON) {
+    s = xal::parse::readList<Observer>(parse, &record->attachedTo, '\t', xal::msg::kFirstAttachedAlloc, kAttachedTo);
+  }
+  if (s == XAL_STEP_GO_ON) {
+    s = xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDetailsAlloc, &record->details, kDetails);
+  }
   return s;
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseClue, kClueLayout);
+  return xal::parse::run(head, path, env, parseClue<XalNoObserver>, kClueLayout);
 }
 
-constexpr XalUsageText kClueUsage{"XalEditClue"};
+uint8_t readTableHeard(XalClueNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
+}
+
+constexpr XalUsageText kClueUsage{kClueProgram};
 
 const XalTool<XalClueNode> kClueTool{
     .usage = kClueUsage.view(),
-    .defaultRecordFile = "xalClue.dat",
-    .kind = KIND_CLUE,
+    .defaultRecordFile = kClueDescription.recordFile.data(),
+    .kind = kClueDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kClueLayout,
     .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
-    .name = "XalEditClue",
+    .name = kClueDescription.program,
 };

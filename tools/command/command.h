@@ -19,5 +19,8 @@ struct XalCommandNode {
 // at the sentinel, 255 after a failure.
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env);
 
+// The same parse, heard by the env's listener field by field.
+uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env);
+
 extern const XalLayout<XalCommandNode> kCommandLayout;
 extern const XalTool<XalCommandNode> kCommandTool;

@@ -1,28 +1,36 @@
 // A command line: identifier, tab, data, line feed.
 #include "command.h"
 
+#include "command_description.h"
+
 #include "identifier.h"
 
 namespace {
 
+template <class Observer>
 XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
-  record->identifier = xal::id::fromField(&parse->shortField);
-  return xal::parse::keepText(parse, '\n', xal::msg::kDataAlloc, &record->data);
+  record->identifier = xal::parse::identifierField<Observer>(parse, 0);
+  return xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDataAlloc, &record->data, 1);
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCommand, kCommandLayout);
+  return xal::parse::run(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
 }
 
-constexpr XalUsageText kCommandUsage{"XalEditCommand"};
+uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
+                                                           kCommandLayout);
+}
+
+constexpr XalUsageText kCommandUsage{kCommandProgram};
 
 const XalTool<XalCommandNode> kCommandTool{
     .usage = kCommandUsage.view(),
-    .defaultRecordFile = "xalCommand.dat",
-    .kind = KIND_COMMAND,
+    .defaultRecordFile = kCommandDescription.recordFile.data(),
+    .kind = kCommandDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kCommandLayout,
-    .name = "XalEditCommand",
+    .name = kCommandDescription.program,
 };

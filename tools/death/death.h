@@ -20,5 +20,8 @@ struct XalDeathNode {
 // at the sentinel, 255 after a failure.
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env);
 
+// The same parse, heard by the env's listener field by field.
+uint8_t readTableHeard(XalDeathNode** head, const char* path, XalEnv* env);
+
 extern const XalLayout<XalDeathNode> kDeathLayout;
 extern const XalTool<XalDeathNode> kDeathTool;

@@ -1,33 +1,41 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
 #include "death.h"
 
+#include "death_description.h"
+
 #include "identifier.h"
 
 namespace {
 
+template <class Observer>
 XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
   const uint32_t number = xal::id::numberValue(parse->shortField.text);
+  if constexpr (xal::heard::kHeard<Observer>) xal::parse::hearShortField(parse, 0, '\t', number, false);
   if (number == 0) {
     xal::out::text(parse->console, xal::msg::kBadDeathNumber);
     return XAL_STEP_FAIL;
   }
   record->identifier = KIND_DEATH + number;
-  return xal::parse::keepText(parse, '\n', xal::msg::kDescAlloc, &record->description);
+  return xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDescAlloc, &record->description, 1);
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseDeath, kDeathLayout);
+  return xal::parse::run(head, path, env, parseDeath<XalNoObserver>, kDeathLayout);
 }
 
-constexpr XalUsageText kDeathUsage{"XalEditDeath"};
+uint8_t readTableHeard(XalDeathNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
+}
+
+constexpr XalUsageText kDeathUsage{kDeathProgram};
 
 const XalTool<XalDeathNode> kDeathTool{
     .usage = kDeathUsage.view(),
-    .defaultRecordFile = "xalDeath.dat",
-    .kind = KIND_DEATH,
+    .defaultRecordFile = kDeathDescription.recordFile.data(),
+    .kind = kDeathDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kDeathLayout,
-    .name = "XalEditDeath",
+    .name = kDeathDescription.program,
 };

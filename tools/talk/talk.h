@@ -21,5 +21,8 @@ struct XalTalkNode {
 // at the sentinel, 255 after a failure.
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env);
 
+// The same parse, heard by the env's listener field by field.
+uint8_t readTableHeard(XalTalkNode** head, const char* path, XalEnv* env);
+
 extern const XalLayout<XalTalkNode> kTalkLayout;
 extern const XalTool<XalTalkNode> kTalkTool;

@@ -2,38 +2,51 @@
 // number), tab, first reference, tab, second reference, tab, details, line feed.
 #include "talk.h"
 
+#include "talk_description.h"
+
 #include "identifier.h"
 
 namespace {
 
-XalStep readReference(XalParse* parse, uint32_t* reference) {
-  const XalStep s = xal::parse::readField(parse, &parse->shortField, '\t');
-  if (s == XAL_STEP_GO_ON) *reference = xal::id::fromField(&parse->shortField);
+// Field numbers in the table's description.
+enum : uint8_t { kFirstReference = 2, kSecondReference = 3, kDetails = 4 };
+
+template <class Observer>
+XalStep readReference(XalParse* parse, uint32_t* reference, uint8_t field) {
+  const XalStep s = xal::parse::readField<Observer>(parse, &parse->shortField, '\t', field);
+  if (s == XAL_STEP_GO_ON) *reference = xal::parse::identifierField<Observer>(parse, field);
   return s;
 }
 
+template <class Observer>
 XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
-  XalStep s = xal::parse::numberedIdentifier(parse, &record->identifier);
-  if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->firstReference);
-  if (s == XAL_STEP_GO_ON) s = readReference(parse, &record->secondReference);
-  if (s == XAL_STEP_GO_ON) s = xal::parse::keepText(parse, '\n', xal::msg::kDetailsAlloc, &record->details);
+  XalStep s = xal::parse::numberedIdentifier<Observer>(parse, &record->identifier);
+  if (s == XAL_STEP_GO_ON) s = readReference<Observer>(parse, &record->firstReference, kFirstReference);
+  if (s == XAL_STEP_GO_ON) s = readReference<Observer>(parse, &record->secondReference, kSecondReference);
+  if (s == XAL_STEP_GO_ON) {
+    s = xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDetailsAlloc, &record->details, kDetails);
+  }
   return s;
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseTalk, kTalkLayout);
+  return xal::parse::run(head, path, env, parseTalk<XalNoObserver>, kTalkLayout);
 }
 
-constexpr XalUsageText kTalkUsage{"XalEditTalk"};
+uint8_t readTableHeard(XalTalkNode** head, const char* path, XalEnv* env) {
+  return xal::parse::run<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
+}
+
+constexpr XalUsageText kTalkUsage{kTalkProgram};
 
 const XalTool<XalTalkNode> kTalkTool{
     .usage = kTalkUsage.view(),
-    .defaultRecordFile = "xalTalk.dat",
-    .kind = KIND_TALK,
+    .defaultRecordFile = kTalkDescription.recordFile.data(),
+    .kind = kTalkDescription.classBits,
     .readFile = fnXalEditReadFile,
     .layout = &kTalkLayout,
     .readsAhead = true,  // its identifier fields cost more to read than its record costs to write
-    .name = "XalEditTalk",
+    .name = kTalkDescription.program,
 };

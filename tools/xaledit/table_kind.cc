@@ -1,90 +1,52 @@
-// The table kinds' names and the file-name conventions.
+// The kind lookup over the registry.
 #include "table_kind.h"
 
-#include "identifier.h"
+#include "table_registry.h"
 
 namespace xal::kinds {
 
 namespace {
 
-struct KindNames {
-  XalTableKind kind;
-  std::string_view word;
-  std::string_view source;
-  std::string_view record;
-  std::string_view compiler;
-  uint32_t recordKind;
-};
-
-constexpr KindNames kNames[] = {
-    {XAL_TABLE_CHARACTER, "character", "characters.txt", "xalCharacter.dat", "XalEditCharacter", KIND_CHARACTER},
-    {XAL_TABLE_TALK, "talk", "talk.txt", "xalTalk.dat", "XalEditTalk", KIND_TALK},
-    {XAL_TABLE_CLUE, "clue", "clues.txt", "xalClue.dat", "XalEditClue", KIND_CLUE},
-    {XAL_TABLE_COMMAND, "command", "commands.txt", "xalCommand.dat", "XalEditCommand", KIND_COMMAND},
-    {XAL_TABLE_DEATH, "death", "deaths.txt", "xalDeath.dat", "XalEditDeath", KIND_DEATH},
-};
-
-const KindNames* namesOf(XalTableKind kind) {
-  for (const KindNames& names : kNames) {
-    if (names.kind == kind) return &names;
-  }
-  return nullptr;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string_view baseName(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+const XalTableDescription* describe(XalTableKind kind) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  return table != nullptr ? table->description : nullptr;
 }
 
 }  // namespace
 
 std::string_view word(XalTableKind kind) {
-  const KindNames* names = namesOf(kind);
-  return names != nullptr ? names->word : std::string_view{};
+  const XalTableDescription* table = describe(kind);
+  return table != nullptr ? table->word : std::string_view{};
 }
 
 XalTableKind fromWord(std::string_view text) {
-  for (const KindNames& names : kNames) {
-    if (names.word == text) return names.kind;
-  }
-  return XAL_TABLE_UNKNOWN;
+  const XalRegisteredTable* table = xal::registry::ofWord(text);
+  return table != nullptr ? table->description->kind : XAL_TABLE_UNKNOWN;
 }
 
 XalTableKind fromFileName(std::string_view path) {
-  const std::string_view base = baseName(path);
-  for (const KindNames& names : kNames) {
-    if (sameLetters(base, names.source) || sameLetters(base, names.record)) return names.kind;
-  }
-  return XAL_TABLE_UNKNOWN;
+  const XalRegisteredTable* table = xal::registry::ofFileName(path);
+  return table != nullptr ? table->description->kind : XAL_TABLE_UNKNOWN;
 }
 
 std::string_view sourceFileName(XalTableKind kind) {
-  const KindNames* names = namesOf(kind);
-  return names != nullptr ? names->source : std::string_view{};
+  const XalTableDescription* table = describe(kind);
+  return table != nullptr ? table->sourceFiles.front() : std::string_view{};
 }
 
 std::string_view recordFileName(XalTableKind kind) {
-  const KindNames* names = namesOf(kind);
-  return names != nullptr ? names->record : std::string_view{};
+  const XalTableDescription* table = describe(kind);
+  return table != nullptr ? table->recordFile : std::string_view{};
 }
 
 std::string_view compilerName(XalTableKind kind) {
-  const KindNames* names = namesOf(kind);
-  return names != nullptr ? names->compiler : std::string_view{};
+  const XalTableDescription* table = describe(kind);
+  return table != nullptr ? table->program : std::string_view{};
 }
 
 uint32_t recordKind(XalTableKind kind) {
-  const KindNames* names = namesOf(kind);
-  return names != nullptr ? names->recordKind : 0;
+  const XalTableDescription* table = describe(kind);
+  return table != nullptr ? table->classBits : 0;
 }
 
 }  // namespace xal::kinds

@@ -1,18 +1,11 @@
-// The five kinds of table, and how a file's name tells its kind: the names
-// of the bundled example tables and the default record file names.
+// xaledit's kind lookup: the words of --kind and how a file's name tells its
+// kind, taken from the registry of the tables.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-enum XalTableKind : unsigned char {
-  XAL_TABLE_UNKNOWN,
-  XAL_TABLE_CHARACTER,
-  XAL_TABLE_TALK,
-  XAL_TABLE_CLUE,
-  XAL_TABLE_COMMAND,
-  XAL_TABLE_DEATH,
-};
+#include "table_description.h"
 
 namespace xal::kinds {
 
@@ -23,7 +16,7 @@ inline constexpr XalTableKind kAll[] = {XAL_TABLE_CHARACTER, XAL_TABLE_TALK, XAL
 std::string_view word(XalTableKind kind);
 XalTableKind fromWord(std::string_view word);
 
-// The kind a file's name gives: its base name is the conventional source name
+// The kind a file's name gives: its base name is a source name of the kind
 // ("characters.txt", "talk.txt", "clues.txt", "commands.txt", "deaths.txt"),
 // or the default record file name ("xalCharacter.dat" ...), letter case aside.
 XalTableKind fromFileName(std::string_view path);

@@ -18,6 +18,7 @@
 #include "check/check_tables.h"
 #include "platform/terminal.h"
 #include "sheet/sheet_inputs.h"
+#include "table_registry.h"
 
 namespace xal::build {
 
@@ -136,7 +137,7 @@ void addCommand(CLI::App* app, int* status) {
   build->add_option("-o,--output", options->outputFolder,
                     "Folder of the record files (default: each table's own folder); made when missing");
   build->add_option("--kind", options->kind, "The kind of the tables named as files")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   build->add_flag("--werror", options->werror, "A table with a warning is not written either");
   build->callback([options, status] { *status = runBuild(*options); });
 }

@@ -10,6 +10,7 @@
 #include "check/diagnostic.h"
 #include "platform/terminal.h"
 #include "sheet/sheet_inputs.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -66,6 +67,17 @@ bool readWarningOptions(const std::vector<std::string>& extras, XalCheckOptions*
   return true;
 }
 
+// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt".
+std::string sourceNamesInWords() {
+  std::string names;
+  const auto tables = xal::registry::all();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (i > 0) names += i + 1 == tables.size() ? " or " : ", ";
+    names += tables[i].description->sourceFiles.front();
+  }
+  return names;
+}
+
 // A workbook's or export's tables; `sheetErrors` counts what their conversion refused.
 bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalCheckTable>* tables,
                    unsigned* sheetErrors) {
@@ -89,9 +101,8 @@ bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables
     }
     const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
-      return usageError("cannot tell what table '" + file +
-                        "' is: give --kind character|talk|clue|command|death, or name it characters.txt, talk.txt, "
-                        "clues.txt, commands.txt or deaths.txt");
+      return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
+                        ", or name it " + sourceNamesInWords());
     }
     tables->push_back(XalCheckTable{file, kind});
   }
@@ -126,7 +137,7 @@ void addCommand(CLI::App* app, int* status) {
       "check", "Check tables: every error their compiler stops at, and every way a table compiles to something "
                "other than what its author meant, at the line and column");
   sub->add_option("--kind", command->kind, "the kind of every FILE")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   sub->add_flag("--werror", command->werror, "warnings count as errors for the exit status");
   sub->add_option("--diagnostics-format", command->format, "gnu (FILE:LINE:COL: ..., the default) or json (one object a line)")
       ->check(CLI::IsMember({"gnu", "json"}));

@@ -1,7 +1,6 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
 #include <algorithm>
-#include <thread>
 
 #include "check/check_tables.h"
 #include "sheet/sheet_inputs.h"
@@ -10,8 +9,9 @@
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_bytes.h"
-#include "check/table_walk.h"
-#include "check/walk_state.h"
+#include "identifier.h"
+#include "check/table_hearing.h"
+#include "check/field_checks.h"
 #include "messages.h"
 
 namespace xal::check {
@@ -26,6 +26,7 @@ struct XalTableCheck {
   std::vector<XalReference> references;
   XalCheckReport report;
   unsigned unshown = 0;  // warnings and notes past the most that are printed
+  XalEntryIndex entries;
 };
 
 XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std::string hint) {
@@ -96,7 +97,7 @@ void reportUnreadable(XalTableCheck* check, XalMapResult result, const std::stri
   check->report.unreadable = true;
 }
 
-void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds) {
+void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds, bool indexes) {
   const XalCheckTable& table = *check->table;
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
@@ -111,29 +112,23 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   }
   const std::string_view bytes = check->source.bytes;
   const std::string_view start = bytes.substr(0, 4);
-  XalCompilerVerdict verdict;
   XalWalkSetup setup;
   setup.kind = table.kind;
   setup.enabled = enabled;
   setup.referencedKinds = referencedKinds;
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
-  XalWalkResult walk;
-  // A large table is read by the compiler's parser and the walk at the same time.
-  if (bytes.size() >= kLargeTable) {
-    std::thread compiler([&verdict, &table, bytes] { verdict = runCompilerParser(table.kind, table.path.c_str(), bytes); });
-    walk = walkTable(bytes, setup);
-    compiler.join();
-  } else {
-    verdict = runCompilerParser(table.kind, table.path.c_str(), bytes);
-    if (!(verdict.failed && looksLikeUtf16(start))) walk = walkTable(bytes, setup);
-  }
+  setup.indexes = indexes;
+  // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
+  XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
+  const XalCompilerVerdict verdict{walk.failed, walk.failureLine};
   if (verdict.failed && looksLikeUtf16(start)) {
     check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
                                          "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
     return;
   }
   check->diagnostics = std::move(walk.diagnostics);
+  check->entries = std::move(walk.index);
   check->report.warnings += walk.unshownWarnings;
   check->report.notes += walk.unshownNotes;
   check->unshown += walk.unshownWarnings + walk.unshownNotes;
@@ -142,9 +137,10 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   size_t repeats = 0;
   const std::vector<uint32_t> twice = sortAndFindRepeated(&check->defined, &repeats);
   if (!twice.empty() && findsDuplicates) {
-    // A second walk over the same bytes, only when there are duplicates, finds where the printed ones stand.
+    // A second parse of the same bytes, only when there are duplicates, finds where the printed ones stand.
     setup.duplicates = &twice;
-    XalWalkResult again = walkTable(bytes, setup);
+    setup.indexes = false;
+    XalWalkResult again = hearTable(table.path.c_str(), bytes, setup);
     const auto unplaced = static_cast<unsigned>(repeats - again.diagnostics.size());
     for (XalDiagnostic& d : again.diagnostics) check->diagnostics.push_back(std::move(d));
     check->report.warnings += unplaced;
@@ -158,7 +154,7 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
   if (enabled != nullptr && !enabled[XAL_W_UNKNOWN_REFERENCE]) return;
   for (XalTableCheck& check : *checks) {
     for (const XalReference& reference : check.references) {
-      const uint32_t kind = reference.identifier & 0xFC000000u;
+      const uint32_t kind = reference.identifier & KIND_MASK;
       const XalTableCheck* definer = nullptr;
       bool defined = false;
       for (const XalTableCheck& other : *checks) {
@@ -203,7 +199,7 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
   checks->resize(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {
     (*checks)[i].table = &tables[i];
-    checkOne(&(*checks)[i], enabled, referencedKinds);
+    checkOne(&(*checks)[i], enabled, referencedKinds, options.indexes);
   }
   checkReferences(checks, enabled);
   for (XalTableCheck& check : *checks) {
@@ -218,6 +214,7 @@ XalTableFindings findingsOf(XalTableCheck* check) {
   findings.diagnostics = std::move(check->diagnostics);
   findings.report = check->report;
   findings.unshown = check->unshown;
+  findings.entries = std::move(check->entries);
   return findings;
 }
 

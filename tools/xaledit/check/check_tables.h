@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/diagnostic.h"
+#include "check/entry_index.h"
 #include "sheet/cell_map.h"
 #include "table_kind.h"
 
@@ -35,6 +36,7 @@ struct XalCheckOptions {
   bool json = false;    // one JSON object a line instead of the GNU form
   bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
+  bool indexes = false;  // findInTables also gives each table's index of entries
 };
 
 // What the check found in one table, in counts.
@@ -43,7 +45,7 @@ struct XalCheckReport {
   unsigned warnings = 0;
   unsigned notes = 0;
   bool unreadable = false;  // the file could not be read at all (exit status 2)
-  bool readerAgreed = true;  // the checker's reading stopped where the compiler did (false: a fault of the checker)
+  bool readerAgreed = true;  // the parse's events showed where the compiler stopped (false: a fault of the checker)
 };
 
 // Everything the check found in one table.
@@ -51,12 +53,10 @@ struct XalTableFindings {
   XalDiagnostics diagnostics;  // in the order they are printed: by the spot they point at
   XalCheckReport report;       // its counts include the diagnostics not kept
   unsigned unshown = 0;        // warnings and notes past the most that are kept
+  XalEntryIndex entries;       // with the `indexes` option: every entry as the parse read it
 };
 
 namespace xal::check {
-
-// A table this large is parsed by its compiler and walked at the same time, on two threads.
-inline constexpr uint64_t kLargeTable = uint64_t{8} << 20;
 
 // Checks the tables together (references across them included): one result
 // per table, in the order given. Each file is read once.

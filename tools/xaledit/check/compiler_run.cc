@@ -2,13 +2,10 @@
 // nowhere, so that its arena is rewound behind every record.
 #include "check/compiler_run.h"
 
-#include "character.h"
 #include "check/console_tail.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
+#include "driver.h"
 #include "messages.h"
-#include "talk.h"
+#include "table_registry.h"
 
 namespace xal::check {
 
@@ -26,8 +23,12 @@ std::string lastLine(std::string text) {
   return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
 }
 
-template <class Node>
-XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path, std::string_view bytes) {
+}  // namespace
+
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
   XalConsoleTail console;
   XalArena arena;
@@ -45,38 +46,13 @@ XalCompilerVerdict runParser(const XalTool<Node>& tool, const char* path, std::s
   env.recordFile = &nowhere;
   env.sourceBytes = bytes.data() != nullptr ? bytes.data() : "";
   env.sourceSize = bytes.size();
-  Node* head = xal::arena::record<Node>(&arena);
-  uint8_t result = XAL_PARSE_FAILED;
-  if (head != nullptr) {
-    result = tool.readFile(&head, path, &env);
-  } else {
-    xal::out::text(&console.out, xal::msg::kRecordAlloc);
-  }
+  env.listener = listener;
+  const uint8_t result = listener != nullptr ? table->readHeard(path, &env) : table->readTable(path, &env);
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
   if (verdict.failed) verdict.message = lastLine(printed);
   return verdict;
-}
-
-}  // namespace
-
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return runParser(kCharacterTool, path, bytes);
-    case XAL_TABLE_TALK:
-      return runParser(kTalkTool, path, bytes);
-    case XAL_TABLE_CLUE:
-      return runParser(kClueTool, path, bytes);
-    case XAL_TABLE_COMMAND:
-      return runParser(kCommandTool, path, bytes);
-    case XAL_TABLE_DEATH:
-      return runParser(kDeathTool, path, bytes);
-    case XAL_TABLE_UNKNOWN:
-      break;
-  }
-  return XalCompilerVerdict{true, "no compiler for this kind of table"};
 }
 
 }  // namespace xal::check

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "parse_events.h"
 #include "table_kind.h"
 
 struct XalCompilerVerdict {
@@ -17,6 +18,8 @@ namespace xal::check {
 
 // Records are dropped as they complete and the console keeps only its last
 // lines, so a table of any size costs little memory.
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes);
+// With a listener, the parse is heard field by field.
+XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
+                                     XalParseListener* listener = nullptr);
 
 }  // namespace xal::check

@@ -37,6 +37,7 @@ enum XalWarning : unsigned char {
   XAL_W_DUPLICATE_IDENTIFIER,
   XAL_W_AFTER_SENTINEL,
   XAL_W_UNKNOWN_REFERENCE,
+  XAL_W_LIST_ITEM_WORDS,
   XAL_W_COUNT,
   // Errors, which no option turns off.
   XAL_E_COMPILE = XAL_W_COUNT,
@@ -60,6 +61,7 @@ using XalDiagnostics = std::vector<XalDiagnostic>;
 namespace xal::check {
 
 struct WarningInfo {
+  XalWarning warning;  // the row's own value: the table is checked against the enum row by row
   std::string_view name;
   XalLevel level;
   std::string_view description;  // one line, for -W

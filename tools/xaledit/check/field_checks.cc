@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "check/text_shape.h"
-#include "check/walk_state.h"
+#include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
 
@@ -178,7 +178,7 @@ void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view re
 void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   const std::string_view text(field.text, field.length);
   std::string message = shown(text) + " in the " + std::string(what) + " is no keyword: it becomes 0";
-  if (role == XAL_ROLE_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
+  if (role == XAL_READ_AS_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
   const std::string_view nearest = xal::shape::nearestKeyword(text);
   report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message,
          nearest.empty() ? std::string("write a keyword or a decimal number")
@@ -188,11 +188,11 @@ void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole
 // The traps of an identifier field whose number value is 0 and that is no keyword.
 void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
   const std::string_view text(field.text, field.length);
-  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  const bool first = role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED;
   if (text.empty()) {
-    if (role == XAL_ROLE_LIST_ITEM) return;  // a lone comma: an empty list
+    if (role == XAL_READ_AS_LIST_ITEM) return;  // a lone comma: an empty list
     std::string message = "the " + std::string(what) + " is empty: it becomes 0";
-    if (role == XAL_ROLE_NUMBERED) message += ", and the next field is read as the sequence number";
+    if (role == XAL_READ_AS_NUMBERED) message += ", and the next field is read as the sequence number";
     report(walk, XAL_W_LEADING_TAB, field.offset, message, "a tab typed twice?");
     return;
   }
@@ -302,7 +302,7 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
   }
   const uint32_t keyword = xal::shape::keywordValue(text);
   if (keyword != 0) return keyword;
-  const bool first = role == XAL_ROLE_FIRST || role == XAL_ROLE_NUMBERED;
+  const bool first = role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED;
   if (first && field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     report(walk, XAL_W_BYTE_ORDER_MARK, 0,
            "the file starts with a UTF-8 byte order mark: the first identifier " + shown(text) +
@@ -346,7 +346,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
 void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
   checkNumberText(walk, field, "death number", value);
   const uint32_t identifier = KIND_DEATH + value;
-  if ((identifier & 0xFC000000u) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
+  if ((identifier & KIND_MASK) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
     report(walk, XAL_W_DEATH_KIND_OVERFLOW, field.offset,
            "the death number " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
                ", which is no death",
@@ -429,6 +429,22 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
   }
 }
 
+void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
+  const std::string_view text(item.text, item.length);
+  const NumberShape shape = numberShape(text);
+  if (!shape.hasDigits || xal::id::numberValue(item.text) == 0) return;
+  size_t at = shape.digitsEnd;
+  for (size_t n; (n = xal::shape::blankAt(text, at)) != 0;) at += n;
+  if (at == shape.digitsEnd || at >= text.size()) return;  // no blank after the number, or only blanks
+  const std::string_view first = text.substr(0, shape.digitsEnd);
+  const std::string_view rest = xal::shape::trimBlanks(text.substr(at));
+  report(walk, XAL_W_LIST_ITEM_WORDS, item.offset,
+         "the " + std::string(what) + " " + shown(text) + " holds more than one item: only " +
+             std::string(xal::shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
+         "end each item with a comma: " + std::string(xal::shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
+         at);
+}
+
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
   const std::string_view text(field.text, field.length);
   if (field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -456,8 +472,8 @@ std::string describeIdentifier(uint32_t identifier) {
       }
     }
   }
-  if ((identifier & 0xFC000000u) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
-  if ((identifier & 0xFC000000u) == 0) return std::to_string(identifier);
+  if ((identifier & KIND_MASK) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
+  if ((identifier & KIND_MASK) == 0) return std::to_string(identifier);
   return hex8(identifier);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/binary_output.h"
 #include "platform/mapped_file.h"
 #include "out_stream.h"
+#include "table_registry.h"
 
 namespace xal::decode {
 
@@ -78,7 +79,7 @@ void addCommand(CLI::App* app, int* status) {
       "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();
   decode->add_option("--kind", options->kind, "The table's kind")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   decode->add_option("--format", options->format, "source (default), annotated or json")
       ->check(CLI::IsMember({"source", "annotated", "json"}));
   decode->callback([options, status] { *status = runDecode(*options); });

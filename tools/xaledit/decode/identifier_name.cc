@@ -59,7 +59,7 @@ std::string_view classOf(uint32_t identifier) {
       {KIND_ROOM, "room"}, {KIND_CHARACTER, "character"}, {KIND_DEATH, "death"},
       {KIND_CLUE, "clue"}, {KIND_COMMAND, "command"},     {KIND_TALK, "talk"},
   };
-  const uint32_t classBits = identifier & 0xFC000000u;
+  const uint32_t classBits = identifier & KIND_MASK;
   if (classBits == 0) return "none";
   for (const ClassName& c : kClasses) {
     if (classBits == c.bit) return c.name;

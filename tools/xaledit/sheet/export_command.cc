@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "sheet/sheet_commands.h"
+#include "table_registry.h"
 #include "sheet/sheet_table.h"
 #include "sheet/table_rows.h"
 #include "sheet/whole_file.h"
@@ -140,7 +141,7 @@ void addExportCommand(CLI::App* app, int* status) {
   command->add_option("TABLE", options->tables, "The tables")->required();
   command->add_option("-o,--output", options->output, "The workbook or export to write")->required();
   command->add_option("--kind", options->kind, "The kind of every TABLE")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   command->callback([options, status] { *status = runExport(*options); });
 }
 

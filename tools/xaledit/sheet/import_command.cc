@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "sheet/sheet_commands.h"
+#include "table_registry.h"
 #include "sheet/sheet_sources.h"
 #include "sheet/whole_file.h"
 
@@ -97,7 +98,7 @@ void addImportCommand(CLI::App* app, int* status) {
   command->add_option("-o,--output", options->outputFolder,
                       "Folder of the tables (default: the workbook's own folder); made when missing");
   command->add_option("--kind", options->kind, "The kind of a one-sheet workbook or an export")
-      ->check(CLI::IsMember({"character", "talk", "clue", "command", "death"}));
+      ->check(CLI::IsMember(xal::registry::words()));
   command->callback([options, status] { *status = runImport(*options); });
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <span>
 
 #include "identifier.h"
 #include "sheet/table_columns.h"
@@ -34,7 +33,7 @@ struct ColumnMap {
 };
 
 struct Conversion {
-  std::span<const XalSheetField> fields;
+  std::vector<XalSheetField> fields;
   XalSheetTable* table;
 };
 
@@ -64,7 +63,7 @@ uint32_t columnCount(const std::vector<SheetRow>& rows) {
 }
 
 // A first row is a header when at least half its cells, and one at least, name fields.
-bool isHeader(const SheetRow& row, std::span<const XalSheetField> fields) {
+bool isHeader(const SheetRow& row, const std::vector<XalSheetField>& fields) {
   size_t named = 0;
   for (const XalCell* cell : row.cells) {
     if (cell->type == XAL_CELL_TEXT && xal::columns::fieldNamed(fields, cell->text) != kUnmapped) ++named;
@@ -184,11 +183,6 @@ bool cellText(Conversion* conversion, const XalCell& cell, std::string_view fiel
 bool endsLine(XalFieldShape shape) { return shape == XAL_FIELD_LONG_LINE || shape == XAL_FIELD_LIST_LINE; }
 bool isList(XalFieldShape shape) { return shape == XAL_FIELD_LIST_TAB || shape == XAL_FIELD_LIST_LINE; }
 
-size_t longest(XalFieldShape shape) {
-  return shape == XAL_FIELD_LONG_TAB || shape == XAL_FIELD_LONG_LINE ? xal::columns::kLongFieldLength
-                                                                     : xal::columns::kShortFieldLength;
-}
-
 // The first reason the text cannot stand in its field, or empty.
 std::string faultOf(std::string_view text, const XalSheetField& field) {
   if (text.find('\t') != std::string_view::npos) return "a tab, which would split the field in two";
@@ -198,21 +192,20 @@ std::string faultOf(std::string_view text, const XalSheetField& field) {
   if (text.find('\0') != std::string_view::npos) return "a NUL character, which cuts the text short";
   if (text.find('\x1A') != std::string_view::npos) return "a character 0x1A, which ends the table where it stands";
   if (!isList(field.shape) && text == kSentinel) return "the words END OF FILE, which end the table";
-  if (!isList(field.shape) && text.size() > longest(field.shape)) {
-    return std::to_string(text.size()) + " bytes, more than the " + std::to_string(longest(field.shape)) +
-           " its field holds";
+  if (!isList(field.shape) && text.size() > field.longest) {
+    return std::to_string(text.size()) + " bytes, more than the " + std::to_string(field.longest) + " its field holds";
   }
   return {};
 }
 
-std::string listFault(std::string_view items) {
+std::string listFault(std::string_view items, size_t longest) {
   for (size_t start = 0; start < items.size();) {
     const size_t comma = items.find(',', start);
     const std::string_view item = items.substr(start, comma - start);
     if (item == kSentinel) return "the item END OF FILE, which ends the table";
-    if (item.size() > xal::columns::kShortFieldLength) {
-      return "an item of " + std::to_string(item.size()) + " bytes, more than the " +
-             std::to_string(xal::columns::kShortFieldLength) + " an item holds";
+    if (item.size() > longest) {
+      return "an item of " + std::to_string(item.size()) + " bytes, more than the " + std::to_string(longest) +
+             " an item holds";
     }
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -249,7 +242,7 @@ bool rowTexts(Conversion* conversion, const SheetRow& row, const ColumnMap& map,
       continue;
     }
     std::string fault = faultOf((*texts)[i], field);
-    if (fault.empty() && isList(field.shape)) fault = listFault((*texts)[i]);
+    if (fault.empty() && isList(field.shape)) fault = listFault((*texts)[i], field.longest);
     if (!fault.empty()) {
       say(conversion, XAL_SHEET_ERROR, cell->row, cell->column,
           "the " + std::string(field.name) + " holds " + fault);

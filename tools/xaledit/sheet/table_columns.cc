@@ -1,36 +1,38 @@
-// The designers' names of the five tables' fields and their common variants.
+// The fields come from the registry; only the variants that designers write
+// for them in a header row are kept here.
 #include "sheet/table_columns.h"
+
+#include "table_registry.h"
 
 namespace xal::columns {
 
 namespace {
 
-constexpr XalSheetField kCharacter[] = {
-    {"identifier", "id ident key keyword character", XAL_FIELD_SHORT},
-    {"name", "charactername fullname", XAL_FIELD_SHORT},
-    {"description", "desc text", XAL_FIELD_LONG_TAB},
-    {"locations", "location rooms room places", XAL_FIELD_LIST_LINE},
+// Header texts, in key form, that name a field beside its own name.
+struct FieldVariants {
+  XalTableKind kind;
+  std::string_view field;  // the registry's designer's name
+  std::string_view variants;
 };
-constexpr XalSheetField kTalk[] = {
-    {"identifier", "id ident key keyword topic", XAL_FIELD_SHORT},
-    {"sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number", XAL_FIELD_SEQUENCE},
-    {"first reference", "reference1 ref1 firstref speaker character who", XAL_FIELD_SHORT},
-    {"second reference", "reference2 ref2 secondref about subject", XAL_FIELD_SHORT},
-    {"details", "detail text line dialogue dialog", XAL_FIELD_LONG_LINE},
-};
-constexpr XalSheetField kClue[] = {
-    {"identifier", "id ident key keyword", XAL_FIELD_SHORT},
-    {"sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number", XAL_FIELD_SEQUENCE},
-    {"attached to", "attachedtolist attached attachments", XAL_FIELD_LIST_TAB},
-    {"details", "detail text description", XAL_FIELD_LONG_LINE},
-};
-constexpr XalSheetField kCommand[] = {
-    {"identifier", "id ident key keyword command word verb", XAL_FIELD_SHORT},
-    {"data", "text help description", XAL_FIELD_LONG_LINE},
-};
-constexpr XalSheetField kDeath[] = {
-    {"number", "no nr deathnumber death id identifier", XAL_FIELD_SHORT},
-    {"description", "desc text", XAL_FIELD_LONG_LINE},
+
+constexpr FieldVariants kVariants[] = {
+    {XAL_TABLE_CHARACTER, "identifier", "id ident key keyword character"},
+    {XAL_TABLE_CHARACTER, "name", "charactername fullname"},
+    {XAL_TABLE_CHARACTER, "description", "desc text"},
+    {XAL_TABLE_CHARACTER, "locations", "location rooms room places"},
+    {XAL_TABLE_TALK, "identifier", "id ident key keyword topic"},
+    {XAL_TABLE_TALK, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
+    {XAL_TABLE_TALK, "first reference", "reference1 ref1 firstref speaker character who"},
+    {XAL_TABLE_TALK, "second reference", "reference2 ref2 secondref about subject"},
+    {XAL_TABLE_TALK, "details", "detail text line dialogue dialog"},
+    {XAL_TABLE_CLUE, "identifier", "id ident key keyword"},
+    {XAL_TABLE_CLUE, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
+    {XAL_TABLE_CLUE, "attached-to list", "attachedto attached attachments"},
+    {XAL_TABLE_CLUE, "details", "detail text description"},
+    {XAL_TABLE_COMMAND, "identifier", "id ident key keyword command word verb"},
+    {XAL_TABLE_COMMAND, "data", "text help description"},
+    {XAL_TABLE_DEATH, "number", "no nr deathnumber death id identifier"},
+    {XAL_TABLE_DEATH, "description", "desc text"},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -45,24 +47,36 @@ bool listed(std::string_view variants, std::string_view wanted) {
   return false;
 }
 
-}  // namespace
+XalFieldShape shapeOf(const XalFieldDescription& field) {
+  switch (field.role) {
+    case XAL_ROLE_SEQUENCE_NUMBER:
+      return XAL_FIELD_SEQUENCE;
+    case XAL_ROLE_LIST:
+      return field.delimiter == '\n' ? XAL_FIELD_LIST_LINE : XAL_FIELD_LIST_TAB;
+    case XAL_ROLE_TEXT:
+      return field.delimiter == '\n' ? XAL_FIELD_LONG_LINE : XAL_FIELD_LONG_TAB;
+    default:
+      return XAL_FIELD_SHORT;
+  }
+}
 
-std::span<const XalSheetField> of(XalTableKind kind) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return kCharacter;
-    case XAL_TABLE_TALK:
-      return kTalk;
-    case XAL_TABLE_CLUE:
-      return kClue;
-    case XAL_TABLE_COMMAND:
-      return kCommand;
-    case XAL_TABLE_DEATH:
-      return kDeath;
-    case XAL_TABLE_UNKNOWN:
-      break;
+std::string_view variantsOf(XalTableKind kind, std::string_view field) {
+  for (const FieldVariants& entry : kVariants) {
+    if (entry.kind == kind && entry.field == field) return entry.variants;
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<XalSheetField> of(XalTableKind kind) {
+  std::vector<XalSheetField> fields;
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return fields;
+  for (const XalFieldDescription& field : table->description->fields) {
+    fields.push_back(XalSheetField{field.name, variantsOf(kind, field.name), shapeOf(field), field.buffer - 1});
+  }
+  return fields;
 }
 
 std::string key(std::string_view header) {
@@ -74,7 +88,7 @@ std::string key(std::string_view header) {
   return out;
 }
 
-size_t fieldNamed(std::span<const XalSheetField> fields, std::string_view header) {
+size_t fieldNamed(const std::vector<XalSheetField>& fields, std::string_view header) {
   const std::string wanted = key(header);
   if (wanted.empty()) return std::string_view::npos;
   for (size_t i = 0; i < fields.size(); ++i) {

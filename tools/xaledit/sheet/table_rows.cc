@@ -96,7 +96,7 @@ std::string asCompilerReads(std::string_view bytes) {
 }
 
 bool tableToSheet(std::string_view bytes, XalTableKind kind, XalSheet* sheet, std::string* error) {
-  const std::span<const XalSheetField> fields = xal::columns::of(kind);
+  const std::vector<XalSheetField> fields = xal::columns::of(kind);
   const std::string text = asCompilerReads(bytes);
   *sheet = XalSheet{};
   sheet->name = std::string(xal::kinds::sourceFileName(kind).substr(0, xal::kinds::sourceFileName(kind).size() - 4));

@@ -1,25 +1,16 @@
-// The state of one walk, shared by the table walks and the field checks.
+// The checks of single fields, and the state of one check that they share
+// with the hearing of the parse.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
-#include "check/table_walk.h"
-#include "field_reader.h"
-#include "source_stream.h"
+#include "check/table_hearing.h"
 
 struct XalWalk {
-  XalSource source;
   const XalWalkSetup* setup = nullptr;
   XalWalkResult* result = nullptr;
-  XalField shortField{};
-  XalField longField{};
-  XalField item{};
-  char shortText[xal::field::kShortCapacity] = {};
-  char itemText[xal::field::kShortCapacity] = {};
-  std::unique_ptr<char[]> longText;
   uint64_t entries = 0;  // entries begun so far, the current one included
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
@@ -35,10 +26,10 @@ struct XalFieldAt {
 
 // How an identifier field is read.
 enum XalIdentifierRole : unsigned char {
-  XAL_ROLE_FIRST,       // a line's identifier (rule a)
-  XAL_ROLE_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
-  XAL_ROLE_REFERENCE,   // a talk reference
-  XAL_ROLE_LIST_ITEM,   // a location or attached-to item
+  XAL_READ_AS_FIRST,       // a line's identifier (rule a)
+  XAL_READ_AS_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
+  XAL_READ_AS_REFERENCE,   // a talk reference
+  XAL_READ_AS_LIST_ITEM,   // a location or attached-to item
 };
 
 namespace xal::check {
@@ -82,6 +73,9 @@ void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
 
 // A text field; `endsLine` when a line feed ends it, so a tab in it is an extra field.
 void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool endsLine);
+
+// A list item whose number is followed by a space and more: only the number is stored.
+void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what);
 
 // Why the first field of a line is not what it should be, for an error's hint.
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);

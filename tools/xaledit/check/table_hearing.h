@@ -1,6 +1,6 @@
-// Walks a table's source with the compilers' own readers, entry by entry and
-// field by field: where each field starts, what each identifier becomes, and
-// every trap on the way. It stops exactly where the compiler stops.
+// Hears a table's own compiler parse, entry by entry and field by field:
+// where each field starts, what each identifier becomes, and every trap on
+// the way, with the compiler's verdict. Nothing is read but what the parse reads.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/diagnostic.h"
+#include "check/entry_index.h"
 #include "table_kind.h"
 
 // An identifier that one table refers to, and where.
@@ -17,7 +18,7 @@ struct XalReference {
   uint64_t offset;
 };
 
-// Where the compiler stops when it fails, as the walk found it.
+// Where the compiler stops when it fails, as the parse told it.
 struct XalWalkStop {
   bool failed = false;
   uint64_t offset = 0;       // where the compiler gives up
@@ -31,23 +32,27 @@ struct XalWalkSetup {
   uint32_t referencedKinds = 0;   // class bits of the other tables checked: references to them are kept
   const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
   bool keepsIdentifiers = true;  // the entries' identifiers are wanted
+  bool indexes = false;          // the entries are indexed
 };
 
 // A table with a trap on every line says so this many times, then counts the rest.
 inline constexpr size_t kMostDiagnostics = 1000;
 
 struct XalWalkResult {
-  bool opened = false;
+  bool failed = false;      // the compiler's verdict
+  std::string failureLine;  // the line it prints for its failure
   XalDiagnostics diagnostics;  // at most kMostDiagnostics
   unsigned unshownWarnings = 0;
   unsigned unshownNotes = 0;
   std::vector<uint32_t> identifiers;  // of the entries the compiler keeps, in order
   std::vector<XalReference> references;
   XalWalkStop stop;
+  XalEntryIndex index;  // when the setup asks for it
 };
 
 namespace xal::check {
 
-XalWalkResult walkTable(std::string_view bytes, const XalWalkSetup& setup);
+// `path` only names the table; its bytes are `bytes`.
+XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkSetup& setup);
 
 }  // namespace xal::check

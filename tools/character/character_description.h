@@ -1,0 +1,38 @@
+// The character table described once: its names, its fields and its record's parts.
+// A character entry: identifier, tab, name, tab, description (it may span
+// lines), tab, location list closed by a line feed after its last comma.
+#pragma once
+
+#include "field_reader.h"
+#include "identifier.h"
+#include "table_description.h"
+
+inline constexpr char kCharacterProgram[] = "XalEditCharacter";
+
+inline constexpr std::string_view kCharacterSourceFiles[] = {"characters.txt"};
+
+inline constexpr XalFieldDescription kCharacterFields[] = {
+    {XAL_ROLE_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
+    {XAL_ROLE_NAME, '\t', xal::field::kShortCapacity, "name"},
+    {XAL_ROLE_TEXT, '\t', xal::field::kLongCapacity, "description"},
+    {XAL_ROLE_LIST, '\n', xal::field::kShortCapacity, "locations"},
+};
+
+inline constexpr XalRecordPart kCharacterParts[] = {
+    {XAL_PART_WORD, "identifier", 0},
+    {XAL_PART_TEXT, "name", 1},
+    {XAL_PART_TEXT, "description", 2},
+    {XAL_PART_LIST, "locations", 3},
+};
+
+inline constexpr XalTableDescription kCharacterDescription{
+    .kind = XAL_TABLE_CHARACTER,
+    .word = "character",
+    .program = kCharacterProgram,
+    .recordFile = "xalCharacter.dat",
+    .sourceFiles = kCharacterSourceFiles,
+    .classBits = KIND_CHARACTER,
+    .fields = kCharacterFields,
+    .parts = kCharacterParts,
+    .echoes = true,
+};

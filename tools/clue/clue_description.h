@@ -1,0 +1,37 @@
+// The clue table described once: its names, its fields and its record's parts.
+// A clue line: numbered identifier, tab, attached-to list closed by a tab
+// after its last comma, details, line feed.
+#pragma once
+
+#include "field_reader.h"
+#include "identifier.h"
+#include "table_description.h"
+
+inline constexpr char kClueProgram[] = "XalEditClue";
+
+inline constexpr std::string_view kClueSourceFiles[] = {"clues.txt"};
+
+inline constexpr XalFieldDescription kClueFields[] = {
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
+    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field::kShortCapacity, "sequence number", true},
+    {XAL_ROLE_LIST, '\t', xal::field::kShortCapacity, "attached-to list"},
+    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "details"},
+};
+
+inline constexpr XalRecordPart kClueParts[] = {
+    {XAL_PART_WORD, "identifier", 0},
+    {XAL_PART_FIRST_OF_LIST, "first attached-to", 2},
+    {XAL_PART_TEXT, "details", 3},
+};
+
+inline constexpr XalTableDescription kClueDescription{
+    .kind = XAL_TABLE_CLUE,
+    .word = "clue",
+    .program = kClueProgram,
+    .recordFile = "xalClue.dat",
+    .sourceFiles = kClueSourceFiles,
+    .classBits = KIND_CLUE,
+    .fields = kClueFields,
+    .parts = kClueParts,
+    .echoes = false,
+};

@@ -1,0 +1,34 @@
+// The death table described once: its names, its fields and its record's parts.
+// A death line: a non-zero number, a tab, the description, a line feed.
+#pragma once
+
+#include "field_reader.h"
+#include "identifier.h"
+#include "table_description.h"
+
+inline constexpr char kDeathProgram[] = "XalEditDeath";
+
+inline constexpr std::string_view kDeathSourceFiles[] = {"deaths.txt"};
+
+inline constexpr XalFieldDescription kDeathFields[] = {
+    {XAL_ROLE_DEATH_NUMBER, '\t', xal::field::kShortCapacity, "number"},
+    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "description"},
+};
+
+inline constexpr XalRecordPart kDeathParts[] = {
+    {XAL_PART_WORD, "identifier", 0},
+    {XAL_PART_WORD, "second word", -1},
+    {XAL_PART_TEXT, "description", 1},
+};
+
+inline constexpr XalTableDescription kDeathDescription{
+    .kind = XAL_TABLE_DEATH,
+    .word = "death",
+    .program = kDeathProgram,
+    .recordFile = "xalDeath.dat",
+    .sourceFiles = kDeathSourceFiles,
+    .classBits = KIND_DEATH,
+    .fields = kDeathFields,
+    .parts = kDeathParts,
+    .echoes = false,
+};

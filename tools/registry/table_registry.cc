@@ -1,0 +1,108 @@
+// The five tables, one line each.
+#include "table_registry.h"
+
+#include "character.h"
+#include "character_description.h"
+#include "clue.h"
+#include "clue_description.h"
+#include "command.h"
+#include "command_description.h"
+#include "death.h"
+#include "death_description.h"
+#include "talk.h"
+#include "talk_description.h"
+
+namespace xal::registry {
+
+namespace {
+
+// A head record from the env's arena, then the table's parse behind it.
+template <class Node, uint8_t (*parse)(Node**, const char*, XalEnv*)>
+uint8_t readBehindHead(const char* path, XalEnv* env) {
+  Node* head = xal::arena::record<Node>(env->arena);
+  if (head == nullptr) {
+    xal::out::text(env->console, xal::msg::kRecordAlloc);
+    return XAL_PARSE_FAILED;
+  }
+  return parse(&head, path, env);
+}
+
+template <class Node>
+constexpr XalRegisteredTable entryOf(const XalTableDescription* description) {
+  return {description, readBehindHead<Node, fnXalEditReadFile>, readBehindHead<Node, readTableHeard>};
+}
+
+const XalRegisteredTable kTables[] = {
+    entryOf<XalCharacterNode>(&kCharacterDescription),
+    entryOf<XalTalkNode>(&kTalkDescription),
+    entryOf<XalClueNode>(&kClueDescription),
+    entryOf<XalCommandNode>(&kCommandDescription),
+    entryOf<XalDeathNode>(&kDeathDescription),
+};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view baseName(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::span<const XalRegisteredTable> all() { return kTables; }
+
+const XalRegisteredTable* ofKind(XalTableKind kind) {
+  for (const XalRegisteredTable& table : kTables) {
+    if (table.description->kind == kind) return &table;
+  }
+  return nullptr;
+}
+
+const XalRegisteredTable* ofWord(std::string_view word) {
+  for (const XalRegisteredTable& table : kTables) {
+    if (table.description->word == word) return &table;
+  }
+  return nullptr;
+}
+
+const XalRegisteredTable* ofClass(uint32_t classBits) {
+  for (const XalRegisteredTable& table : kTables) {
+    if (table.description->classBits == classBits) return &table;
+  }
+  return nullptr;
+}
+
+const XalRegisteredTable* ofFileName(std::string_view path) {
+  const std::string_view base = baseName(path);
+  for (const XalRegisteredTable& table : kTables) {
+    if (sameLetters(base, table.description->recordFile)) return &table;
+    for (const std::string_view source : table.description->sourceFiles) {
+      if (sameLetters(base, source)) return &table;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> words() {
+  std::vector<std::string> listed;
+  for (const XalRegisteredTable& table : kTables) listed.emplace_back(table.description->word);
+  return listed;
+}
+
+std::string wordsJoined(std::string_view between) {
+  std::string joined;
+  for (const XalRegisteredTable& table : kTables) {
+    if (!joined.empty()) joined += between;
+    joined += table.description->word;
+  }
+  return joined;
+}
+
+}  // namespace xal::registry

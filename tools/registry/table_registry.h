@@ -1,0 +1,43 @@
+// The registry of the five tables: each table's description, as its own
+// folder gives it, and what a tool needs to run its compiler's parser without
+// knowing its record type. Whatever differs by kind outside a table's folder
+// is taken from here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse_frame.h"
+#include "table_description.h"
+
+struct XalRegisteredTable {
+  const XalTableDescription* description;
+  // Reads the table with its compiler's parser (the file at `path`, or the
+  // env's bytes), records from the env's arena; each complete record goes to
+  // the env's record file when it has one. XAL_PARSE_OK or XAL_PARSE_FAILED.
+  uint8_t (*readTable)(const char* path, XalEnv* env);
+  // The same parse, heard field by field by the env's listener.
+  uint8_t (*readHeard)(const char* path, XalEnv* env);
+};
+
+namespace xal::registry {
+
+// The five, in the order the tables are listed everywhere: character, talk, clue, command, death.
+std::span<const XalRegisteredTable> all();
+
+// The table of that kind, word ("talk"), class bits (KIND_TALK) or file
+// name (a source name such as "talk.txt" or the default record file's,
+// letter case and folders aside); null when there is none.
+const XalRegisteredTable* ofKind(XalTableKind kind);
+const XalRegisteredTable* ofWord(std::string_view word);
+const XalRegisteredTable* ofClass(uint32_t classBits);
+const XalRegisteredTable* ofFileName(std::string_view path);
+
+// The kind words, for command-line choices; and joined ("character|talk|...") for usage texts.
+std::vector<std::string> words();
+std::string wordsJoined(std::string_view between = "|");
+
+}  // namespace xal::registry

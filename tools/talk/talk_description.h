@@ -1,0 +1,39 @@
+// The talk table described once: its names, its fields and its record's parts.
+// A talk line: numbered identifier (a number, or keyword, tab, sequence
+// number), tab, first reference, tab, second reference, tab, details, line feed.
+#pragma once
+
+#include "field_reader.h"
+#include "identifier.h"
+#include "table_description.h"
+
+inline constexpr char kTalkProgram[] = "XalEditTalk";
+
+inline constexpr std::string_view kTalkSourceFiles[] = {"talk.txt"};
+
+inline constexpr XalFieldDescription kTalkFields[] = {
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
+    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field::kShortCapacity, "sequence number", true},
+    {XAL_ROLE_REFERENCE, '\t', xal::field::kShortCapacity, "first reference"},
+    {XAL_ROLE_REFERENCE, '\t', xal::field::kShortCapacity, "second reference"},
+    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "details"},
+};
+
+inline constexpr XalRecordPart kTalkParts[] = {
+    {XAL_PART_WORD, "identifier", 0},
+    {XAL_PART_WORD, "first reference", 2},
+    {XAL_PART_WORD, "second reference", 3},
+    {XAL_PART_TEXT, "details", 4},
+};
+
+inline constexpr XalTableDescription kTalkDescription{
+    .kind = XAL_TABLE_TALK,
+    .word = "talk",
+    .program = kTalkProgram,
+    .recordFile = "xalTalk.dat",
+    .sourceFiles = kTalkSourceFiles,
+    .classBits = KIND_TALK,
+    .fields = kTalkFields,
+    .parts = kTalkParts,
+    .echoes = false,
+};

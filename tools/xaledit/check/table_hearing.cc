@@ -1,0 +1,423 @@
+// The check as a listener of the compiler's own parse: each field's traps are
+// looked for as the parse reports the field, so the checker reads nothing the
+// compiler does not, and stops exactly where it stops.
+#include "check/table_hearing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "check/compiler_run.h"
+#include "check/field_checks.h"
+#include "check/text_shape.h"
+#include "identifier.h"
+#include "table_registry.h"
+
+namespace {
+
+// One check's hearing of one parse, and what it remembers of the entry being read.
+struct XalHearing {
+  XalParseListener listener;  // first: the parse knows only this
+  XalWalk walk;
+  std::string_view bytes;
+  bool stopped = false;    // the compiler gave up, or enough duplicates are placed
+  uint64_t entryOffset = 0;  // where the entry's first field starts
+  uint32_t identifier = 0;
+  bool writtenAsNumber = false;  // a numbered identifier written as a number: no sequence number follows
+  bool smallReference = false;   // the first reference is a number no keyword is as small as
+  std::string firstReference;    // its text, kept for a shift it may turn out to be
+  uint64_t firstReferenceOffset = 0;
+  bool firstItem = true;     // of the list being read
+  bool afterNumber = false;  // the item before was a number
+  uint64_t previousItemOffset = 0;
+  std::string lastItem;      // the list's last item read, for a list that ends without its end character
+  uint64_t lastItemOffset = 0;
+};
+
+}  // namespace
+
+namespace xal::check {
+
+namespace {
+
+bool holds(const XalFieldAt& field, std::string_view what) {
+  return std::string_view(field.text, field.length).find(what) != std::string_view::npos;
+}
+
+// Notes where the compiler gives up on a field it cannot read; `reached` is
+// where the reader stood then.
+void stopAt(XalHearing* hearing, XalFieldResult read, const XalFieldAt& field, uint64_t reached, bool listItem) {
+  XalWalkStop& stop = hearing->walk.result->stop;
+  hearing->stopped = true;
+  stop.failed = true;
+  stop.fieldOffset = field.offset;
+  if (read == XAL_FIELD_TOO_LONG) {
+    stop.offset = field.offset;
+    stop.hint = listItem ? "a list item holds at most 79 characters: is the comma after the last item missing?"
+                         : "a field this long usually means a missing tab or line end before it";
+    return;
+  }
+  stop.offset = reached;
+  if (read == XAL_FIELD_UNREADABLE) {
+    stop.hint = "the file could not be read to its end";
+  } else if (holds(field, "END OF FILE")) {
+    stop.hint = "END OF FILE must be followed by a tab, not a line end (some editors strip a trailing tab)";
+  } else {
+    stop.hint = "the table must end with a line that reads END OF FILE followed by a tab";
+  }
+}
+
+// A field that is exactly END OF FILE where the table does not expect it.
+void sentinelIn(XalWalk* walk, const XalFieldAt& field, std::string_view what) {
+  report(walk, XAL_W_SENTINEL_IN_FIELD, field.offset,
+         "the " + std::string(what) + " is exactly END OF FILE: the table ends here, without this entry",
+         "change the text, or move the closing line to the start of a line of its own");
+}
+
+bool hasLineEndAfterText(const XalFieldAt& field) {
+  if (std::memchr(field.text, '\n', field.length) == nullptr) return false;
+  const std::string_view text(field.text, field.length);
+  const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  return start != std::string_view::npos && text.find('\n', start) != std::string_view::npos;
+}
+
+void noteReference(XalWalk* walk, uint32_t identifier, uint64_t offset) {
+  const uint32_t kind = identifier & KIND_MASK;
+  if (kind == 0 || (kind & (kind - 1)) != 0 || (kind & walk->setup->referencedKinds) == 0) return;
+  if (walk->shifted || walk->setup->duplicates != nullptr) return;
+  walk->result->references.push_back(XalReference{identifier, offset});
+}
+
+void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
+  XalWalk* walk = &hearing->walk;
+  if (identifier == 0) return;
+  const std::vector<uint32_t>* duplicates = walk->setup->duplicates;
+  if (duplicates == nullptr) {
+    if (walk->keepsIdentifiers) walk->result->identifiers.push_back(identifier);
+    return;
+  }
+  if (!std::binary_search(duplicates->begin(), duplicates->end(), identifier)) return;
+  const auto [first, isFirst] = walk->firstSeen.emplace(identifier, offset);
+  if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
+  const size_t before = walk->result->diagnostics.size();
+  report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
+         "the identifier " + describeIdentifier(identifier) + " is defined again: the game sees two entries",
+         "give each entry its own identifier");
+  if (walk->result->diagnostics.size() > before) {
+    walk->result->diagnostics.back().relatedOffset = first->second;
+    walk->result->diagnostics.back().relatedMessage = "first defined here";
+  }
+  // Once the most that are printed are placed, the rest are counted from the sorted identifiers.
+  if (walk->result->diagnostics.size() >= kMostDiagnostics) hearing->stopped = true;
+}
+
+// An identifier field whose number value is known; a line end in it is a missing tab.
+void checkIdentifierField(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, std::string_view what,
+                          uint32_t number) {
+  const std::string name(what);
+  const uint32_t value = checkIdentifier(walk, field, number, role, name.c_str());
+  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, name.c_str());
+}
+
+// A clue identifier written as a number and then a sequence number: the
+// number is read as the start of the attached-to list.
+bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNumber) {
+  if (!numberedAsNumber || endAt == 0 || endAt == std::string_view::npos) return false;
+  return item.substr(0, endAt).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// What a designer calls a field in a message: a list's item, a details text.
+std::string whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
+  const std::string_view name = table.fields[field].name;
+  if (item) return table.kind == XAL_TABLE_CHARACTER ? "location" : "attached-to item";
+  if (name == "details") return "details text";
+  if (name == "number") return "death number";
+  return std::string(name);
+}
+
+const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
+
+XalIndexedField indexed(const XalFieldEvent& event) {
+  XalIndexedField field;
+  field.start = event.start;
+  field.end = event.end;
+  field.role = event.role;
+  field.field = event.field;
+  field.delimiter = event.delimiter;
+  field.result = event.result;
+  field.value = event.value;
+  field.keyword = event.keyword;
+  field.text.assign(event.text, event.length);
+  return field;
+}
+
+// The index takes every field the parse reads, a list's items under the list.
+void indexField(XalHearing* hearing, const XalFieldEvent& event, bool item) {
+  if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
+  XalIndexedEntry& entry = hearing->walk.result->index.back();
+  if (item || event.role == XAL_ROLE_LIST) {
+    // A list's own event comes after its items, which wait in a list field opened by the first of them.
+    if (entry.fields.empty() || entry.fields.back().role != XAL_ROLE_LIST || entry.fields.back().field != event.field ||
+        entry.fields.back().end != 0) {
+      XalIndexedField list;
+      list.start = event.start;
+      list.role = XAL_ROLE_LIST;
+      list.field = event.field;
+      list.delimiter = tableOf(hearing).fields[event.field].delimiter;
+      entry.fields.push_back(std::move(list));
+    }
+    XalIndexedField& list = entry.fields.back();
+    if (item) {
+      list.items.push_back(indexed(event));
+    } else {
+      list.end = event.end;
+      list.result = event.result;
+    }
+    return;
+  }
+  entry.fields.push_back(indexed(event));
+}
+
+void hearEntry(XalParseListener* self, uint64_t start) {
+  auto* hearing = reinterpret_cast<XalHearing*>(self);
+  if (hearing->walk.setup->indexes) {
+    hearing->walk.result->index.emplace_back();
+    hearing->walk.result->index.back().start = start;
+  }
+  if (hearing->stopped) return;
+  ++hearing->walk.entries;
+  hearing->walk.shifted = false;
+  hearing->entryOffset = start;
+  hearing->identifier = 0;
+  hearing->writtenAsNumber = false;
+  hearing->smallReference = false;
+  hearing->firstItem = true;
+  hearing->afterNumber = false;
+}
+
+void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
+  XalWalk* walk = &hearing->walk;
+  if (number == 0) {
+    XalWalkStop& stop = walk->result->stop;
+    hearing->stopped = true;
+    stop.failed = true;
+    stop.offset = stop.fieldOffset = field.offset;
+    stop.hint = firstFieldHint(field, walk->entries);
+    if (stop.hint.empty()) stop.hint = "each death line starts with a number other than 0 and a tab";
+    return;
+  }
+  if (hasLineEndAfterText(field)) {
+    checkIdentifierField(walk, field, XAL_READ_AS_FIRST, "death number", number);
+  } else {
+    checkDeathNumber(walk, field, number);
+  }
+  hearing->identifier = KIND_DEATH + number;
+}
+
+void hearName(XalWalk* walk, const XalFieldAt& name) {
+  if (name.length == 0) {
+    report(walk, XAL_W_LEADING_TAB, name.offset, "the name is empty", "a tab typed twice?");
+  } else if (std::memchr(name.text, '\n', name.length) != nullptr) {
+    reportAcrossLines(walk, name, "name");
+  }
+  checkText(walk, name, "name", false);
+}
+
+// A talk line whose identifier is a number followed by a sequence number: the
+// fields shift, and the details take in one tab more.
+void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
+  XalWalk* walk = &hearing->walk;
+  if (!hearing->writtenAsNumber || !hearing->smallReference) return;
+  if (std::memchr(details.text, '\t', details.length) == nullptr) return;
+  if (wants(walk, XAL_W_TALK_SEQUENCE_NUMBER)) {
+    reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, hearing->firstReferenceOffset,
+                "the identifier is written as a number, so no sequence number follows it: " +
+                    hearing->firstReference + " is read as the first reference and the rest of the line shifts by one field",
+                "drop the sequence number, or write the identifier as its keyword");
+  }
+  walk->shifted = true;
+}
+
+void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
+  XalWalk* walk = &hearing->walk;
+  const XalTableDescription& table = tableOf(hearing);
+  const std::string what = whatOf(table, event.field);
+  switch (event.role) {
+    case XAL_ROLE_IDENTIFIER:
+      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
+      hearing->identifier = event.value;
+      break;
+    case XAL_ROLE_NUMBERED_IDENTIFIER:
+      hearing->writtenAsNumber = !event.keyword && event.value != 0;
+      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::id::numberValue(field.text));
+      hearing->identifier = event.value;
+      break;
+    case XAL_ROLE_SEQUENCE_NUMBER:
+      checkSequenceNumber(walk, field, false);
+      hearing->identifier += event.value;
+      break;
+    case XAL_ROLE_DEATH_NUMBER:
+      hearDeathNumber(hearing, field, event.value);
+      break;
+    case XAL_ROLE_REFERENCE:
+      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::id::numberValue(field.text));
+      noteReference(walk, event.value, field.offset);
+      if (event.field == 2) {
+        hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small
+        hearing->firstReference.assign(field.text, field.length);
+        hearing->firstReferenceOffset = field.offset;
+      }
+      break;
+    case XAL_ROLE_NAME:
+      hearName(walk, field);
+      break;
+    case XAL_ROLE_TEXT:
+      if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
+      checkText(walk, field, what.c_str(), event.delimiter == '\n');
+      break;
+    case XAL_ROLE_LIST:
+    case XAL_ROLE_LIST_ITEM:
+      break;
+  }
+}
+
+// The entry's record is complete once its last field is read in full.
+void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identifier) {
+  if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
+  XalIndexedEntry& entry = hearing->walk.result->index.back();
+  entry.identifier = identifier;
+  entry.kept = event.result == XAL_FIELD_OK && event.field + 1u == tableOf(hearing).fields.size();
+}
+
+void hearField(XalParseListener* self, const XalFieldEvent& event) {
+  auto* hearing = reinterpret_cast<XalHearing*>(self);
+  indexField(hearing, event, false);
+  if (hearing->stopped) return;
+  const XalFieldAt field{event.text, event.length, event.start};
+  if (event.result == XAL_FIELD_SENTINEL) {
+    if (event.role == XAL_ROLE_SEQUENCE_NUMBER) {
+      checkSequenceNumber(&hearing->walk, field, true);  // it counts as 0, and the entry goes on
+    } else if (event.field != 0) {
+      sentinelIn(&hearing->walk, field, whatOf(tableOf(hearing), event.field));
+    }
+    return;
+  }
+  if (event.result != XAL_FIELD_OK) {
+    if (event.role == XAL_ROLE_LIST) {
+      // The list ended with its last item: the field being read is that item.
+      stopAt(hearing, event.result, XalFieldAt{hearing->lastItem.data(), hearing->lastItem.size(), hearing->lastItemOffset},
+             event.end, true);
+    } else {
+      stopAt(hearing, event.result, field, event.end, false);
+    }
+    return;
+  }
+  hearReadField(hearing, event, field);
+  indexKept(hearing, event, hearing->identifier);
+  if (hearing->stopped) return;
+  if (event.field + 1u == tableOf(hearing).fields.size()) noteIdentifier(hearing, hearing->identifier, hearing->entryOffset);
+}
+
+// The traps of one list item read in full; `endCharacter` closes the list.
+void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const std::string& what) {
+  XalWalk* walk = &hearing->walk;
+  const std::string_view text(item.text, item.length);
+  size_t blanks = 0;
+  for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
+  const size_t endAt = text.find(endCharacter);
+  const uint32_t number = xal::id::numberValue(item.text);
+  uint32_t identifier = 0;
+  if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
+    reportShift(walk, XAL_W_LIST_SPACE, item.offset,
+                "a space after the last comma of the list: the list runs on to the next comma",
+                "remove the space after the last comma");
+  } else if (endCharacter == '\n' && !text.empty() && text.front() == '\t') {
+    reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
+                "this line has more fields than a character line: a tab follows the list's last comma",
+                "remove the extra column");
+  } else if (hearing->firstItem && sequenceAfterNumber(text, endAt, hearing->writtenAsNumber)) {
+    reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, item.offset,
+                "the identifier is written as a number, so no sequence number follows it: " +
+                    std::string(text.substr(0, endAt)) + " is read as the start of the attached-to list",
+                "drop the sequence number, or write the identifier as its keyword");
+  } else if (endAt != std::string_view::npos) {
+    reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
+                "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
+                "end every item with a comma, the last one too", endAt);
+  } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
+    reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
+                "a tab in the location " + std::string(text.substr(0, text.find('\t'))) +
+                    ": the line has more fields than a character line (a tab inside a description ends it, and "
+                    "the rest is read as the location list)",
+                "remove the tab, or the extra column");
+  } else {
+    identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what.c_str());
+    checkItemWords(walk, item, what.c_str());
+    const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (hearing->afterNumber && threeDigits && text.front() == '0') {
+      report(walk, XAL_W_THOUSANDS_SEPARATOR, hearing->previousItemOffset,
+             "a number with a thousands separator in a list is read as two items: the second, " + std::string(text) +
+                 ", is 0",
+             "write the number without separators");
+    }
+  }
+  noteReference(walk, identifier, item.offset);
+  hearing->afterNumber = number != 0;
+  hearing->previousItemOffset = item.offset;
+  hearing->firstItem = false;
+}
+
+void hearItem(XalParseListener* self, const XalFieldEvent& event) {
+  auto* hearing = reinterpret_cast<XalHearing*>(self);
+  indexField(hearing, event, true);
+  if (hearing->stopped) return;
+  const XalFieldAt item{event.text, event.length, event.start};
+  if (event.result == XAL_FIELD_SENTINEL) {
+    report(&hearing->walk, XAL_W_SENTINEL_IN_FIELD, item.offset,
+           "END OF FILE as a list item ends the list but not the table: what follows its comma starts the next field");
+    return;
+  }
+  if (event.result != XAL_FIELD_OK) {
+    stopAt(hearing, event.result, item, event.end, true);
+    return;
+  }
+  hearing->lastItem.assign(event.text, event.length);
+  hearing->lastItemOffset = event.start;
+  const XalTableDescription& table = tableOf(hearing);
+  hearListItem(hearing, item, table.fields[event.field].delimiter, whatOf(table, event.field, true));
+}
+
+// What stands after the end of the table is never read: a byte that is no
+// white space there is reported. 0x1A ends the input, as it does for the reader.
+void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
+  auto* hearing = reinterpret_cast<XalHearing*>(self);
+  if (result != XAL_PARSE_OK) return;
+  const std::string_view rest = at < hearing->bytes.size() ? hearing->bytes.substr(at) : std::string_view();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '\x1A') return;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    report(&hearing->walk, XAL_W_AFTER_SENTINEL, at + i, "the table has ended: what follows is never read");
+    return;
+  }
+}
+
+}  // namespace
+
+XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkSetup& setup) {
+  XalWalkResult result;
+  const XalRegisteredTable* table = xal::registry::ofKind(setup.kind);
+  if (table == nullptr) return result;
+  auto hearing = std::make_unique<XalHearing>();
+  hearing->listener = XalParseListener{hearEntry, hearField, hearItem, hearEnd, table->description};
+  hearing->walk.setup = &setup;
+  hearing->walk.result = &result;
+  hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
+  hearing->bytes = bytes;
+  const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
+  result.failed = verdict.failed;
+  result.failureLine = verdict.message;
+  return result;
+}
+
+}  // namespace xal::check
