@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "sheet/csv_reader.h"
+#include "sheet/sheet_sources.h"
+#include "support/files.h"
 #include "sheet/text_encoding.h"
 #include "sheet/workbook_file.h"
 #include "sheet/workbook_writers.h"
+#include "sheet/xlsx_reader.h"
 #include "sheet/zip_archive.h"
 
 namespace {
@@ -132,6 +135,30 @@ TEST(SheetWorkbook, WrittenWorkbooksReadBackCellForCell) {
   }
 }
 
+TEST(SheetWorkbook, XlsxCellsAreReadByTheirType) {
+  const std::string xml =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>1</v></c><c t=\"n\"><v>3.0</v></c><c r=\"E2\" t=\"b\"><v>1</v></c></row>"
+      "<row><c r=\"A3\"><f>1+1</f></c><c r=\"B3\" t=\"str\"><f>A1</f><v>x_x000D_y</v></c>"
+      "<c r=\"C3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D3\" t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r>"
+      "<rPh><t>phonetic</t></rPh></is></c></row></sheetData></worksheet>";
+  XalSheet sheet;
+  std::string error;
+  ASSERT_EQ(xal::xlsx::readWorksheet(xml, {"zero", "one"}, &sheet, &error), XAL_SHEET_OK) << error;
+  EXPECT_EQ(cellsOf(sheet),
+            (std::vector<std::string>{"B2=one", "C2=3.0", "E2=TRUE", "A3=", "B3=x\ry", "C3=#DIV/0!", "D3=inline"}));
+  ASSERT_EQ(sheet.cells.size(), 7u);
+  EXPECT_EQ(sheet.cells[1].type, XAL_CELL_NUMBER);
+  EXPECT_EQ(sheet.cells[3].type, XAL_CELL_NO_VALUE);
+  EXPECT_EQ(sheet.cells[5].type, XAL_CELL_ERROR);
+  EXPECT_EQ(xal::xlsx::readWorksheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                     "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>"
+                                     "</worksheet>",
+                                     {"zero"}, &sheet, &error),
+            XAL_SHEET_CORRUPT);
+  EXPECT_NE(error.find("shared string 9"), std::string::npos) << error;
+}
+
 TEST(SheetWorkbook, DamagedWorkbooksGiveAClearError) {
   const std::string good = workbookOf(XAL_SHEET_FILE_ODS, {kSheet});
   std::string flipped = good;
@@ -234,6 +261,26 @@ TEST(SheetWorkbook, ARepeatedCellThatHoldsSomethingIsCappedNotExpandedWithoutEnd
   XalWorkbook workbook;
   EXPECT_EQ(xal::sheet::readBytes(bytes, XAL_SHEET_FILE_ODS, &workbook, &error), XAL_SHEET_TOO_LARGE);
   EXPECT_NE(error.find("cells"), std::string::npos) << error;
+}
+
+TEST(SheetWorkbook, SheetsNamedForNoTableAreLeftOutAndASecondTableIsAnError) {
+  const XalSheet notes{"Notes", {{0, 0, XAL_CELL_TEXT, "to do"}}};
+  const XalSheet deaths{"Deaths", {{0, 0, XAL_CELL_TEXT, "1"}, {0, 1, XAL_CELL_TEXT, "You fall."}}};
+  const XalSheet again{"death", {{0, 0, XAL_CELL_TEXT, "2"}, {0, 1, XAL_CELL_TEXT, "You drown."}}};
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("game.xlsx"), workbookOf(XAL_SHEET_FILE_XLSX, {notes, deaths, again}));
+  XalSheetSources sources;
+  xal::sheet::readSources(dir.file("game.xlsx"), XAL_TABLE_UNKNOWN, &sources);
+  ASSERT_EQ(sources.result, XAL_SHEET_OK) << sources.error;
+  ASSERT_EQ(sources.tables.size(), 1u);
+  EXPECT_EQ(sources.tables[0].kind, XAL_TABLE_DEATH);
+  EXPECT_EQ(sources.tables[0].bytes, "1\tYou fall.\nEND OF FILE\t\n");
+  ASSERT_EQ(sources.messages.size(), 2u);
+  EXPECT_EQ(sources.messages[0].level, XAL_SHEET_NOTE);
+  EXPECT_EQ(sources.messages[0].text,
+            "sheet 'Notes' is named for no table (characters, talk, clues, commands, deaths) and is left out");
+  EXPECT_EQ(sources.messages[1].level, XAL_SHEET_ERROR);
+  EXPECT_EQ(sources.messages[1].text, "sheet 'death' is a second death table; only one sheet can hold each table");
 }
 
 }  // namespace

@@ -39,10 +39,13 @@ int importFile(const std::string& input, const ImportOptions& options) {
   }
   XalSheetSources sources;
   readSources(input, xal::kinds::fromWord(options.kind), &sources);
-  const unsigned errors = printMessages(sources, "xaledit import", stderr);
+  printMessages(sources, "xaledit import", stderr);
   if (sources.result != XAL_SHEET_OK) return kUsage;
+  for (const XalSheetMessage& message : sources.messages) {
+    if (message.level == XAL_SHEET_ERROR) return kUsage;  // two sheets for one table: nothing is written
+  }
   const std::string folder = options.outputFolder.empty() ? folderOf(input) : options.outputFolder;
-  int status = errors > 0 && sources.tables.empty() ? kNotImported : kImported;
+  int status = kImported;
   for (const XalSheetTable& table : sources.tables) {
     const std::string where = input + (table.cells.sheet.empty() ? "" : ":" + table.cells.sheet);
     const std::string target = (std::filesystem::path(folder) / xal::kinds::sourceFileName(table.kind)).string();

@@ -67,6 +67,9 @@ bool loadInputs(const std::string& path, XalTableKind kind, const char* program,
   readSources(path, kind, &sources);
   printMessages(sources, program, out);
   if (sources.result != XAL_SHEET_OK) return false;
+  for (const XalSheetMessage& message : sources.messages) {
+    if (message.level == XAL_SHEET_ERROR) return false;  // two sheets for one table: which is meant is unclear
+  }
   for (XalSheetTable& table : sources.tables) {
     XalSheetInput input;
     input.name = table.cells.sheet.empty() ? path : path + ":" + table.cells.sheet;

@@ -35,7 +35,8 @@ std::vector<std::string> inputsIn(const std::string& folder);
 
 // Reads the workbook or export at `path` and appends its tables to `inputs`;
 // what the conversion says goes to `out`, prefixed by `program` for the file
-// as a whole. False (with the reason printed) when the file cannot be read.
+// as a whole. False (with the reason printed) when the file cannot be read,
+// or holds two sheets for one table.
 bool loadInputs(const std::string& path, XalTableKind kind, const char* program, FILE* out,
                 std::vector<XalSheetInput>* inputs);
 

@@ -38,12 +38,16 @@ void readSources(const std::string& path, XalTableKind kind, XalSheetSources* so
   if (sources->result != XAL_SHEET_OK) return;
   for (const XalSheet& sheet : workbook.sheets) {
     const XalTableKind sheetKind = kindOf(*sources, workbook, sheet, kind);
+    if (sheetKind == XAL_TABLE_UNKNOWN && sheet.name.empty()) {  // an export: the file is of no use
+      sources->result = XAL_SHEET_UNSUPPORTED;
+      sources->error = "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
+                       "commands.csv or deaths.csv (or .tsv), or give --kind";
+      return;
+    }
     if (sheetKind == XAL_TABLE_UNKNOWN) {
-      fileMessage(sources, sheet.name.empty() ? XAL_SHEET_ERROR : XAL_SHEET_NOTE,
-                  sheet.name.empty() ? "its name gives no kind of table: name it talk.csv ... or give --kind"
-                                     : "sheet '" + sheet.name +
-                                           "' is named for no table (characters, talk, clues, commands, deaths) and "
-                                           "is left out");
+      fileMessage(sources, XAL_SHEET_NOTE,
+                  "sheet '" + sheet.name +
+                      "' is named for no table (characters, talk, clues, commands, deaths) and is left out");
       continue;
     }
     bool twice = false;

@@ -101,7 +101,6 @@ XalTableKind kindOfSheet(std::string_view name) {
   std::string word = key(name);
   if (word.ends_with("txt")) word.resize(word.size() - 3);  // "talk.txt", "Clues.TXT"
   if (word.ends_with("s")) word.pop_back();
-  if (word == "dialogue" || word == "line") return XAL_TABLE_TALK;
   return xal::kinds::fromWord(word);
 }
 
