@@ -44,7 +44,7 @@ namespace xal::sheet {
 
 // Limits that keep a hostile file from taking the machine's memory.
 inline constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;   // a workbook or export on disk
-inline constexpr uint64_t kMaxPartBytes = uint64_t{512} << 20;   // one part of a workbook, inflated
+inline constexpr uint64_t kMaxPartBytes = uint64_t{256} << 20;   // one part of a workbook, inflated
 inline constexpr uint64_t kMaxCells = uint64_t{4} << 20;         // cells that hold something (a million rows of a table)
 inline constexpr uint32_t kMaxRows = 1u << 20;                   // rows of a sheet (a spreadsheet's own limit)
 inline constexpr uint32_t kMaxColumns = 1u << 14;                // columns of a sheet

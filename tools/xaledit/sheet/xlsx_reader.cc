@@ -304,12 +304,20 @@ bool looksEncrypted(std::string_view bytes) { return bytes.substr(0, 8) == "\xD0
 
 XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
                              std::string* error) {
+  uint64_t cells = 0;
+  return readWorksheetCounting(xml, sharedStrings, sheet, &cells, error);
+}
+
+XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
+                                     XalSheet* sheet, uint64_t* cellsSoFar, std::string* error) {
   SheetState state;
   state.sheet = sheet;
   state.shared = &sharedStrings;
+  state.cells = *cellsSoFar;
   XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
   const XalSheetResult result = xal::xml::parse(xml, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + sheet->name + ": " + state.error;
+  *cellsSoFar = state.cells;
   return result;
 }
 
@@ -318,6 +326,7 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
   if (const XalSheetResult result = readWorkbookParts(archive, &parts, error); result != XAL_SHEET_OK) return result;
   std::vector<std::string> shared;
   if (const XalSheetResult result = readSharedStrings(archive, &shared, error); result != XAL_SHEET_OK) return result;
+  uint64_t cells = 0;  // in the whole workbook, under one limit
   for (const SheetEntry& entry : parts.sheets) {
     std::string target;
     for (const auto& [id, path] : parts.targets) {
@@ -328,7 +337,7 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
       return result;
     }
     workbook->sheets.push_back(XalSheet{entry.name, {}});
-    if (const XalSheetResult result = readWorksheet(xml, shared, &workbook->sheets.back(), error);
+    if (const XalSheetResult result = readWorksheetCounting(xml, shared, &workbook->sheets.back(), &cells, error);
         result != XAL_SHEET_OK) {
       return result;
     }

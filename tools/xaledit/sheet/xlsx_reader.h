@@ -23,4 +23,8 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
 XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
                              std::string* error);
 
+// The same, its cells counted on from `*cellsSoFar` (the workbook's so far) under the limit.
+XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
+                                     XalSheet* sheet, uint64_t* cellsSoFar, std::string* error);
+
 }  // namespace xal::xlsx
