@@ -4,18 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
 #include "decode/decode.h"
 #include "harness.h"
-#include "talk.h"
+#include "table_registry.h"
 
 namespace {
 
-template <class Node>
-std::string compile(const XalTool<Node>& tool, std::string_view source) {
+std::string compileAs(XalTableKind kind, std::string_view source) {
   xal::fuzz::writeSource(source);
   xal::fuzz::removeRecordFile();
   const char* argv[] = {"tool", xal::fuzz::sourcePath(), xal::fuzz::recordPath()};
@@ -23,27 +18,12 @@ std::string compile(const XalTool<Node>& tool, std::string_view source) {
   XalOut console;
   xal::out::openMemory(&console);
   XalEnv env{&arena, &console};
-  xal::driver::run(tool, 3, argv, &env);
+  xal::registry::ofKind(kind)->runProgram(3, argv, &env);
   xal::out::close(&console);
   xal::arena::release(&arena);
   std::string records;
   xal::fuzz::readFile(xal::fuzz::recordPath(), &records);
   return records;
-}
-
-std::string compileAs(XalTableKind kind, std::string_view source) {
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return compile(kCharacterTool, source);
-    case XAL_TABLE_TALK:
-      return compile(kTalkTool, source);
-    case XAL_TABLE_CLUE:
-      return compile(kClueTool, source);
-    case XAL_TABLE_COMMAND:
-      return compile(kCommandTool, source);
-    default:
-      return compile(kDeathTool, source);
-  }
 }
 
 XalDecodeSummary decodeInto(std::string_view file, XalTableKind kind, XalDecodeFormat format, std::string* text) {

@@ -20,7 +20,8 @@ const Trap kTraps[] = {
     {"talk/unknown_keyword.txt", "2:1", "warning", "unknown-keyword"},
     {"talk/keyword_space.txt", "1:9", "warning", "keyword-space"},
     {"talk/keyword_no_break_space.txt", "1:9", "warning", "keyword-space"},
-    {"talk/blank_line.txt", "3:1", "warning", "blank-line"},
+    {"talk/blank_line.txt", "2:1", "warning", "blank-line"},  // at the blank line itself
+    {"character/list_item_words.txt", "2:42", "warning", "list-item-words"},
     {"talk/missing_sequence_number.txt", "2:9", "warning", "talk-sequence-number"},
     {"talk/sequence_after_number.txt", "1:12", "warning", "talk-sequence-number"},
     {"talk/sequence_carries.txt", "1:7", "warning", "talk-sequence-number"},

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/identifier_name.h"
+#include "common/utf8.h"
 #include "decode_test_support.h"
 #include "identifier.h"
 

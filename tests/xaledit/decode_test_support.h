@@ -10,15 +10,11 @@
 #include <system_error>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
 #include "decode/decode.h"
 #include "support/console.h"
 #include "support/process.h"
 #include "table_kind.h"
-#include "talk.h"
+#include "table_registry.h"
 
 namespace xaltest {
 
@@ -47,36 +43,20 @@ class ScratchDir {
   std::string path_;
 };
 
-template <class Node>
-std::string compileWith(const XalTool<Node>& tool, const std::string& sourcePath, const std::string& recordPath) {
-  const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
-  XalArena arena;
-  XalOut console;  // the compiler's lines are not looked at: in memory, they cost no file
-  xal::out::openMemory(&console);
-  XalEnv env{&arena, &console};
-  xal::driver::run(tool, 3, argv, &env);
-  xal::out::close(&console);
-  xal::arena::release(&arena);
-  return readFile(recordPath);
-}
-
 // The record file that the compiler of `kind` writes for `source`.
 inline std::string compileSource(XalTableKind kind, const std::string& source, const ScratchDir& dir) {
   const std::string sourcePath = dir.file("table.src");
   const std::string recordPath = dir.file("table.dat");
   writeFile(sourcePath, source);
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      return compileWith(kCharacterTool, sourcePath, recordPath);
-    case XAL_TABLE_TALK:
-      return compileWith(kTalkTool, sourcePath, recordPath);
-    case XAL_TABLE_CLUE:
-      return compileWith(kClueTool, sourcePath, recordPath);
-    case XAL_TABLE_COMMAND:
-      return compileWith(kCommandTool, sourcePath, recordPath);
-    default:
-      return compileWith(kDeathTool, sourcePath, recordPath);
-  }
+  const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
+  XalArena arena;
+  XalOut console;  // the compiler's lines are not looked at: in memory, they cost no file
+  xal::out::openMemory(&console);
+  XalEnv env{&arena, &console};
+  xal::registry::ofKind(kind)->runProgram(3, argv, &env);
+  xal::out::close(&console);
+  xal::arena::release(&arena);
+  return readFile(recordPath);
 }
 
 struct Decoded {

@@ -1,6 +1,7 @@
 // Where the first byte that is not UTF-8 stands in texts long enough to be
 // read many bytes at a time: at each edge of those steps, and past them.
 #include "check/text_shape.h"
+#include "common/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(FirstInvalidUtf8, FindsTheFirstBadByteWhereverItStands) {
   };
   for (const Utf8Case& c : cases) {
     const std::string text = std::string(c.asciiBefore, 'a') + c.bytes + std::string(c.asciiAfter, 'b');
-    EXPECT_EQ(xal::shape::firstInvalidUtf8(text), c.expected) << c.name;
+    EXPECT_EQ(xal::utf8::firstInvalid(text), c.expected) << c.name;
   }
 }
 

@@ -28,16 +28,44 @@ uint8_t readBehindHead(const char* path, XalEnv* env) {
 }
 
 template <class Node>
+uint8_t readRecords(const char* path, XalEnv* env, const void** first) {
+  *first = nullptr;
+  Node* head = xal::arena::record<Node>(env->arena);
+  if (head == nullptr) {
+    xal::out::text(env->console, xal::msg::kRecordAlloc);
+    return XAL_PARSE_FAILED;
+  }
+  const uint8_t result = fnXalEditReadFile(&head, path, env);
+  *first = head->next;
+  return result;
+}
+
+template <class Node, const XalTool<Node>& tool>
+uint64_t writeRecords(const void* first, XalOut* file) {
+  const auto* records = static_cast<const Node*>(first);
+  fnXalEditWriteList(tool.kind, records, file, *tool.layout, nullptr);
+  uint64_t count = 0;
+  for (const Node* record = records; record != nullptr; record = record->next) ++count;
+  return count;
+}
+
+template <class Node, const XalTool<Node>& tool>
+int runProgram(int argc, const char* const* argv, XalEnv* env) {
+  return xal::driver::run(tool, argc, argv, env);
+}
+
+template <class Node, const XalTool<Node>& tool>
 constexpr XalRegisteredTable entryOf(const XalTableDescription* description) {
-  return {description, readBehindHead<Node, fnXalEditReadFile>, readBehindHead<Node, readTableHeard>};
+  return {description,          readBehindHead<Node, fnXalEditReadFile>, readBehindHead<Node, readTableHeard>,
+          readRecords<Node>,    writeRecords<Node, tool>,                runProgram<Node, tool>};
 }
 
 const XalRegisteredTable kTables[] = {
-    entryOf<XalCharacterNode>(&kCharacterDescription),
-    entryOf<XalTalkNode>(&kTalkDescription),
-    entryOf<XalClueNode>(&kClueDescription),
-    entryOf<XalCommandNode>(&kCommandDescription),
-    entryOf<XalDeathNode>(&kDeathDescription),
+    entryOf<XalCharacterNode, kCharacterTool>(&kCharacterDescription),
+    entryOf<XalTalkNode, kTalkTool>(&kTalkDescription),
+    entryOf<XalClueNode, kClueTool>(&kClueDescription),
+    entryOf<XalCommandNode, kCommandTool>(&kCommandDescription),
+    entryOf<XalDeathNode, kDeathTool>(&kDeathDescription),
 };
 
 bool sameLetters(std::string_view a, std::string_view b) {

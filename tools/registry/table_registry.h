@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "out_stream.h"
 #include "parse_frame.h"
 #include "table_description.h"
 
@@ -21,6 +22,14 @@ struct XalRegisteredTable {
   uint8_t (*readTable)(const char* path, XalEnv* env);
   // The same parse, heard field by field by the env's listener.
   uint8_t (*readHeard)(const char* path, XalEnv* env);
+  // The compiler's parse into records linked from `*first` (null: none), kept
+  // in the env's arena until it is released.
+  uint8_t (*readRecords)(const char* path, XalEnv* env, const void** first);
+  // Those records in the record file's layout; how many there are.
+  uint64_t (*writeRecords)(const void* first, XalOut* file);
+  // A whole run of the compiler's program, as its main runs it (the plain path
+  // unless the env has a speed part).
+  int (*runProgram)(int argc, const char* const* argv, XalEnv* env);
 };
 
 namespace xal::registry {

@@ -16,7 +16,8 @@
 #include "build/compile_table.h"
 #include "build/output_guard.h"
 #include "check/check_tables.h"
-#include "platform/terminal.h"
+#include "common/color_choice.h"
+#include "common/exit_status.h"
 #include "sheet/sheet_inputs.h"
 #include "table_registry.h"
 
@@ -31,9 +32,9 @@ struct BuildOptions {
   bool werror = false;
 };
 
-constexpr int kBuilt = 0;
-constexpr int kNotBuilt = 1;
-constexpr int kUsage = 2;
+constexpr int kBuilt = XAL_EXIT_OK;
+constexpr int kNotBuilt = XAL_EXIT_FAILED;
+constexpr int kUsage = XAL_EXIT_USAGE;
 
 std::string counted(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -107,7 +108,7 @@ int runBuild(const BuildOptions& options) {
   }
   XalCheckOptions checkOptions;
   checkOptions.werror = options.werror;
-  checkOptions.color = xal::terminal::standardErrorShowsColor() && std::getenv("NO_COLOR") == nullptr;
+  checkOptions.color = xal::color_choice::forStandardError();
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
   for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {

@@ -8,7 +8,8 @@
 #include "check/check_command.h"
 #include "check/check_tables.h"
 #include "check/diagnostic.h"
-#include "platform/terminal.h"
+#include "common/color_choice.h"
+#include "common/exit_status.h"
 #include "sheet/sheet_inputs.h"
 #include "table_registry.h"
 
@@ -113,20 +114,22 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   XalCheckOptions options;
   options.werror = command.werror;
   options.json = command.format == "json";
-  const char* noColor = std::getenv("NO_COLOR");
-  options.color = !options.json && xal::terminal::standardErrorShowsColor() && (noColor == nullptr || *noColor == '\0');
+  options.color = !options.json && xal::color_choice::forStandardError();
   bool list = false;
-  if (!readWarningOptions(sub->remaining(), &options, &list)) return 2;
+  if (!readWarningOptions(sub->remaining(), &options, &list)) return XAL_EXIT_USAGE;
   if (list) {
     listWarnings();
-    if (command.files.empty()) return 0;
+    if (command.files.empty()) return XAL_EXIT_OK;
   }
-  if (command.files.empty()) return usageError("no table to check (see --help)") ? 2 : 2;
+  if (command.files.empty()) {
+    usageError("no table to check (see --help)");
+    return XAL_EXIT_USAGE;
+  }
   std::vector<XalCheckTable> tables;
   unsigned sheetErrors = 0;
-  if (!tablesOf(command, &tables, &sheetErrors)) return 2;
+  if (!tablesOf(command, &tables, &sheetErrors)) return XAL_EXIT_USAGE;
   const int status = exitStatus(checkTables(tables, options, stderr), options.werror);
-  return sheetErrors > 0 && status == 0 ? 1 : status;
+  return sheetErrors > 0 && status == XAL_EXIT_OK ? XAL_EXIT_FAILED : status;
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
 #include "check/table_bytes.h"
+#include "common/exit_status.h"
 #include "identifier.h"
 #include "check/table_hearing.h"
 #include "check/field_checks.h"
+#include "common/identifier_name.h"
 #include "messages.h"
 
 namespace xal::check {
@@ -167,7 +169,7 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
       d.level = XAL_LEVEL_WARNING;
       d.name = XAL_W_UNKNOWN_REFERENCE;
       d.offset = reference.offset;
-      d.message = describeIdentifier(reference.identifier) + " is referred to here, but " + definer->table->path +
+      d.message = xal::names::describe(reference.identifier) + " is referred to here, but " + definer->table->path +
                   " defines no such entry";
       d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
       check.diagnostics.push_back(std::move(d));
@@ -257,10 +259,10 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
 }
 
 int exitStatus(const std::vector<XalCheckReport>& reports, bool werror) {
-  int status = 0;
+  int status = XAL_EXIT_OK;
   for (const XalCheckReport& report : reports) {
-    if (report.unreadable) return 2;
-    if (report.errors > 0 || (werror && report.warnings > 0)) status = 1;
+    if (report.unreadable) return XAL_EXIT_USAGE;
+    if (report.errors > 0 || (werror && report.warnings > 0)) status = XAL_EXIT_FAILED;
   }
   return status;
 }

@@ -3,6 +3,7 @@
 #include "check/compiler_run.h"
 
 #include "check/console_tail.h"
+#include "common/last_line.h"
 #include "driver.h"
 #include "messages.h"
 #include "table_registry.h"
@@ -16,12 +17,6 @@ namespace {
 bool dropBytes(XalOut*, const char*, size_t) { return true; }
 bool nothingFailed(XalOut*) { return true; }
 XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
-
-std::string lastLine(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  const size_t lineFeed = text.rfind('\n');
-  return lineFeed == std::string::npos ? text : text.substr(lineFeed + 1);
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   const std::string printed = xal::tail::finish(&console);
   xal::arena::release(&arena);
   verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
-  if (verdict.failed) verdict.message = lastLine(printed);
+  if (verdict.failed) verdict.message = xal::last_line::of(printed);
   return verdict;
 }
 

@@ -53,6 +53,7 @@ struct XalDiagnostic {
   std::string message;
   std::string hint;               // empty when the fix is not plain
   uint64_t relatedOffset = 0;     // where a note points (the first definition of a duplicate)
+  uint64_t relatedAdvance = 0;    // characters, as the compiler reads them, from there to the spot meant
   std::string relatedMessage;     // empty: no related note
 };
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "check/text_shape.h"
+#include "common/identifier_name.h"
+#include "common/utf8.h"
 #include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
@@ -147,31 +149,58 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
   const bool spaced = before.find(' ') != std::string_view::npos;
   const std::string message = "the " + std::string(what) + " runs on past the end of its line into the next: this line has fewer tabs than a " +
                               kindWord(walk) + " line needs";
+  const size_t reported = walk->result->diagnostics.size();
   if (spaced) {
     reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?", lineFeed);
   } else {
     reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
   }
+  noteRunInto(walk, reported, field, lineFeed);
+}
+
+void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t lastLineFeed) {
+  if (walk->result->diagnostics.size() <= before) return;
+  XalDiagnostic& d = walk->result->diagnostics.back();
+  d.relatedOffset = field.offset;
+  d.relatedAdvance = lastLineFeed + 1;
+  d.relatedMessage = "it runs on into this line";
+}
+
+void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next) {
+  const std::string_view text(field.text, field.length);
+  const size_t lastLineFeed = text.rfind('\n');
+  if (lastLineFeed == std::string_view::npos) return;
+  const std::string_view tail = xal::shape::trimWhiteSpace(text.substr(lastLineFeed + 1));
+  const bool identifierLike = !tail.empty() && (xal::shape::keywordValue(tail) != 0 ||
+                                                tail.find_first_not_of("0123456789") == std::string_view::npos ||
+                                                xal::shape::looksLikeSentinel(tail));
+  if (!identifierLike) return;
+  const size_t before = walk->result->diagnostics.size();
+  reportShift(walk, XAL_W_MISSING_FIELDS, field.offset,
+              "the " + std::string(what) + " runs on past the end of its entry into the next one: the tab before the " +
+                  next + " is missing on this line",
+              "a space typed instead of a tab?", lastLineFeed);
+  noteRunInto(walk, before, field, lastLineFeed);
 }
 
 namespace {
 
 // A first field that starts with line feeds: a blank line before the entry.
+// It is reported at the blank line, where the field starts.
 void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view rest, const char* what) {
-  const size_t at = static_cast<size_t>(rest.data() - field.text);
   if (xal::shape::looksLikeSentinel(rest)) {
     reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
                 "a blank line before END OF FILE hides it: the closing line is read as one more entry",
-                "delete the blank line", at);
+                "delete the blank line");
   } else if (const uint32_t value = xal::shape::keywordValue(rest); value != 0) {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
                 "a blank line before this line: its " + std::string(what) + " is read as a line feed and " + shown(rest) +
                     ", which is no keyword, so it becomes 0",
-                "delete the blank line", at);
+                "delete the blank line");
   } else {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
                 "a blank line before this line: its " + std::string(what) + " is read with the line feed before it",
-                "delete the blank line", at);
+                "delete the blank line");
   }
 }
 
@@ -196,12 +225,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     report(walk, XAL_W_LEADING_TAB, field.offset, message, "a tab typed twice?");
     return;
   }
-  if (checkHexNumber(walk, field, what)) return;
-  const NumberShape shape = numberShape(text);
-  if (shape.hasDigits) {
-    checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
-    return;
-  }
+  // A line end inside comes first: whatever else the field holds, its line lacks a tab.
   const size_t lineFeed = text.find('\n');
   if (lineFeed != std::string_view::npos) {
     const std::string_view rest = xal::shape::trimWhiteSpace(text);
@@ -212,6 +236,12 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     } else {
       reportAcrossLines(walk, field, what);
     }
+    return;
+  }
+  if (checkHexNumber(walk, field, what)) return;
+  const NumberShape shape = numberShape(text);
+  if (shape.hasDigits) {
+    checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
     return;
   }
   if (first && xal::shape::looksLikeSentinel(text)) {
@@ -225,7 +255,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     const uint32_t unquoted = xal::shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
-               (unquoted != 0 ? " instead of " + describeIdentifier(unquoted) : std::string()),
+               (unquoted != 0 ? " instead of " + xal::names::describe(unquoted) : std::string()),
            "save the table without quotes (text qualifier: none)");
     return;
   }
@@ -233,7 +263,7 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   if (trimmed.size() != text.size() && xal::shape::keywordValue(trimmed) != 0) {
     report(walk, XAL_W_KEYWORD_SPACE, field.offset,
            "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
-               describeIdentifier(xal::shape::keywordValue(trimmed)),
+               xal::names::describe(xal::shape::keywordValue(trimmed)),
            "remove the space (or no-break space)");
     return;
   }
@@ -385,7 +415,7 @@ TextMarks marksOf(std::string_view text) {
 // The first byte that is not UTF-8; all before the first byte past ASCII is.
 size_t invalidUtf8At(std::string_view text, size_t nonAscii) {
   if (nonAscii == std::string_view::npos) return std::string_view::npos;
-  const size_t bad = xal::shape::firstInvalidUtf8(text.substr(nonAscii));
+  const size_t bad = xal::utf8::firstInvalid(text.substr(nonAscii));
   return bad == std::string_view::npos ? bad : nonAscii + bad;
 }
 
@@ -459,22 +489,6 @@ std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
     return "the first line looks like a header row of column names: delete it";
   }
   return {};
-}
-
-std::string describeIdentifier(uint32_t identifier) {
-  for (const auto& keyword : xal::keyword::kTable) {
-    if (keyword.value == identifier) return std::string(keyword.word) + " (" + hex8(identifier) + ")";
-  }
-  if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {
-    for (const auto& keyword : xal::keyword::kTable) {
-      if ((keyword.value & 0xFFFFu) == 0 && keyword.value == (identifier & 0xFFFF0000u)) {
-        return std::string(keyword.word) + "+" + std::to_string(identifier & 0xFFFFu) + " (" + hex8(identifier) + ")";
-      }
-    }
-  }
-  if ((identifier & KIND_MASK) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex8(identifier) + ")";
-  if ((identifier & KIND_MASK) == 0) return std::to_string(identifier);
-  return hex8(identifier);
 }
 
 }  // namespace xal::check

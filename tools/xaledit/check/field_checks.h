@@ -65,6 +65,14 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
 // space typed instead of a tab.
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what);
 
+// Points the diagnostic added last (if any was added after `before`) at the
+// line after `lastLineFeed` in the field, the line it ran into.
+void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t lastLineFeed);
+
+// A text read up to a tab whose last line is an identifier: it ran into the
+// next entry, past the tab missing before the `next` field.
+void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next);
+
 // A talk or clue sequence number, read after a keyword.
 void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel);
 
@@ -80,7 +88,5 @@ void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what);
 // Why the first field of a line is not what it should be, for an error's hint.
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);
 
-// "HELLO+2 (0x80030002)", "ALAQUA (0x08000001)", "0x0000000C".
-std::string describeIdentifier(uint32_t identifier);
 
 }  // namespace xal::check

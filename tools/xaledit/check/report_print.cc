@@ -8,6 +8,7 @@
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
+#include "common/utf8.h"
 
 namespace xal::check {
 
@@ -45,10 +46,12 @@ const char* levelWord(XalLevel level) {
 }
 
 // One column of a shown source line: a tab as an arrow, so that the caret
-// lines up and the tabs can be seen; a byte that is no text as '?'.
+// lines up and the tabs can be seen; a byte that is no text as '?'. A column
+// takes the cells a terminal gives it: two for a wide character or an emoji.
 struct ShownColumn {
   size_t length;          // bytes of the line it stands for
   std::string_view text;  // into the line, or the arrow or '?'
+  unsigned cells = 1;
 };
 
 ShownColumn columnAt(std::string_view line, size_t at) {
@@ -56,10 +59,9 @@ ShownColumn columnAt(std::string_view line, size_t at) {
   if (c == '\t') return {1, "\xE2\x86\x92"};
   if (c < 0x20 || c == 0x7F) return {1, "?"};
   if (c < 0x80) return {1, line.substr(at, 1)};
-  const size_t bad = xal::shape::firstInvalidUtf8(line.substr(at, 4));
-  const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-  if (bad == 0 || at + length > line.size() || (bad != std::string_view::npos && bad < length)) return {1, "?"};
-  return {length, line.substr(at, length)};
+  const size_t length = xal::utf8::sequenceLength(line.substr(at, 4));
+  if (length == 0) return {1, "?"};
+  return {length, line.substr(at, length), xal::utf8::displayWidth(line.substr(at, length))};
 }
 
 // How many columns a line shows, and the column of the caret: counted
@@ -79,22 +81,30 @@ ShownLine showLine(std::string_view line, uint64_t caretByte) {
   return shown;
 }
 
-// The columns [first, last) of the line.
-std::string shownColumns(std::string_view line, size_t first, size_t last) {
+// The columns [first, last) of the line, and the cells they take on a terminal.
+std::string shownColumns(std::string_view line, size_t first, size_t last, size_t* cells = nullptr) {
   std::string text;
   text.reserve(line.size() + 2 * (last - first));  // an arrow takes three bytes for a tab's one
   size_t column = 0;
+  size_t taken = 0;
   for (size_t i = 0; i < line.size() && column < last; ++column) {
     const auto c = static_cast<unsigned char>(line[i]);
     if (c >= 0x20 && c < 0x7F) {  // the common case, shown as it is
-      if (column >= first) text += static_cast<char>(c);
+      if (column >= first) {
+        text += static_cast<char>(c);
+        ++taken;
+      }
       ++i;
       continue;
     }
     const ShownColumn shown = columnAt(line, i);
-    if (column >= first) text += shown.text;
+    if (column >= first) {
+      text += shown.text;
+      taken += shown.cells;
+    }
     i += shown.length;
   }
+  if (cells != nullptr) *cells = taken;
   return text;
 }
 
@@ -110,7 +120,9 @@ void printSource(FILE* out, const XalPosition& position, bool color) {
   text += shownColumns(position.text, first, last);
   if (last < shown.columns) text += "...";
   std::fprintf(out, " %s\n", text.c_str());
-  const std::string pad((first > 0 ? 3 : 0) + shown.caret - first, ' ');
+  size_t cellsBeforeCaret = 0;
+  shownColumns(position.text, first, shown.caret, &cellsBeforeCaret);
+  const std::string pad((first > 0 ? 3 : 0) + cellsBeforeCaret, ' ');
   std::fprintf(out, " %s%s^%s\n", pad.c_str(), color ? kCaretColor : "", color ? kReset : "");
 }
 
@@ -158,7 +170,7 @@ std::string jsonString(std::string_view bytes) {
     } else if (c >= 0x80) {
       const std::string_view rest = bytes.substr(i, 4);
       const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      const size_t bad = xal::shape::firstInvalidUtf8(rest);
+      const size_t bad = xal::utf8::firstInvalid(rest);
       if (bad == 0 || i + length > bytes.size() || (bad != std::string_view::npos && bad < length)) {
         std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
         out += escaped;
@@ -182,7 +194,7 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
     spots.push_back(xal::lines::advanced(source, d.offset, d.advance));
-    if (!d.relatedMessage.empty()) spots.push_back(d.relatedOffset);
+    if (!d.relatedMessage.empty()) spots.push_back(xal::lines::advanced(source, d.relatedOffset, d.relatedAdvance));
   }
   std::vector<uint64_t> sorted = spots;
   std::sort(sorted.begin(), sorted.end());

@@ -9,6 +9,7 @@
 
 #include "check/compiler_run.h"
 #include "check/field_checks.h"
+#include "common/identifier_name.h"
 #include "check/text_shape.h"
 #include "identifier.h"
 #include "table_registry.h"
@@ -101,7 +102,7 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
   if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
-         "the identifier " + describeIdentifier(identifier) + " is defined again: the game sees two entries",
+         "the identifier " + xal::names::describe(identifier) + " is defined again: the game sees two entries",
          "give each entry its own identifier");
   if (walk->result->diagnostics.size() > before) {
     walk->result->diagnostics.back().relatedOffset = first->second;
@@ -273,6 +274,9 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       break;
     case XAL_ROLE_TEXT:
       if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
+      if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
+        checkDescriptionRunOn(walk, field, what.c_str(), std::string(table.fields[event.field + 1u].name).c_str());
+      }
       checkText(walk, field, what.c_str(), event.delimiter == '\n');
       break;
     case XAL_ROLE_LIST:
@@ -378,6 +382,14 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
     return;
   }
   if (event.result != XAL_FIELD_OK) {
+    const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
+    if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
+      // The item took in the list's end: the comma after the last item is missing where the list ends.
+      reportShift(&hearing->walk, XAL_W_LIST_MISSING_COMMA, item.offset,
+                  "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
+                  "end every item with a comma, the last one too",
+                  static_cast<uint64_t>(std::string_view(event.text, event.length).find(endCharacter)));
+    }
     stopAt(hearing, event.result, item, event.end, true);
     return;
   }

@@ -47,13 +47,6 @@ unsigned tabOrNonAscii16(const unsigned char* bytes, size_t count) {
   return static_cast<unsigned>(_mm_movemask_epi8(marks));
 }
 
-// Whether none of the 64 bytes has its high bit set: one test for four loads.
-bool allAscii64(const unsigned char* bytes) {
-  const auto* chunks = reinterpret_cast<const __m128i*>(bytes);
-  const __m128i either = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(chunks), _mm_loadu_si128(chunks + 1)),
-                                      _mm_or_si128(_mm_loadu_si128(chunks + 2), _mm_loadu_si128(chunks + 3)));
-  return _mm_movemask_epi8(either) == 0;
-}
 #endif
 
 }  // namespace
@@ -105,62 +98,6 @@ std::string_view nearestKeyword(std::string_view text) {
     }
   }
   return best;
-}
-
-size_t firstInvalidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    // Sixty-four, sixteen, then eight ASCII bytes at a time: the common case.
-#if defined(__SSE2__)
-    if (i + 64 <= size && allAscii64(bytes + i)) {
-      i += 64;
-      continue;
-    }
-    if (i + 16 <= size &&
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
-      i += 16;
-      continue;
-    }
-#endif
-    if (i + 8 <= size) {
-      uint64_t word;
-      std::memcpy(&word, bytes + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned c = bytes[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = 0;
-    unsigned least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      least = 0x10000;
-    } else {
-      return i;
-    }
-    if (i + extra >= size) return i;  // cut short by the end of the text
-    unsigned code = c & (0x3Fu >> extra);
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return i;
-      code = (code << 6) | (bytes[i + k] & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-    i += extra + 1;
-  }
-  return std::string_view::npos;
 }
 
 size_t firstTabOrNonAscii(std::string_view text) {

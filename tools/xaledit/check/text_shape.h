@@ -24,9 +24,6 @@ uint32_t keywordValue(std::string_view text);
 // The closest keyword within a small edit distance, empty when none is close.
 std::string_view nearestKeyword(std::string_view text);
 
-// Offset of the first byte that is not valid UTF-8, or npos.
-size_t firstInvalidUtf8(std::string_view text);
-
 // Offset of the first tab or byte past ASCII, or npos: one pass over a long
 // text finds both what ends a field early and where UTF-8 needs a look.
 size_t firstTabOrNonAscii(std::string_view text);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/identifier_name.h"
+#include "common/utf8.h"
 #include "identifier.h"
 
 namespace xal::decode {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/exit_status.h"
 #include "decode/decode.h"
 #include "platform/binary_output.h"
 #include "platform/mapped_file.h"
@@ -38,13 +39,13 @@ int runDecode(const DecodeOptions& options) {
                  "xaledit decode: %s: error: its name does not tell the table's kind; name it xalCharacter.dat, "
                  "xalTalk.dat, xalClue.dat, xalCommand.dat or xalDeath.dat, or give --kind\n",
                  options.path.c_str());
-    return 2;
+    return XAL_EXIT_USAGE;
   }
   XalMappedFile file;
   std::string reason;
   if (xal::mapped::open(&file, options.path.c_str(), &reason) != XAL_MAP_OK) {
     std::fprintf(stderr, "xaledit decode: %s: error: cannot read it: %s\n", options.path.c_str(), reason.c_str());
-    return 2;
+    return XAL_EXIT_USAGE;
   }
   XalOut out;
   xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
@@ -56,13 +57,13 @@ int runDecode(const DecodeOptions& options) {
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
                  describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
-    return 1;
+    return XAL_EXIT_FAILED;
   }
   if (!written) {
     std::fprintf(stderr, "xaledit decode: error: cannot write to standard output\n");
-    return 2;
+    return XAL_EXIT_USAGE;
   }
-  return 0;
+  return XAL_EXIT_OK;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "decode/identifier_name.h"
-#include "decode/utf8.h"
+#include "common/identifier_name.h"
+#include "common/utf8.h"
 
 namespace xal::decode {
 

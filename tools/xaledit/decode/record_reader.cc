@@ -4,23 +4,71 @@
 // longer than the buffer) and every word is one that some field yields.
 #include "decode/record_reader.h"
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "field_reader.h"
 #include "identifier.h"
+#include "table_registry.h"
 
 namespace xal::records {
 
 namespace {
 
-constexpr size_t kShortLongest = xal::field::kShortCapacity - 1;
-constexpr size_t kLongLongest = xal::field::kLongCapacity - 1;
 constexpr char kEndOfInputByte = 0x1A;  // a text-mode reader stops at it
 
-constexpr TextRule kCharacterTexts[] = {{"name", kShortLongest, '\t'}, {"description", kLongLongest, '\t'}};
-constexpr TextRule kDetailsText[] = {{"details", kLongLongest, '\n'}};
-constexpr TextRule kDataText[] = {{"data", kLongLongest, '\n'}};
-constexpr TextRule kDescriptionText[] = {{"description", kLongLongest, '\n'}};
+// What a kind's record holds, as its table's description gives it: the words
+// after the identifier and the texts, in record order, and whether a list of
+// words closed by a zero word ends it.
+struct RecordShape {
+  const XalTableDescription* table = nullptr;
+  std::string_view wordNames[2];
+  unsigned wordCount = 0;
+  TextRule texts[2];
+  unsigned textCount = 0;
+  bool endsWithList = false;
+};
+
+RecordShape shapeOf(const XalTableDescription& table) {
+  RecordShape shape;
+  shape.table = &table;
+  for (size_t i = 1; i < table.parts.size(); ++i) {
+    const XalRecordPart& part = table.parts[i];
+    if (part.kind == XAL_PART_WORD || part.kind == XAL_PART_FIRST_OF_LIST) {
+      if (shape.wordCount < 2) shape.wordNames[shape.wordCount++] = part.name;
+    } else if (part.kind == XAL_PART_TEXT && shape.textCount < 2) {
+      const XalFieldDescription& field = table.fields[static_cast<size_t>(part.field)];
+      shape.texts[shape.textCount++] = TextRule{part.name, field.buffer - 1, field.delimiter};
+    } else if (part.kind == XAL_PART_LIST) {
+      shape.endsWithList = true;
+    }
+  }
+  return shape;
+}
+
+// One shape per registered table, made once from the descriptions.
+const RecordShape* shapeOfKind(XalTableKind kind) {
+  static const auto kShapes = [] {
+    std::array<RecordShape, 8> shapes{};
+    for (const XalRegisteredTable& table : xal::registry::all()) {
+      if (table.description->kind < shapes.size()) shapes[table.description->kind] = shapeOf(*table.description);
+    }
+    return shapes;
+  }();
+  return kind < kShapes.size() && kShapes[kind].table != nullptr ? &kShapes[kind] : nullptr;
+}
+
+// A word written as 0 whatever the source: the part is fed by no field.
+bool alwaysZero(const XalTableDescription& table, unsigned word) {
+  unsigned seen = 0;
+  for (size_t i = 1; i < table.parts.size(); ++i) {
+    const XalRecordPart& part = table.parts[i];
+    if (part.kind != XAL_PART_WORD && part.kind != XAL_PART_FIRST_OF_LIST) continue;
+    if (seen++ == word) return part.field < 0;
+  }
+  return false;
+}
 
 std::string atOffset(std::string what, uint64_t offset) { return what + " at byte offset " + std::to_string(offset); }
 
@@ -107,32 +155,28 @@ bool checkText(const TextRule& rule, const XalDecodedText& text, const XalDecode
   return true;
 }
 
-bool checkWords(const XalDecodedRecord& record, XalDecodeFault* fault) {
-  if (record.kind != XAL_TABLE_DEATH) return true;
-  if (record.identifier == KIND_DEATH) {
+bool checkWords(const RecordShape& shape, const XalDecodedRecord& record, XalDecodeFault* fault) {
+  const XalTableDescription& table = *shape.table;
+  // A table whose identifier is its class plus a non-zero number never gives the bare class.
+  if (table.fields.front().role == XAL_ROLE_DEATH_NUMBER && record.identifier == table.classBits) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", table.classBits);
     setFault(fault, record, record.offset,
-             atOffset("the identifier 0x10000000 is the death class with the number 0, which no death line gives",
+             atOffset("the identifier " + std::string(hex) + " is the " + std::string(table.word) +
+                          " class with the number 0, which no " + std::string(table.word) + " line gives",
                       record.offset));
     return false;
   }
-  if (record.words[0] != 0) {
-    setFault(fault, record, record.offset + 4,
-             atOffset("the second word is not 0, which every death record holds", record.offset + 4));
+  for (unsigned i = 0; i < record.wordCount; ++i) {
+    if (!alwaysZero(table, i) || record.words[i] == 0) continue;
+    const uint64_t at = record.offset + 4 + 4 * uint64_t{i};
+    setFault(fault, record, at,
+             atOffset("the " + std::string(shape.wordNames[i]) + " is not 0, which every " + std::string(table.word) +
+                          " record holds",
+                      at));
     return false;
   }
   return true;
-}
-
-unsigned wordCountOf(XalTableKind kind) {
-  switch (kind) {
-    case XAL_TABLE_TALK:
-      return 2;
-    case XAL_TABLE_CLUE:
-    case XAL_TABLE_DEATH:
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 }  // namespace
@@ -147,47 +191,28 @@ uint32_t location(std::string_view file, const XalDecodedRecord& record, uint64_
 }
 
 const TextRule* textRules(XalTableKind kind, unsigned* count) {
-  *count = 1;
-  switch (kind) {
-    case XAL_TABLE_CHARACTER:
-      *count = 2;
-      return kCharacterTexts;
-    case XAL_TABLE_TALK:
-    case XAL_TABLE_CLUE:
-      return kDetailsText;
-    case XAL_TABLE_COMMAND:
-      return kDataText;
-    case XAL_TABLE_DEATH:
-      return kDescriptionText;
-    default:
-      *count = 0;
-      return nullptr;
-  }
+  const RecordShape* shape = shapeOfKind(kind);
+  *count = shape != nullptr ? shape->textCount : 0;
+  return shape != nullptr ? shape->texts : nullptr;
 }
 
 std::string_view wordName(XalTableKind kind, unsigned index) {
-  switch (kind) {
-    case XAL_TABLE_TALK:
-      return index == 0 ? "first reference" : "second reference";
-    case XAL_TABLE_CLUE:
-      return "attached-to word";
-    case XAL_TABLE_DEATH:
-      return "second word";
-    default:
-      return "word";
-  }
+  const RecordShape* shape = shapeOfKind(kind);
+  return shape != nullptr && index < shape->wordCount ? shape->wordNames[index] : "word";
 }
 
 XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number, XalDecodedRecord* record,
                    XalDecodeFault* fault) {
   if (offset >= file.size()) return XAL_RECORD_NONE;
+  const RecordShape* shape = shapeOfKind(kind);
+  if (shape == nullptr) return XAL_RECORD_NONE;
   *record = XalDecodedRecord{};
   record->kind = kind;
   record->number = number;
   record->offset = offset;
   uint64_t at = offset;
   if (!readWord(file, &at, "identifier", *record, &record->identifier, fault)) return XAL_RECORD_FAULT;
-  record->wordCount = wordCountOf(kind);
+  record->wordCount = shape->wordCount;
   for (unsigned i = 0; i < record->wordCount; ++i) {
     if (!readWord(file, &at, wordName(kind, i), *record, &record->words[i], fault)) return XAL_RECORD_FAULT;
   }
@@ -197,12 +222,12 @@ XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, ui
     if (!readText(file, &at, rules[i], *record, &record->texts[i], fault)) return XAL_RECORD_FAULT;
   }
   record->textCount = textCount;
-  if (kind == XAL_TABLE_CHARACTER && !readLocations(file, &at, record, fault)) return XAL_RECORD_FAULT;
+  if (shape->endsWithList && !readLocations(file, &at, record, fault)) return XAL_RECORD_FAULT;
   record->size = at - offset;
   for (unsigned i = 0; i < textCount; ++i) {
     if (!checkText(rules[i], record->texts[i], *record, fault)) return XAL_RECORD_FAULT;
   }
-  return checkWords(*record, fault) ? XAL_RECORD_READ : XAL_RECORD_FAULT;
+  return checkWords(*shape, *record, fault) ? XAL_RECORD_READ : XAL_RECORD_FAULT;
 }
 
 }  // namespace xal::records

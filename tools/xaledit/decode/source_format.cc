@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "decode/identifier_name.h"
+#include "common/identifier_name.h"
 #include "identifier.h"
 
 namespace xal::decode {

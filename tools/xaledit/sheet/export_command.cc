@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/exit_status.h"
 #include "sheet/sheet_commands.h"
 #include "table_registry.h"
 #include "sheet/sheet_table.h"
@@ -25,9 +26,6 @@ struct ExportOptions {
   std::string kind;
 };
 
-constexpr int kExported = 0;
-constexpr int kNotExported = 1;
-constexpr int kUsage = 2;
 
 bool readTable(const std::string& path, std::string* bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -44,12 +42,12 @@ int sheetOf(const std::string& path, XalTableKind kind, const std::string& outpu
   std::string bytes;
   if (!readTable(path, &bytes)) {
     std::fprintf(stderr, "xaledit export: %s: error: cannot read it\n", path.c_str());
-    return kUsage;
+    return XAL_EXIT_USAGE;
   }
   std::string error;
   if (!tableToSheet(bytes, kind, sheet, &error)) {
     std::fprintf(stderr, "xaledit export: %s: error: %s\n", path.c_str(), error.c_str());
-    return kNotExported;
+    return XAL_EXIT_FAILED;
   }
   XalSheetTable back;
   toTable(*sheet, kind, output, &back);
@@ -58,13 +56,13 @@ int sheetOf(const std::string& path, XalTableKind kind, const std::string& outpu
     std::fprintf(stderr, "xaledit export: %s: error: its entry in sheet row %u cannot stand in a cell: %s\n",
                  path.c_str(), message.row + 1, message.text.c_str());
   }
-  if (back.errors > 0) return kNotExported;
+  if (back.errors > 0) return XAL_EXIT_FAILED;
   if (back.bytes != asCompilerReads(bytes)) {
     std::fprintf(stderr, "xaledit export: %s: error: its entries would not read back the same from a sheet\n",
                  path.c_str());
-    return kNotExported;
+    return XAL_EXIT_FAILED;
   }
-  return kExported;
+  return XAL_EXIT_OK;
 }
 
 bool usage(const std::string& message) {
@@ -86,26 +84,26 @@ bool checkRequest(const ExportOptions& options, XalSheetFileType type) {
 
 int runExport(const ExportOptions& options) {
   const XalSheetFileType type = fileType(options.output);
-  if (!checkRequest(options, type)) return kUsage;
+  if (!checkRequest(options, type)) return XAL_EXIT_USAGE;
   std::vector<XalSheet> sheets;
   std::vector<XalTableKind> kinds;
-  int status = kExported;
+  int status = XAL_EXIT_OK;
   for (const std::string& path : options.tables) {
     const XalTableKind kind = options.kind.empty() ? xal::kinds::fromFileName(path) : xal::kinds::fromWord(options.kind);
     if (kind == XAL_TABLE_UNKNOWN) {
       usage(path + ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
                    "commands.txt or deaths.txt, or give --kind");
-      return kUsage;
+      return XAL_EXIT_USAGE;
     }
     if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
       usage(path + ": a second " + std::string(xal::kinds::word(kind)) + " table; a workbook holds one of each");
-      return kUsage;
+      return XAL_EXIT_USAGE;
     }
     kinds.push_back(kind);
     sheets.push_back(XalSheet{});
     status = std::max(status, sheetOf(path, kind, options.output, &sheets.back()));
   }
-  if (status != kExported) return status;
+  if (status != XAL_EXIT_OK) return status;
   std::string bytes;
   std::vector<XalWriteFault> faults;
   if (!writeWorkbook(sheets, type, &bytes, &faults)) {
@@ -113,15 +111,15 @@ int runExport(const ExportOptions& options) {
       std::fprintf(stderr, "xaledit export: %s: error: sheet row %u, field %u holds %s\n",
                    options.tables[fault.sheet].c_str(), fault.row + 1, fault.column + 1, fault.why.c_str());
     }
-    return kNotExported;
+    return XAL_EXIT_FAILED;
   }
   std::string why;
   if (!writeWhole(options.output, bytes, &why)) {
     std::fprintf(stderr, "xaledit export: %s: error: cannot write it: %s\n", options.output.c_str(), why.c_str());
-    return kNotExported;
+    return XAL_EXIT_FAILED;
   }
   std::printf("%zu %s -> %s\n", sheets.size(), sheets.size() == 1 ? "table" : "tables", options.output.c_str());
-  return kExported;
+  return XAL_EXIT_OK;
 }
 
 }  // namespace

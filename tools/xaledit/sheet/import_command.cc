@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/exit_status.h"
 #include "sheet/sheet_commands.h"
 #include "table_registry.h"
 #include "sheet/sheet_sources.h"
@@ -22,9 +23,6 @@ struct ImportOptions {
   std::string kind;
 };
 
-constexpr int kImported = 0;
-constexpr int kNotImported = 1;
-constexpr int kUsage = 2;
 
 std::string folderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -35,31 +33,31 @@ int importFile(const std::string& input, const ImportOptions& options) {
   if (!isSheetFile(input)) {
     std::fprintf(stderr, "xaledit import: %s: error: not a workbook (.ods, .xlsx) or export (.csv, .tsv)\n",
                  input.c_str());
-    return kUsage;
+    return XAL_EXIT_USAGE;
   }
   XalSheetSources sources;
   readSources(input, xal::kinds::fromWord(options.kind), &sources);
   printMessages(sources, "xaledit import", stderr);
-  if (sources.result != XAL_SHEET_OK) return kUsage;
+  if (sources.result != XAL_SHEET_OK) return XAL_EXIT_USAGE;
   for (const XalSheetMessage& message : sources.messages) {
-    if (message.level == XAL_SHEET_ERROR) return kUsage;  // two sheets for one table: nothing is written
+    if (message.level == XAL_SHEET_ERROR) return XAL_EXIT_USAGE;  // two sheets for one table: nothing is written
   }
   const std::string folder = options.outputFolder.empty() ? folderOf(input) : options.outputFolder;
-  int status = kImported;
+  int status = XAL_EXIT_OK;
   for (const XalSheetTable& table : sources.tables) {
     const std::string where = input + (table.cells.sheet.empty() ? "" : ":" + table.cells.sheet);
     const std::string target = (std::filesystem::path(folder) / xal::kinds::sourceFileName(table.kind)).string();
     if (table.errors > 0) {
       std::fprintf(stderr, "xaledit import: %s: error: %u %s; %s not written\n", where.c_str(), table.errors,
                    table.errors == 1 ? "error" : "errors", target.c_str());
-      status = kNotImported;
+      status = XAL_EXIT_FAILED;
       continue;
     }
     std::string why;
     if (!writeWhole(target, table.bytes, &why)) {
       std::fprintf(stderr, "xaledit import: %s: error: cannot write %s: %s\n", where.c_str(), target.c_str(),
                    why.c_str());
-      status = kNotImported;
+      status = XAL_EXIT_FAILED;
       continue;
     }
     std::printf("%s -> %s\n", where.c_str(), target.c_str());
@@ -73,10 +71,10 @@ int runImport(const ImportOptions& options) {
     std::filesystem::create_directories(options.outputFolder, error);
     if (!std::filesystem::is_directory(options.outputFolder, error)) {
       std::fprintf(stderr, "xaledit import: %s: error: cannot make the output folder\n", options.outputFolder.c_str());
-      return kUsage;
+      return XAL_EXIT_USAGE;
     }
   }
-  int status = kImported;
+  int status = XAL_EXIT_OK;
   for (const std::string& input : options.inputs) status = std::max(status, importFile(input, options));
   std::fflush(stdout);
   return status;

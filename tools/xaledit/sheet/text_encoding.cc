@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/utf8.h"
+
 namespace xal::encoding {
 
 namespace {
@@ -14,32 +16,6 @@ constexpr char16_t kWindows1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
-
-// Length of the UTF-8 sequence at `at`, or 0 when it is not a valid one.
-size_t sequenceLength(std::string_view bytes, size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return length;
-}
 
 std::string fromUtf16(std::string_view bytes, bool bigEndian) {
   std::string out;
@@ -114,22 +90,13 @@ void appendUtf8(std::string* out, char32_t codePoint) {
   }
 }
 
-bool isUtf8(std::string_view bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t length = sequenceLength(bytes, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
 XalEncoding detect(std::string_view bytes) {
   if (startsWith(bytes, "\xEF\xBB\xBF")) return XAL_ENCODING_UTF8;
   if (startsWith(bytes, "\xFF\xFE")) return XAL_ENCODING_UTF16LE;
   if (startsWith(bytes, "\xFE\xFF")) return XAL_ENCODING_UTF16BE;
   const XalEncoding wide = unmarkedUtf16(bytes);
   if (wide != XAL_ENCODING_UTF8) return wide;
-  return isUtf8(bytes) ? XAL_ENCODING_UTF8 : XAL_ENCODING_WINDOWS1252;
+  return xal::utf8::isValid(bytes) ? XAL_ENCODING_UTF8 : XAL_ENCODING_WINDOWS1252;
 }
 
 std::string toUtf8(std::string_view bytes, XalEncoding encoding) {

@@ -28,7 +28,4 @@ std::string_view name(XalEncoding encoding);  // "UTF-8", "UTF-16LE" ...
 // The code point appended to `out` as UTF-8.
 void appendUtf8(std::string* out, char32_t codePoint);
 
-// True when `bytes` is valid UTF-8 throughout.
-bool isUtf8(std::string_view bytes);
-
 }  // namespace xal::encoding

@@ -1,8 +1,9 @@
-// Keyword names of decoded identifiers, from the one keyword table.
-#include "decode/identifier_name.h"
+// Keyword names of identifiers, from the one keyword table.
+#include "common/identifier_name.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "identifier.h"
 #include "keyword_table.h"
@@ -75,6 +76,22 @@ void writeDeathNumber(XalOut* out, uint32_t identifier) {
   } else {
     xal::out::decimal(out, number);
   }
+}
+
+std::string describe(uint32_t identifier) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", identifier);
+  const std::string_view keyword = keywordOf(identifier);
+  if (!keyword.empty()) return std::string(keyword) + " (" + hex + ")";
+  if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {
+    const XalNumberedName numbered = numberedNameOf(identifier);
+    if (!numbered.keyword.empty()) {
+      return std::string(numbered.keyword) + "+" + std::to_string(numbered.sequence) + " (" + hex + ")";
+    }
+  }
+  if ((identifier & KIND_MASK) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex + ")";
+  if ((identifier & KIND_MASK) == 0) return std::to_string(identifier);
+  return hex;
 }
 
 }  // namespace xal::names

@@ -1,8 +1,10 @@
-// How a decoded identifier reads to a designer: the keyword whose value it is,
-// a keyword and a sequence number, and the class its top bits give.
+// How an identifier reads to a designer, the one describer of xaledit: the
+// keyword whose value it is, a keyword and a sequence number, and the class
+// its top bits give.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "out_stream.h"
@@ -31,5 +33,9 @@ std::string_view classOf(uint32_t identifier);
 // decimal: a negative one for a number at or beyond 2^31, since a death
 // line's number is read modulo 2^32.
 void writeDeathNumber(XalOut* out, uint32_t identifier);
+
+// "ALAQUA (0x08000001)", "HELLO+2 (0x80030002)", "death 3 (0x10000003)",
+// "12", "0x0000000C": for messages.
+std::string describe(uint32_t identifier);
 
 }  // namespace xal::names
