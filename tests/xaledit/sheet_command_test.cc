@@ -2,7 +2,9 @@
 // end: the tables import writes are the ones build compiles, export's
 // workbooks import back byte for byte, and faults are named at their cells.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
