@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/zip_archive.h"
 #include "support/process.h"
 #include "table_kind.h"
 
@@ -267,6 +268,35 @@ TEST(SheetCommand, BadWorkbooksAreUnreadableWithAReason) {
   const xaltest::RunResult huge = xaledit({"check", "talk.ods"}, dir.path());
   EXPECT_EQ(huge.exitStatus, 2);
   EXPECT_NE(huge.err.find("larger than 256 MB"), std::string::npos) << huge.err;
+}
+
+// A workbook whose content.xml is `inflated` bytes of zeros that its directory
+// says are `claimed` bytes.
+std::string zipBomb(size_t inflated, uint32_t claimed) {
+  std::string bytes;
+  {
+    const std::vector<XalZipPart> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                                           {"content.xml", std::string(inflated, '\0'), false}};
+    EXPECT_TRUE(xal::zip::write(parts, &bytes));
+  }  // the zeros are freed before any child is started
+  const size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
+  for (int i = 0; i < 4; ++i) bytes[central + 24 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+TEST(SheetCommand, AZipBombIsRefusedWithoutBeingInflated) {
+  const size_t inflated = size_t{192} << 20;
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("talk.ods"), zipBomb(inflated, 4096));
+  const xaltest::RunResult bomb = xaledit({"import", "talk.ods"}, dir.path());
+  EXPECT_EQ(bomb.exitStatus, 2);
+  EXPECT_NE(bomb.err.find("zip bomb"), std::string::npos) << bomb.err;
+  // Against a run on a small table from the same process state: the child's peak counts the parent's too.
+  xaltest::writeFile(dir.file("deaths.csv"), "1,You fall.\n");
+  const xaltest::RunResult small = xaledit({"import", "deaths.csv"}, dir.path());
+  ASSERT_EQ(small.exitStatus, 0) << small.err;
+  const long extra = (bomb.peakKilobytes - small.peakKilobytes) * 1024;
+  EXPECT_LT(extra, static_cast<long>(inflated / 4)) << "it stopped long before the end";
 }
 
 TEST(SheetCommand, ExportRefusesATableASheetCannotHoldAndWritesNothing) {
