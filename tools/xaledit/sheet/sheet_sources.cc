@@ -17,9 +17,9 @@ std::string baseName(const std::string& path) {
 
 XalTableKind kindOf(const XalSheetSources& sources, const XalWorkbook& workbook, const XalSheet& sheet,
                     XalTableKind given) {
-  const bool export_ = sheet.name.empty();
   if (given != XAL_TABLE_UNKNOWN && workbook.sheets.size() == 1) return given;
-  return xal::columns::kindOfSheet(export_ ? baseName(sources.file) : sheet.name);
+  const bool isExport = sheet.name.empty();  // a CSV or TSV file: its name tells the kind
+  return xal::columns::kindOfSheet(isExport ? baseName(sources.file) : sheet.name);
 }
 
 void fileMessage(XalSheetSources* sources, XalSheetLevel level, std::string text) {
