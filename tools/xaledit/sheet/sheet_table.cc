@@ -98,7 +98,8 @@ ColumnMap mapByHeader(Conversion* conversion, const SheetRow& header, uint32_t c
   map.columnOf.assign(conversion->fields.size(), UINT32_MAX);
   std::vector<uint32_t> leftOut;
   for (const XalCell* cell : header.cells) {
-    const size_t field = cell->type == XAL_CELL_TEXT ? xal::columns::fieldNamed(conversion->fields, cell->text) : kUnmapped;
+    const size_t field =
+        cell->type == XAL_CELL_TEXT ? xal::columns::fieldNamed(conversion->fields, cell->text) : kUnmapped;
     if (field == kUnmapped) {
       leftOut.push_back(cell->column);
     } else if (map.columnOf[field] != UINT32_MAX) {
@@ -174,7 +175,8 @@ bool cellText(Conversion* conversion, const XalCell& cell, std::string_view fiel
   }
   text->clear();
   for (size_t at = 0; at < cell.text.size(); ++at) {
-    if (cell.text[at] == '\r' && at + 1 < cell.text.size() && cell.text[at + 1] == '\n') continue;  // as the compilers read it
+    // A carriage return before a line feed is dropped, as the compilers read it.
+    if (cell.text[at] == '\r' && at + 1 < cell.text.size() && cell.text[at + 1] == '\n') continue;
     text->push_back(cell.text[at]);
   }
   return true;
@@ -283,6 +285,29 @@ bool isSentinelRow(const SheetRow& row, const ColumnMap& map) {
   return first != nullptr && first->type == XAL_CELL_TEXT && first->text == kSentinel;
 }
 
+std::string rowsBelow(size_t count) {
+  return count == 1 ? std::string("the row below") : "the " + std::to_string(count) + " rows below";
+}
+
+// The rows from `first` on that hold a field, each as one source line; an
+// END OF FILE row is one only when it is the last.
+void appendEntries(Conversion* conversion, const std::vector<SheetRow>& rows, size_t first, const ColumnMap& map) {
+  std::vector<const SheetRow*> entries;
+  for (size_t i = first; i < rows.size(); ++i) {
+    if (holdsField(rows[i], map)) entries.push_back(&rows[i]);
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const SheetRow& row = *entries[i];
+    if (!isSentinelRow(row, map)) {
+      appendRow(conversion, row, map);
+    } else if (i + 1 < entries.size()) {
+      say(conversion, XAL_SHEET_ERROR, row.row, map.columnOf[0],
+          "an END OF FILE row inside the sheet: the compiler would stop here and lose " +
+              rowsBelow(entries.size() - i - 1) + "; delete it (the table ends where the sheet does)");
+    }
+  }
+}
+
 }  // namespace
 
 void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, XalSheetTable* table) {
@@ -294,22 +319,9 @@ void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, 
   const std::vector<SheetRow> rows = rowsOf(sheet);
   const uint32_t columns = columnCount(rows);
   const bool header = !rows.empty() && isHeader(rows.front(), conversion.fields);
-  const ColumnMap map = header ? mapByHeader(&conversion, rows.front(), columns) : mapByPosition(&conversion, rows, columns);
-  std::vector<const SheetRow*> entries;
-  for (size_t i = header ? 1 : 0; i < rows.size(); ++i) {
-    if (holdsField(rows[i], map)) entries.push_back(&rows[i]);
-  }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const SheetRow& row = *entries[i];
-    if (!isSentinelRow(row, map)) {
-      appendRow(&conversion, row, map);
-    } else if (i + 1 < entries.size()) {
-      say(&conversion, XAL_SHEET_ERROR, row.row, map.columnOf[0],
-          "an END OF FILE row inside the sheet: the compiler would stop here and lose " +
-              (i + 2 == entries.size() ? std::string("the row below") : "the " + std::to_string(entries.size() - i - 1) + " rows below") +
-              "; delete it (the table ends where the sheet does)");
-    }
-  }
+  const ColumnMap map =
+      header ? mapByHeader(&conversion, rows.front(), columns) : mapByPosition(&conversion, rows, columns);
+  appendEntries(&conversion, rows, header ? 1 : 0, map);
   const uint32_t endRow = rows.empty() ? 0 : rows.back().row + 1;
   table->cells.spans.push_back(XalCellSpan{table->bytes.size(), endRow, 0});
   table->bytes += kTableEnd;
