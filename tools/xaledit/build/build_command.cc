@@ -131,7 +131,9 @@ void addCommand(CLI::App* app, int* status) {
       "an error gets its record file, written to a new file that replaces the old one only once it is "
       "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
       "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
-      "file of the table's kind (or empty), never a source table. " + xal::sheet::inputsHelp() + " Exit status: 0 every table written, 1 a "
+      "file of the table's kind (or empty), never a source table. " +
+          xal::sheet::inputsHelp(' ') +
+          " Exit status: 0 every table written, 1 a "
       "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
       "read.");
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");

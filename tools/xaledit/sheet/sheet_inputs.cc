@@ -36,14 +36,18 @@ void printOne(FILE* out, const XalCellMap& cells, uint64_t spot, XalLevel level,
 
 }  // namespace
 
-std::string inputsHelp() {
-  if (!readsWorkbooks()) {
-    return "Spreadsheets: this build reads CSV and TSV exports (one table each, named for it: talk.csv ...), not\n"
-           ".ods or .xlsx workbooks; their diagnostics name the cell (talk.csv:E17:).";
+std::string inputsHelp(char lineBreak) {
+  std::string help =
+      readsWorkbooks()
+          ? "Spreadsheets: an .ods or .xlsx workbook (one sheet per table, named for it: talk, characters ...) or a\n"
+            "CSV or TSV export (named for its table: talk.csv ...) is read as the tables it holds; their\n"
+            "diagnostics name the cell (game.ods:talk!E17:)."
+          : "Spreadsheets: this build reads CSV and TSV exports (one table each, named for it: talk.csv ...), not\n"
+            ".ods or .xlsx workbooks; their diagnostics name the cell (talk.csv:E17:).";
+  for (char& c : help) {
+    if (c == '\n') c = lineBreak;
   }
-  return "Spreadsheets: an .ods or .xlsx workbook (one sheet per table, named for it: talk, characters ...) or a\n"
-         "CSV or TSV export (named for its table: talk.csv ...) is read as the tables it holds; their\n"
-         "diagnostics name the cell (game.ods:talk!E17:).";
+  return help;
 }
 
 bool isSheetInput(const std::string& path) { return isSheetFile(path); }

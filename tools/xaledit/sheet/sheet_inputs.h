@@ -24,8 +24,9 @@ struct XalSheetInput {
 
 namespace xal::sheet {
 
-// One paragraph for the help of build and check: which spreadsheet files this build reads.
-std::string inputsHelp();
+// One paragraph for the help of build and check: which spreadsheet files this
+// build reads, its lines broken by `lineBreak` (a blank, for CLI11 to wrap).
+std::string inputsHelp(char lineBreak = '\n');
 
 // True when `path` names a workbook or export by its name (.ods, .xlsx, .csv, .tsv).
 bool isSheetInput(const std::string& path);
