@@ -69,6 +69,7 @@ TEST(SheetTable, RowsBecomeTheLinesTheCompilersRead) {
       {"number cells as their integers", XAL_TABLE_DEATH, "#n:3,#n:42\n#n:4.0,#n:1E3\n", "3\t42\n4\t1000\n"},
       {"a final END OF FILE row is not needed and not an error", XAL_TABLE_DEATH, "1,a\nEND OF FILE,\n", "1\ta\n"},
       {"blanks kept as the cell shows them", XAL_TABLE_COMMAND, " GO ,  two  \n", " GO \t  two  \n"},
+      {"a carriage return that stays", XAL_TABLE_CHARACTER, "\"A\r\",B,\"C\r\",1,\n", "A\r\tB\tC\r\t1,\n"},
   };
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +103,10 @@ TEST(SheetTable, WhatATableCannotHoldIsAnErrorAtTheCell) {
       {"an END OF FILE row inside the sheet", XAL_TABLE_DEATH, "1,a\nEND OF FILE,\n2,b\n3,c\n",
        {"A2 error: an END OF FILE row inside the sheet: the compiler would stop here and lose the 2 rows below; "
         "delete it (the table ends where the sheet does)"}},
+      {"a carriage return at the end of a line", XAL_TABLE_COMMAND, "GO,\"Go there\r\"\n",
+       {"B1 error: the data holds a carriage return before a line break, which the compiler drops"}},
+      {"a carriage return before a line break inside a cell", XAL_TABLE_CHARACTER, "A,B,\"x\r\r\ny\",1,\n",
+       {"C1 error: the description holds a carriage return before a line break, which the compiler drops"}},
       {"the sentinel in another field", XAL_TABLE_COMMAND, "GO,END OF FILE\n",
        {"B1 error: the data holds the words END OF FILE, which end the table"}},
       {"a short field past its buffer", XAL_TABLE_COMMAND, std::string(80, 'G') + ",x\n",

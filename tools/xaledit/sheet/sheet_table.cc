@@ -191,6 +191,9 @@ std::string faultOf(std::string_view text, const XalSheetField& field) {
   if (endsLine(field.shape) && text.find('\n') != std::string_view::npos) {
     return "a line break, which would end the line in the middle of the field";
   }
+  if (text.find("\r\n") != std::string_view::npos || (endsLine(field.shape) && text.ends_with('\r'))) {
+    return "a carriage return before a line break, which the compiler drops";
+  }
   if (text.find('\0') != std::string_view::npos) return "a NUL character, which cuts the text short";
   if (text.find('\x1A') != std::string_view::npos) return "a character 0x1A, which ends the table where it stands";
   if (!isList(field.shape) && text == kSentinel) return "the words END OF FILE, which end the table";
