@@ -10,9 +10,10 @@
 #include "fix/fix.h"
 #include "game_build/build.h"
 #include "lsp/lsp_command.h"
+#include "sheet/sheet_commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, fix, decode, build and compare the game's data tables"};
+  CLI::App app{"xaledit: check, fix, decode, build and compare the game's data tables, and bring them in from spreadsheets"};
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   xal::build::addCommand(&app, &status);
   xal::diff::addCommand(&app, &status);
   xal::lsp::addCommand(&app, &status);
+  xal::sheet::addImportCommand(&app, &status);
+  xal::sheet::addExportCommand(&app, &status);
   xal::command_line::finish(&app);
   try {
     app.parse(argc, argv);

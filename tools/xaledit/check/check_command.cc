@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "common/exit_status.h"
 #include "diagnostic_options.h"
+#include "sheet/sheet_inputs.h"
 #include "table_registry.h"
 
 namespace xal::check {
@@ -47,9 +48,27 @@ std::string sourceNamesInWords() {
   return names;
 }
 
-bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables) {
+// A workbook's or export's tables; `sheetErrors` counts what their conversion refused.
+bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalCheckTable>* tables,
+                   unsigned* sheetErrors) {
+  std::vector<XalSheetInput> inputs;
+  if (!xal::sheet::loadInputs(file, given, "xaledit check", stderr, &inputs)) return false;
+  for (XalSheetInput& input : inputs) {
+    *sheetErrors += input.errors;
+    if (input.errors > 0) continue;  // its rows would be checked without the ones refused
+    tables->push_back(XalCheckTable{input.name, input.kind, std::move(input.bytes)});
+    tables->back().cells = input.cells;
+  }
+  return true;
+}
+
+bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables, unsigned* sheetErrors) {
   const XalTableKind given = xal::kinds::fromWord(command.kind);
   for (const std::string& file : command.files) {
+    if (xal::sheet::isSheetInput(file)) {
+      if (!sheetTablesOf(file, given, tables, sheetErrors)) return false;
+      continue;
+    }
     const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
       return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
@@ -73,8 +92,10 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
     return XAL_EXIT_USAGE;
   }
   std::vector<XalCheckTable> tables;
-  if (!tablesOf(command, &tables)) return XAL_EXIT_USAGE;
-  return exitStatus(checkTables(tables, options, stderr), options.werror);
+  unsigned sheetErrors = 0;
+  if (!tablesOf(command, &tables, &sheetErrors)) return XAL_EXIT_USAGE;
+  const int status = exitStatus(checkTables(tables, options, stderr), options.werror);
+  return sheetErrors > 0 && status == XAL_EXIT_OK ? XAL_EXIT_FAILED : status;
 }
 
 }  // namespace
@@ -87,7 +108,7 @@ void addCommand(CLI::App* app, int* status) {
   xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   xal::diagnostic_options::add(sub, &command->diagnostics);
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
-  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter);
+  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter + "\n" + xal::sheet::inputsHelp());
   sub->callback([sub, command, status] { *status = runCheck(sub, *command); });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/check_tables.h"
+#include "sheet/sheet_inputs.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
 #include "check/identifier_sort.h"
@@ -289,8 +290,12 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
     if (out != nullptr) {
-      printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                       options);
+      if (check.table->cells != nullptr) {
+        xal::sheet::printAtCells(out, *check.table->cells, check.diagnostics, options.json);
+      } else {
+        printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
+                         options);
+      }
       if (check.unshown > 0) printUnshown(out, check.table->path, check.unshown, options.json);
     }
     xal::table_bytes::release(&check.source);

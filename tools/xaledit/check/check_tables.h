@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "check/diagnostic.h"
 #include "check/entry_index.h"
+#include "sheet/cell_map.h"
 #include "table_kind.h"
 
 // One table to check.
@@ -25,6 +27,7 @@ struct XalCheckTable {
   std::string path;  // names the table in diagnostics; read only when `bytes` is unset
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   std::optional<std::string> bytes;  // the table's bytes, when they are not (or not yet) a file: an unsaved buffer
+  std::shared_ptr<const XalCellMap> cells;  // for a table converted from a sheet: its diagnostics are shown at cells
 };
 
 // How diagnostics are found and reported.

@@ -20,6 +20,8 @@
 #include "common/exit_status.h"
 #include "diagnostic_options.h"
 #include "platform/replace_file.h"
+#include "sheet/sheet_inputs.h"
+#include "table_registry.h"
 
 namespace xal::build {
 
@@ -76,6 +78,10 @@ void sweepLeftovers(const std::string& record) {
 int buildTable(const XalBuildTable& table, const XalCheckReport& report, const std::vector<std::string>& sources,
                const XalCheckOptions& checkOptions, bool force) {
   if (report.unreadable) return kUsage;  // the check has said why
+  if (table.sheetErrors > 0) {
+    reportNotBuilt(table, counted(table.sheetErrors, "cell", "cells") + " it cannot hold");
+    return kNotBuilt;
+  }
   if (report.errors > 0 || (checkOptions.werror && report.warnings > 0)) {
     reportNotBuilt(table, report.errors > 0 ? counted(report.errors, "error", "errors")
                                             : counted(report.warnings, "warning", "warnings") + " under --werror");
@@ -89,7 +95,8 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
     return kNotBuilt;
   }
   if (target.path != table.record) sweepLeftovers(target.path);  // a link's file: its temporary files lie beside it
-  const XalCompileOutcome outcome = compileTable(table.source, table.kind, target);
+  const XalCompileOutcome outcome =
+      compileTable(table.source, table.kind, target, table.bytes ? &*table.bytes : nullptr);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
     const std::string compiler(xal::kinds::compilerName(table.kind));
     reportNotBuilt(table, outcome.result == XAL_COMPILE_REJECTED ? compiler + " stops on it: " + outcome.message
@@ -121,14 +128,18 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
   std::vector<XalCheckTable> checked;
   std::vector<std::string> sources;
   for (const XalBuildTable& table : tables) {
-    checked.push_back(XalCheckTable{table.source, table.kind});
-    sources.push_back(table.source);
+    if (table.sheetErrors > 0) continue;  // refused at its cells already
+    checked.push_back(table.bytes ? XalCheckTable{table.source, table.kind, *table.bytes}
+                                  : XalCheckTable{table.source, table.kind});
+    checked.back().cells = table.cells;
+    sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const XalCheckReport report = i < reports.size() ? reports[i] : XalCheckReport{};
+  for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {
+    const bool wasChecked = tables[i].sheetErrors == 0;
+    const XalCheckReport report = wasChecked && checkedAt < reports.size() ? reports[checkedAt++] : XalCheckReport{};
     const int tableStatus = buildTable(tables[i], report, sources, checkOptions, options.force);
     if (tableStatus > status) status = tableStatus;
   }
@@ -146,8 +157,9 @@ void addCommand(CLI::App* app, int* status) {
       "an error gets its record file, written to a new file that replaces the old one only once it is "
       "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
       "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
-      "file of the table's kind (or empty), never a source table, and a read-only one only with --force. The "
-      "warning options are check's. Exit status: 0 every table written, 1 a "
+      "file of the table's kind (or empty), never a source table, and a read-only one only with --force. " +
+          xal::sheet::inputsHelp(' ') +
+          " The warning options are check's. Exit status: 0 every table written, 1 a "
       "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
       "read.");
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "sheet/sheet_inputs.h"
+
 namespace xal::build {
 
 namespace {
@@ -45,8 +47,34 @@ std::vector<std::string> tablesIn(const std::string& folder, XalTableKind kind) 
   return found;
 }
 
+// The tables of a workbook or export; its own messages are printed as it is read.
+XalPlanResult addSheet(const std::string& path, XalTableKind kind, std::vector<XalBuildTable>* tables,
+                       std::string* error) {
+  std::vector<XalSheetInput> inputs;
+  if (!xal::sheet::loadInputs(path, kind, "xaledit build", stderr, &inputs)) {
+    *error = path + ": cannot read it as a table";
+    return XAL_PLAN_USAGE;
+  }
+  for (XalSheetInput& input : inputs) {
+    XalBuildTable table{shownPath(input.name), input.kind, {}, {}, {}, 0, {}};
+    table.bytes = std::move(input.bytes);
+    table.cells = input.cells;
+    table.sheetErrors = input.errors;
+    table.folder = folderOf(path);
+    tables->push_back(std::move(table));
+  }
+  return XAL_PLAN_OK;
+}
+
 XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* tables, std::string* error) {
   size_t found = 0;
+  for (const std::string& sheet : xal::sheet::inputsIn(folder)) {
+    const size_t before = tables->size();
+    if (const XalPlanResult result = addSheet(sheet, XAL_TABLE_UNKNOWN, tables, error); result != XAL_PLAN_OK) {
+      return result;
+    }
+    found += tables->size() - before;
+  }
   for (const XalTableKind kind : xal::kinds::kAll) {
     const std::vector<std::string> sources = tablesIn(folder, kind);
     if (sources.empty()) continue;
@@ -56,17 +84,19 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
                std::string(xal::kinds::word(kind)) + " table; keep one of them";
       return XAL_PLAN_USAGE;
     }
-    tables->push_back(XalBuildTable{sources[0], kind, {}});
+    tables->push_back(XalBuildTable{sources[0], kind, {}, {}, {}, 0, {}});
     ++found;
   }
   if (found > 0) return XAL_PLAN_OK;
   *error = folder +
-           ": no tables here (a folder's tables are characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt)";
+           ": no tables here (a folder's tables are characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt, "
+           "and the sheets of its workbooks and exports)";
   return XAL_PLAN_USAGE;
 }
 
 XalPlanResult addFile(const std::string& path, XalTableKind forcedKind, std::vector<XalBuildTable>* tables,
                       std::string* error) {
+  if (xal::sheet::isSheetInput(path)) return addSheet(path, forcedKind, tables, error);
   const XalTableKind kind = forcedKind != XAL_TABLE_UNKNOWN ? forcedKind : xal::kinds::fromFileName(path);
   if (kind == XAL_TABLE_UNKNOWN) {
     *error = path +
@@ -80,7 +110,7 @@ XalPlanResult addFile(const std::string& path, XalTableKind forcedKind, std::vec
     return XAL_PLAN_USAGE;
   }
   std::fclose(readable);
-  tables->push_back(XalBuildTable{path, kind, {}});
+  tables->push_back(XalBuildTable{path, kind, {}, {}, {}, 0, {}});
   return XAL_PLAN_OK;
 }
 
@@ -116,7 +146,8 @@ XalPlanResult planTables(const XalBuildRequest& request, std::vector<XalBuildTab
     if (result != XAL_PLAN_OK) return result;
   }
   for (XalBuildTable& table : *tables) {
-    const std::string folder = request.outputFolder.empty() ? folderOf(table.source) : request.outputFolder;
+    const std::string home = table.bytes ? table.folder : folderOf(table.source);
+    const std::string folder = request.outputFolder.empty() ? home : request.outputFolder;
     table.record = shownPath(joined(folder, std::string(xal::kinds::recordFileName(table.kind))));
   }
   return checkDistinctRecords(*tables, error);

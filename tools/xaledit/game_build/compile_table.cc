@@ -50,13 +50,18 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
 
 }  // namespace
 
-XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target) {
+XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
+                               const std::string* bytes) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
   XalArena arena;
   XalOut console;  // the compiler's lines: only a failure's is shown
   xal::out::openMemory(&console);
   XalEnv env{&arena, &console};
+  if (bytes != nullptr) {
+    env.sourceBytes = bytes->data();
+    env.sourceSize = bytes->size();
+  }
   XalCompileOutcome outcome;
   const void* first = nullptr;
   const uint8_t result = table->readRecords(sourcePath.c_str(), &env, &first);

@@ -26,6 +26,8 @@ namespace xal::build {
 // Parses `sourcePath` as a table of `kind` and, when its compiler accepts it,
 // writes the records to a new file beside `target`'s path, renamed over it
 // once complete: an old record file stays whole until the new one replaces it.
-XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target);
+// With `bytes`, the table is those bytes and `sourcePath` only names it.
+XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
+                               const std::string* bytes = nullptr);
 
 }  // namespace xal::build

@@ -1,0 +1,107 @@
+// The fields come from the registry; only the variants that designers write
+// for them in a header row are kept here.
+#include "sheet/table_columns.h"
+
+#include "table_registry.h"
+
+namespace xal::columns {
+
+namespace {
+
+// Header texts, in key form, that name a field beside its own name.
+struct FieldVariants {
+  XalTableKind kind;
+  std::string_view field;  // the registry's designer's name
+  std::string_view variants;
+};
+
+constexpr FieldVariants kVariants[] = {
+    {XAL_TABLE_CHARACTER, "identifier", "id ident key keyword character"},
+    {XAL_TABLE_CHARACTER, "name", "charactername fullname"},
+    {XAL_TABLE_CHARACTER, "description", "desc text"},
+    {XAL_TABLE_CHARACTER, "locations", "location rooms room places"},
+    {XAL_TABLE_TALK, "identifier", "id ident key keyword topic"},
+    {XAL_TABLE_TALK, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
+    {XAL_TABLE_TALK, "first reference", "reference1 ref1 firstref speaker character who"},
+    {XAL_TABLE_TALK, "second reference", "reference2 ref2 secondref about subject"},
+    {XAL_TABLE_TALK, "details", "detail text line dialogue dialog"},
+    {XAL_TABLE_CLUE, "identifier", "id ident key keyword"},
+    {XAL_TABLE_CLUE, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
+    {XAL_TABLE_CLUE, "attached-to list", "attachedto attached attachments"},
+    {XAL_TABLE_CLUE, "details", "detail text description"},
+    {XAL_TABLE_COMMAND, "identifier", "id ident key keyword command word verb"},
+    {XAL_TABLE_COMMAND, "data", "text help description"},
+    {XAL_TABLE_DEATH, "number", "no nr deathnumber death id identifier"},
+    {XAL_TABLE_DEATH, "description", "desc text"},
+};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool listed(std::string_view variants, std::string_view wanted) {
+  while (!variants.empty()) {
+    const size_t blank = variants.find(' ');
+    if (variants.substr(0, blank) == wanted) return true;
+    if (blank == std::string_view::npos) break;
+    variants.remove_prefix(blank + 1);
+  }
+  return false;
+}
+
+XalFieldShape shapeOf(const XalFieldDescription& field) {
+  switch (field.role) {
+    case XAL_ROLE_SEQUENCE_NUMBER:
+      return XAL_FIELD_SEQUENCE;
+    case XAL_ROLE_LIST:
+      return field.delimiter == '\n' ? XAL_FIELD_LIST_LINE : XAL_FIELD_LIST_TAB;
+    case XAL_ROLE_TEXT:
+      return field.delimiter == '\n' ? XAL_FIELD_LONG_LINE : XAL_FIELD_LONG_TAB;
+    default:
+      return XAL_FIELD_SHORT;
+  }
+}
+
+std::string_view variantsOf(XalTableKind kind, std::string_view field) {
+  for (const FieldVariants& entry : kVariants) {
+    if (entry.kind == kind && entry.field == field) return entry.variants;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<XalSheetField> of(XalTableKind kind) {
+  std::vector<XalSheetField> fields;
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return fields;
+  for (const XalFieldDescription& field : table->description->fields) {
+    fields.push_back(XalSheetField{field.name, variantsOf(kind, field.name), shapeOf(field), field.buffer - 1});
+  }
+  return fields;
+}
+
+std::string key(std::string_view header) {
+  std::string out;
+  for (const char c : header) {
+    const char l = lower(c);
+    if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9')) out.push_back(l);
+  }
+  return out;
+}
+
+size_t fieldNamed(const std::vector<XalSheetField>& fields, std::string_view header) {
+  const std::string wanted = key(header);
+  if (wanted.empty()) return std::string_view::npos;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (key(fields[i].name) == wanted || listed(fields[i].variants, wanted)) return i;
+  }
+  return std::string_view::npos;
+}
+
+XalTableKind kindOfSheet(std::string_view name) {
+  std::string word = key(name);
+  if (word.ends_with("txt")) word.resize(word.size() - 3);  // "talk.txt", "Clues.TXT"
+  if (word.ends_with("s")) word.pop_back();
+  return xal::kinds::fromWord(word);
+}
+
+}  // namespace xal::columns

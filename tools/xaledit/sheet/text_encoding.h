@@ -1,0 +1,31 @@
+// The encodings that spreadsheet exports come in, turned into the UTF-8 that
+// the tables are written in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum XalEncoding : unsigned char {
+  XAL_ENCODING_UTF8,
+  XAL_ENCODING_UTF16LE,
+  XAL_ENCODING_UTF16BE,
+  XAL_ENCODING_WINDOWS1252,
+};
+
+namespace xal::encoding {
+
+// The encoding of an export: a byte order mark decides, then NUL bytes beside
+// ASCII (UTF-16 without a mark), then whether the bytes are valid UTF-8;
+// anything else is Windows-1252 (Excel's "CSV" on a western Windows).
+XalEncoding detect(std::string_view bytes);
+
+// `bytes` in UTF-8, without a byte order mark. Unpaired UTF-16 surrogates
+// become U+FFFD.
+std::string toUtf8(std::string_view bytes, XalEncoding encoding);
+
+std::string_view name(XalEncoding encoding);  // "UTF-8", "UTF-16LE" ...
+
+// The code point appended to `out` as UTF-8.
+void appendUtf8(std::string* out, char32_t codePoint);
+
+}  // namespace xal::encoding

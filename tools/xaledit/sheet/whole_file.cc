@@ -1,0 +1,28 @@
+// Through the same replacement that build uses for record files.
+#include "sheet/whole_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/replace_file.h"
+
+namespace xal::sheet {
+
+bool writeWhole(const std::string& path, std::string_view bytes, std::string* error) {
+  std::string temporary;
+  std::FILE* stream = xal::replace::createBeside(path, &temporary, error);
+  if (stream == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
+  if (!ok) *error = std::strerror(errno);
+  ok = ok && xal::replace::settle(stream, false, 0, error);
+  if (std::fclose(stream) != 0 && ok) {
+    *error = std::strerror(errno);
+    ok = false;
+  }
+  ok = ok && xal::replace::renameOver(temporary, path, error);
+  if (!ok) xal::replace::discard(temporary);
+  return ok;
+}
+
+}  // namespace xal::sheet

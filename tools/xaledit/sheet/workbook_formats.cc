@@ -1,0 +1,27 @@
+// .ods and .xlsx through the zip container and expat.
+#include "sheet/workbook_formats.h"
+
+#include "sheet/ods_reader.h"
+#include "sheet/xlsx_reader.h"
+#include "sheet/zip_archive.h"
+
+namespace xal::sheet {
+
+bool readsWorkbooks() { return true; }
+
+XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error) {
+  if (xal::xlsx::looksEncrypted(bytes)) {
+    *error = "it is encrypted (saved with a password), or an old .xls workbook: save it as " +
+             std::string(type == XAL_SHEET_FILE_ODS ? ".ods" : ".xlsx") + " without a password";
+    return XAL_SHEET_ENCRYPTED;
+  }
+  if (!xal::zip::looksLikeZip(bytes)) {
+    *error = "it is no workbook: a workbook is a zip file, and this one does not start as one";
+    return XAL_SHEET_CORRUPT;
+  }
+  XalZipArchive archive;
+  if (const XalSheetResult result = xal::zip::open(bytes, &archive, error); result != XAL_SHEET_OK) return result;
+  return type == XAL_SHEET_FILE_ODS ? xal::ods::read(archive, workbook, error) : xal::xlsx::read(archive, workbook, error);
+}
+
+}  // namespace xal::sheet
