@@ -310,6 +310,13 @@ void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message
   diagnostic.advance = advance;
   diagnostic.message = std::move(message);
   diagnostic.hint = std::move(hint);
+  // About an entry whose first line is another: that line is named too.
+  const uint64_t start = walk->entryOffset;
+  if (start < offset && offset <= walk->bytes.size() &&
+      std::memchr(walk->bytes.data() + start, '\n', static_cast<size_t>(offset - start)) != nullptr) {
+    diagnostic.relatedOffset = start;
+    diagnostic.relatedMessage = "the entry starts here";
+  }
   walk->result->diagnostics.push_back(std::move(diagnostic));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "check/table_hearing.h"
@@ -11,6 +12,8 @@
 struct XalWalk {
   const XalWalkSetup* setup = nullptr;
   XalWalkResult* result = nullptr;
+  std::string_view bytes;   // the table's, for where an entry's lines are
+  uint64_t entryOffset = 0;  // where the entry being read starts
   uint64_t entries = 0;  // entries begun so far, the current one included
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each

@@ -189,6 +189,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   ++hearing->walk.entries;
   hearing->walk.shifted = false;
   hearing->entryOffset = start;
+  hearing->walk.entryOffset = start;
   hearing->identifier = 0;
   hearing->writtenAsNumber = false;
   hearing->smallReference = false;
@@ -426,6 +427,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.result = &result;
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
+  hearing->walk.bytes = bytes;
   const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
   result.failed = verdict.failed;
   result.failureLine = verdict.message;
