@@ -294,8 +294,8 @@ void takeAhead(XalParse* parse, Node** tail) {
 // source is read are written in `layout`. With a listener as `Observer`, the
 // env's listener hears every entry and field, and the end of the parse.
 template <class Node, class Observer = XalNoObserver>
-uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
-            const XalLayout<Node>& layout) {
+uint8_t readTable(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
+                  const XalLayout<Node>& layout) {
   XalParse parse;
   const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
   if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
