@@ -303,6 +303,9 @@ uint8_t readTable(Node** head, const char* path, XalEnv* env, XalStep (*parseEnt
   Node* tail = *head;
   for (;;) {
     if (parse.aheadAt != nullptr) takeAhead(&parse, &tail);
+    if constexpr (xal::heard::kHeard<Observer>) {
+      if (parse.listener->done) return end(&parse, XAL_PARSE_OK);
+    }
     const xal::arena::Mark before = xal::arena::mark(parse.arena);
     Node* record = nullptr;
     const XalStep read = readEntry<Node, Observer>(&parse, parseEntry, &record);

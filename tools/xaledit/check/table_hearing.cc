@@ -33,6 +33,7 @@ struct XalHearing {
   uint64_t previousItemOffset = 0;
   std::string lastItem;      // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
+  uint64_t handedBack = 0;  // pages of the mapping before this are handed back
 };
 
 }  // namespace
@@ -109,15 +110,17 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
     walk->result->diagnostics.back().relatedMessage = "first defined here";
   }
   // Once the most that are printed are placed, the rest are counted from the sorted identifiers.
-  if (walk->result->diagnostics.size() >= kMostDiagnostics) hearing->stopped = true;
+  if (walk->result->diagnostics.size() >= kMostDiagnostics) {
+    hearing->stopped = true;
+    hearing->listener.done = true;
+  }
 }
 
 // An identifier field whose number value is known; a line end in it is a missing tab.
-void checkIdentifierField(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, std::string_view what,
+void checkIdentifierField(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what,
                           uint32_t number) {
-  const std::string name(what);
-  const uint32_t value = checkIdentifier(walk, field, number, role, name.c_str());
-  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, name.c_str());
+  const uint32_t value = checkIdentifier(walk, field, number, role, what);
+  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, what);
 }
 
 // A clue identifier written as a number and then a sequence number: the
@@ -128,12 +131,13 @@ bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNum
 }
 
 // What a designer calls a field in a message: a list's item, a details text.
-std::string whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
+// A literal: every field's name in a description is one, so it ends in a NUL.
+const char* whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
   const std::string_view name = table.fields[field].name;
   if (item) return table.kind == XAL_TABLE_CHARACTER ? "location" : "attached-to item";
   if (name == "details") return "details text";
   if (name == "number") return "death number";
-  return std::string(name);
+  return name.data();
 }
 
 const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
@@ -179,8 +183,20 @@ void indexField(XalHearing* hearing, const XalFieldEvent& event, bool item) {
   entry.fields.push_back(indexed(event));
 }
 
+// The pages of a mapped table that the parse has passed go back to the system
+// a few megabytes at a time: a check of any size keeps little resident. Those
+// that printed diagnostics show are read in again from the page cache.
+void handBack(XalHearing* hearing, uint64_t reached) {
+  constexpr uint64_t kStep = uint64_t{4} << 20;
+  const XalMappedFile* mapping = hearing->walk.setup->mapping;
+  if (mapping == nullptr || reached < hearing->handedBack + kStep) return;
+  xal::mapped::releaseBefore(*mapping, static_cast<size_t>(reached));
+  hearing->handedBack = reached;
+}
+
 void hearEntry(XalParseListener* self, uint64_t start) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  handBack(hearing, start);
   if (hearing->walk.setup->indexes) {
     hearing->walk.result->index.emplace_back();
     hearing->walk.result->index.back().start = start;
@@ -243,7 +259,7 @@ void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
-  const std::string what = whatOf(table, event.field);
+  const char* what = whatOf(table, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
       checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
@@ -276,9 +292,9 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
     case XAL_ROLE_TEXT:
       if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
       if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
-        checkDescriptionRunOn(walk, field, what.c_str(), std::string(table.fields[event.field + 1u].name).c_str());
+        checkDescriptionRunOn(walk, field, what, table.fields[event.field + 1u].name.data());
       }
-      checkText(walk, field, what.c_str(), event.delimiter == '\n');
+      checkText(walk, field, what, event.delimiter == '\n');
       break;
     case XAL_ROLE_LIST:
     case XAL_ROLE_LIST_ITEM:
@@ -324,7 +340,7 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
 }
 
 // The traps of one list item read in full; `endCharacter` closes the list.
-void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const std::string& what) {
+void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
   const std::string_view text(item.text, item.length);
   size_t blanks = 0;
@@ -356,8 +372,8 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                     "the rest is read as the location list)",
                 "remove the tab, or the extra column");
   } else {
-    identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what.c_str());
-    checkItemWords(walk, item, what.c_str());
+    identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);
+    checkItemWords(walk, item, what);
     const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (hearing->afterNumber && threeDigits && text.front() == '0') {
       report(walk, XAL_W_THOUSANDS_SEPARATOR, hearing->previousItemOffset,
