@@ -34,6 +34,11 @@ struct XalHearing {
   std::string lastItem;      // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
   uint64_t handedBack = 0;  // pages of the mapping before this are handed back
+  // A text that may have run into the next entry, until the field after it shows whether it did.
+  size_t runOn = std::string_view::npos;  // its last line feed
+  std::string runOnText;
+  uint64_t runOnOffset = 0;
+  uint8_t runOnField = 0;
 };
 
 }  // namespace
@@ -211,6 +216,22 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   hearing->smallReference = false;
   hearing->firstItem = true;
   hearing->afterNumber = false;
+  hearing->runOn = std::string_view::npos;
+}
+
+// The text before a list ran into the next entry when the list's first item
+// holds a tab or the list cannot end: that entry's first line is what was read.
+bool reportedRunOn(XalHearing* hearing, bool itemHasTab) {
+  if (hearing->runOn == std::string_view::npos || !hearing->firstItem) return false;
+  const size_t lastLineFeed = hearing->runOn;
+  hearing->runOn = std::string_view::npos;
+  const std::string_view tail = std::string_view(hearing->runOnText).substr(lastLineFeed + 1);
+  if (!itemHasTab && !xal::shape::looksLikeSentinel(xal::shape::trimWhiteSpace(tail))) return false;
+  const XalTableDescription& table = tableOf(hearing);
+  const XalFieldAt text{hearing->runOnText.data(), hearing->runOnText.size(), hearing->runOnOffset};
+  reportRunOn(&hearing->walk, text, lastLineFeed, whatOf(table, hearing->runOnField),
+              table.fields[hearing->runOnField + 1u].name.data());
+  return true;
 }
 
 void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
@@ -292,7 +313,12 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
     case XAL_ROLE_TEXT:
       if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
       if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
-        checkDescriptionRunOn(walk, field, what, table.fields[event.field + 1u].name.data());
+        hearing->runOn = runOnLineFeed(field);
+        if (hearing->runOn != std::string_view::npos) {
+          hearing->runOnText.assign(field.text, field.length);
+          hearing->runOnOffset = field.offset;
+          hearing->runOnField = event.field;
+        }
       }
       checkText(walk, field, what, event.delimiter == '\n');
       break;
@@ -325,6 +351,7 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
   }
   if (event.result != XAL_FIELD_OK) {
     if (event.role == XAL_ROLE_LIST) {
+      reportedRunOn(hearing, false);
       // The list ended with its last item: the field being read is that item.
       stopAt(hearing, event.result, XalFieldAt{hearing->lastItem.data(), hearing->lastItem.size(), hearing->lastItemOffset},
              event.end, true);
@@ -343,6 +370,10 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
 void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
   const std::string_view text(item.text, item.length);
+  if (reportedRunOn(hearing, text.find('\t') != std::string_view::npos)) {
+    hearing->firstItem = false;
+    return;
+  }
   size_t blanks = 0;
   for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
   const size_t endAt = text.find(endCharacter);
@@ -399,6 +430,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
     return;
   }
   if (event.result != XAL_FIELD_OK) {
+    reportedRunOn(hearing, std::memchr(event.text, '\t', event.length) != nullptr);
     const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
     if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
       // The item took in the list's end: the comma after the last item is missing where the list ends.
