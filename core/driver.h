@@ -55,7 +55,7 @@ inline std::string_view verdict(uint8_t parseResult) {
 bool answersQuestion(std::string_view usage, std::string_view name, const char* argument, XalOut* console);
 
 // Opens the record file after the verdict, created or truncated; prints the failure line.
-bool openRecordFile(XalRunFiles* files);
+bool openPlainRecordFile(XalRunFiles* files);
 
 // Flushes and closes the record file; after a write error prints its line and
 // removes an incomplete regular file.
@@ -63,7 +63,7 @@ void closeRecordFile(XalRunFiles* files);
 
 // The record file steps of a run without a speed part.
 struct PlainRecordFile {
-  static bool open(XalRunFiles* files) { return openRecordFile(files); }
+  static bool open(XalRunFiles* files) { return openPlainRecordFile(files); }
   static void close(XalRunFiles* files) { closeRecordFile(files); }
 };
 

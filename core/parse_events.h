@@ -37,6 +37,7 @@ struct XalParseListener {
   void (*item)(XalParseListener* self, const XalFieldEvent& event);    // one item of the list `event.field`
   void (*end)(XalParseListener* self, uint8_t result, uint64_t at);    // the parse ends (XAL_PARSE_OK at the sentinel)
   const XalTableDescription* described = nullptr;  // the table read: gives each field's role
+  bool done = false;  // set by the listener once it has heard enough: the parse stops before the next entry
 };
 
 namespace xal::heard {

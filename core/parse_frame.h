@@ -294,8 +294,8 @@ void takeAhead(XalParse* parse, Node** tail) {
 // source is read are written in `layout`. With a listener as `Observer`, the
 // env's listener hears every entry and field, and the end of the parse.
 template <class Node, class Observer = XalNoObserver>
-uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
-            const XalLayout<Node>& layout) {
+uint8_t readTable(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(XalParse*, Node*),
+                  const XalLayout<Node>& layout) {
   XalParse parse;
   const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
   if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
@@ -303,6 +303,9 @@ uint8_t run(Node** head, const char* path, XalEnv* env, XalStep (*parseEntry)(Xa
   Node* tail = *head;
   for (;;) {
     if (parse.aheadAt != nullptr) takeAhead(&parse, &tail);
+    if constexpr (xal::heard::kHeard<Observer>) {
+      if (parse.listener->done) return end(&parse, XAL_PARSE_OK);
+    }
     const xal::arena::Mark before = xal::arena::mark(parse.arena);
     Node* record = nullptr;
     const XalStep read = readEntry<Node, Observer>(&parse, parseEntry, &record);

@@ -8,7 +8,7 @@
 
 namespace xal::driver {
 
-bool openRecordFile(XalRunFiles* files) {
+bool openPlainRecordFile(XalRunFiles* files) {
   // Binary: the record bytes are the same on every platform.
   std::FILE* stream = std::fopen(files->recordPath, "wb");
   if (stream == nullptr) {

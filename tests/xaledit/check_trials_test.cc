@@ -122,3 +122,21 @@ TEST(CheckTrials, OnePlantedMistakeIsNamedAtItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CheckTrials, AWarningOnALaterLineOfAnEntryNamesTheEntrysFirstLine) {
+  const std::string table =
+      "ALAQUA\tAlaqua Marsh\tThe housekeeper.\n"
+      "She carries every key.\t67108865 67108866,\n"
+      "END OF FILE\t\n";
+  const xalcheck::CheckRun run = xalcheck::check({XalCheckTable{"characters.txt", XAL_TABLE_CHARACTER, table}});
+  ASSERT_EQ(run.printed.size(), 2u) << run.output;
+  EXPECT_EQ(run.printed[0].name, "list-item-words");
+  EXPECT_EQ(run.printed[0].position, "2:33");  // at the item dropped
+  EXPECT_EQ(run.printed[1].level, "note");
+  EXPECT_EQ(run.printed[1].position, "1:1");
+  EXPECT_EQ(run.printed[1].message, "the entry starts here");
+}
+
+}  // namespace

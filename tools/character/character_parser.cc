@@ -61,11 +61,11 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCharacter<XalNoObserver>, kCharacterLayout);
+  return xal::parse::readTable(head, path, env, parseCharacter<XalNoObserver>, kCharacterLayout);
 }
 
 uint8_t readTableHeard(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
+  return xal::parse::readTable<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
                                                              kCharacterLayout);
 }
 

@@ -24,11 +24,11 @@ XalStep parseClue(XalParse* parse, XalClueNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseClue<XalNoObserver>, kClueLayout);
+  return xal::parse::readTable(head, path, env, parseClue<XalNoObserver>, kClueLayout);
 }
 
 uint8_t readTableHeard(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
+  return xal::parse::readTable<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
 }
 
 constexpr XalUsageText kClueUsage{kClueProgram};

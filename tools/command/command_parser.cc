@@ -16,11 +16,11 @@ XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
+  return xal::parse::readTable(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
 }
 
 uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
+  return xal::parse::readTable<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
                                                            kCommandLayout);
 }
 

@@ -22,11 +22,11 @@ XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseDeath<XalNoObserver>, kDeathLayout);
+  return xal::parse::readTable(head, path, env, parseDeath<XalNoObserver>, kDeathLayout);
 }
 
 uint8_t readTableHeard(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
+  return xal::parse::readTable<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
 }
 
 constexpr XalUsageText kDeathUsage{kDeathProgram};

@@ -32,11 +32,11 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run(head, path, env, parseTalk<XalNoObserver>, kTalkLayout);
+  return xal::parse::readTable(head, path, env, parseTalk<XalNoObserver>, kTalkLayout);
 }
 
 uint8_t readTableHeard(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::run<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
+  return xal::parse::readTable<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
 }
 
 constexpr XalUsageText kTalkUsage{kTalkProgram};

@@ -132,6 +132,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   setup.indexes = indexes;
+  setup.mapping = check->source.mapping.data != nullptr ? &check->source.mapping : nullptr;
   // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
   XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
   const XalCompilerVerdict verdict{walk.failed, walk.failureLine};

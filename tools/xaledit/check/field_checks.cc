@@ -187,15 +187,18 @@ void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t l
   d.relatedMessage = "it runs on into this line";
 }
 
-void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next) {
+size_t runOnLineFeed(const XalFieldAt& field) {
   const std::string_view text(field.text, field.length);
   const size_t lastLineFeed = text.rfind('\n');
-  if (lastLineFeed == std::string_view::npos) return;
+  if (lastLineFeed == std::string_view::npos) return std::string_view::npos;
   const std::string_view tail = xal::shape::trimWhiteSpace(text.substr(lastLineFeed + 1));
   const bool identifierLike = !tail.empty() && (xal::shape::keywordValue(tail) != 0 ||
                                                 tail.find_first_not_of("0123456789") == std::string_view::npos ||
                                                 xal::shape::looksLikeSentinel(tail));
-  if (!identifierLike) return;
+  return identifierLike ? lastLineFeed : std::string_view::npos;
+}
+
+void reportRunOn(XalWalk* walk, const XalFieldAt& field, size_t lastLineFeed, const char* what, const char* next) {
   const size_t before = walk->result->diagnostics.size();
   reportShift(walk, XAL_W_MISSING_FIELDS, field.offset,
               "the " + std::string(what) + " runs on past the end of its entry into the next one: the tab before the " +
@@ -367,6 +370,13 @@ void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message
   diagnostic.advance = advance;
   diagnostic.message = std::move(message);
   diagnostic.hint = std::move(hint);
+  // About an entry whose first line is another: that line is named too.
+  const uint64_t start = walk->entryOffset;
+  if (start < offset && offset <= walk->bytes.size() &&
+      std::memchr(walk->bytes.data() + start, '\n', static_cast<size_t>(offset - start)) != nullptr) {
+    diagnostic.relatedOffset = start;
+    diagnostic.relatedMessage = "the entry starts here";
+  }
   walk->result->diagnostics.push_back(std::move(diagnostic));
 }
 

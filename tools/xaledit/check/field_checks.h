@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct XalQuotedText {
 struct XalWalk {
   const XalWalkSetup* setup = nullptr;
   XalWalkResult* result = nullptr;
+  std::string_view bytes;   // the table's, for where an entry's lines are
+  uint64_t entryOffset = 0;  // where the entry being read starts
   uint64_t entries = 0;  // entries begun so far, the current one included
   bool shifted = false;  // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
@@ -92,9 +95,13 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
 // line after `lastLineFeed` in the field, the line it ran into.
 void noteRunInto(XalWalk* walk, size_t before, const XalFieldAt& field, size_t lastLineFeed);
 
-// A text read up to a tab whose last line is an identifier: it ran into the
-// next entry, past the tab missing before the `next` field.
-void checkDescriptionRunOn(XalWalk* walk, const XalFieldAt& field, const char* what, const char* next);
+// A text read up to a tab whose last line is an identifier or the closing
+// line may have run into the next entry: where its last line feed stands, or
+// npos. Whether it did shows in the field after it.
+size_t runOnLineFeed(const XalFieldAt& field);
+
+// The text ran into the next entry, past the tab missing before the `next` field.
+void reportRunOn(XalWalk* walk, const XalFieldAt& field, size_t lastLineFeed, const char* what, const char* next);
 
 // A talk or clue sequence number, read after a keyword.
 void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel);

@@ -8,6 +8,7 @@
 
 #include "check/source_lines.h"
 #include "check/text_shape.h"
+#include "common/json_string.h"
 #include "common/utf8.h"
 #include "fix/fix_print.h"
 
@@ -173,41 +174,7 @@ void printFixUnderCaret(FILE* out, const XalPosition& caret, const XalPlacedEdit
 
 }  // namespace
 
-std::string jsonString(std::string_view bytes) {
-  std::string out = "\"";
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    char escaped[8];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else if (c >= 0x80) {
-      const std::string_view rest = bytes.substr(i, 4);
-      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      const size_t bad = xal::utf8::firstInvalid(rest);
-      if (bad == 0 || i + length > bytes.size() || (bad != std::string_view::npos && bad < length)) {
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-        out += escaped;
-      } else {
-        out.append(bytes.substr(i, length));
-        i += length;
-        continue;
-      }
-    } else {
-      out += static_cast<char>(c);
-    }
-    ++i;
-  }
-  return out + "\"";
-}
+std::string jsonString(std::string_view bytes) { return xal::json_string::of(bytes, kJsonDiagnostics); }
 
 void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
                       const XalCheckOptions& options) {

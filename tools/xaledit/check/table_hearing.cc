@@ -39,6 +39,12 @@ struct XalHearing {
   uint64_t lastItemOffset = 0;
   bool emptyDescription = false;  // a character's description was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
+  uint64_t handedBack = 0;  // pages of the mapping before this are handed back
+  // A text that may have run into the next entry, until the field after it shows whether it did.
+  size_t runOn = std::string_view::npos;  // its last line feed
+  std::string runOnText;
+  uint64_t runOnOffset = 0;
+  uint8_t runOnField = 0;
 };
 
 }  // namespace
@@ -100,15 +106,17 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
     walk->result->diagnostics.back().relatedMessage = "first defined here";
   }
   // Once the most that are printed are placed, the rest are counted from the sorted identifiers.
-  if (walk->result->diagnostics.size() >= kMostDiagnostics) hearing->stopped = true;
+  if (walk->result->diagnostics.size() >= kMostDiagnostics) {
+    hearing->stopped = true;
+    hearing->listener.done = true;
+  }
 }
 
 // An identifier field whose number value is known; a line end in it is a missing tab.
-void checkIdentifierField(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, std::string_view what,
+void checkIdentifierField(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what,
                           uint32_t number) {
-  const std::string name(what);
-  const uint32_t value = checkIdentifier(walk, field, number, role, name.c_str());
-  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, name.c_str());
+  const uint32_t value = checkIdentifier(walk, field, number, role, what);
+  if (value != 0 && hasLineEndAfterText(field)) reportAcrossLines(walk, field, what);
 }
 
 // A clue identifier written as a number and then a sequence number: the
@@ -119,12 +127,13 @@ bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNum
 }
 
 // What a designer calls a field in a message: a list's item, a details text.
-std::string whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
+// A literal: every field's name in a description is one, so it ends in a NUL.
+const char* whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
   const std::string_view name = table.fields[field].name;
   if (item) return table.kind == XAL_TABLE_CHARACTER ? "location" : "attached-to item";
   if (name == "details") return "details text";
   if (name == "number") return "death number";
-  return std::string(name);
+  return name.data();
 }
 
 const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
@@ -170,8 +179,20 @@ void indexField(XalHearing* hearing, const XalFieldEvent& event, bool item) {
   entry.fields.push_back(indexed(event));
 }
 
+// The pages of a mapped table that the parse has passed go back to the system
+// a few megabytes at a time: a check of any size keeps little resident. Those
+// that printed diagnostics show are read in again from the page cache.
+void handBack(XalHearing* hearing, uint64_t reached) {
+  constexpr uint64_t kStep = uint64_t{4} << 20;
+  const XalFileView* mapping = hearing->walk.setup->mapping;
+  if (mapping == nullptr || reached < hearing->handedBack + kStep) return;
+  xal::file_view::releaseBefore(*mapping, static_cast<size_t>(reached));
+  hearing->handedBack = reached;
+}
+
 void hearEntry(XalParseListener* self, uint64_t start) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  handBack(hearing, start);
   if (hearing->walk.setup->indexes) {
     hearing->walk.result->index.emplace_back();
     hearing->walk.result->index.back().start = start;
@@ -180,12 +201,29 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   ++hearing->walk.entries;
   hearing->walk.shifted = false;
   hearing->entryOffset = start;
+  hearing->walk.entryOffset = start;
   hearing->identifier = 0;
   hearing->writtenAsNumber = false;
   hearing->smallReference = false;
   hearing->firstItem = true;
   hearing->afterNumber = false;
   hearing->emptyDescription = false;
+  hearing->runOn = std::string_view::npos;
+}
+
+// The text before a list ran into the next entry when the list's first item
+// holds a tab or the list cannot end: that entry's first line is what was read.
+bool reportedRunOn(XalHearing* hearing, bool itemHasTab) {
+  if (hearing->runOn == std::string_view::npos || !hearing->firstItem) return false;
+  const size_t lastLineFeed = hearing->runOn;
+  hearing->runOn = std::string_view::npos;
+  const std::string_view tail = std::string_view(hearing->runOnText).substr(lastLineFeed + 1);
+  if (!itemHasTab && !xal::shape::looksLikeSentinel(xal::shape::trimWhiteSpace(tail))) return false;
+  const XalTableDescription& table = tableOf(hearing);
+  const XalFieldAt text{hearing->runOnText.data(), hearing->runOnText.size(), hearing->runOnOffset};
+  reportRunOn(&hearing->walk, text, lastLineFeed, whatOf(table, hearing->runOnField),
+              table.fields[hearing->runOnField + 1u].name.data());
+  return true;
 }
 
 void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
@@ -239,7 +277,7 @@ void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
-  const std::string what = whatOf(table, event.field);
+  const char* what = whatOf(table, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
       checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
@@ -268,7 +306,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       }
       // The first reference of a line numbered as a number waits for the details.
       if (event.field != 2 || !hearing->writtenAsNumber) {
-        checkClassBits(walk, field.offset, event.value, what.c_str(),
+        checkClassBits(walk, field.offset, event.value, what,
                        xal::number_traps::isBareNumber(std::string_view(field.text, field.length)));
       }
       break;
@@ -278,13 +316,18 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
     case XAL_ROLE_TEXT:
       if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
       if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
-        checkDescriptionRunOn(walk, field, what.c_str(), std::string(table.fields[event.field + 1u].name).c_str());
+        hearing->runOn = runOnLineFeed(field);
+        if (hearing->runOn != std::string_view::npos) {
+          hearing->runOnText.assign(field.text, field.length);
+          hearing->runOnOffset = field.offset;
+          hearing->runOnField = event.field;
+        }
       }
       if (table.kind == XAL_TABLE_CHARACTER) {
         hearing->emptyDescription = field.length == 0;
         hearing->descriptionOffset = field.offset;
       }
-      checkText(walk, field, what.c_str(), event.delimiter == '\n');
+      checkText(walk, field, what, event.delimiter == '\n');
       break;
     case XAL_ROLE_LIST:
     case XAL_ROLE_LIST_ITEM:
@@ -315,6 +358,7 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
   }
   if (event.result != XAL_FIELD_OK) {
     if (event.role == XAL_ROLE_LIST) {
+      reportedRunOn(hearing, false);
       // The list ended with its last item: the field being read is that item.
       stopAt(hearing, event.result, XalFieldAt{hearing->lastItem.data(), hearing->lastItem.size(), hearing->lastItemOffset},
              event.end, true);
@@ -338,9 +382,13 @@ void forgetClassBitsAt(XalWalk* walk, uint64_t offset) {
 }
 
 // The traps of one list item read in full; `endCharacter` closes the list.
-void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const std::string& what) {
+void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
   const std::string_view text(item.text, item.length);
+  if (reportedRunOn(hearing, text.find('\t') != std::string_view::npos)) {
+    hearing->firstItem = false;
+    return;
+  }
   size_t blanks = 0;
   for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
   const size_t endAt = text.find(endCharacter);
@@ -363,7 +411,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
                 "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
                 "end every item with a comma, the last one too", endAt);
-  } else if (checkCarriageReturns(walk, item, what.c_str())) {
+  } else if (checkCarriageReturns(walk, item, what)) {
     // Told: the lines after the carriage return run into this item.
   } else if (endCharacter == '\n' && hearing->firstItem && hearing->emptyDescription &&
              text.find('\t') != std::string_view::npos) {
@@ -378,8 +426,8 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                     "the rest is read as the location list)",
                 "remove the tab, or the extra column");
   } else {
-    identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what.c_str());
-    checkItemWords(walk, item, what.c_str());
+    identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);
+    checkItemWords(walk, item, what);
     const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (hearing->afterNumber && threeDigits && text.front() == '0') {
       forgetClassBitsAt(walk, hearing->previousItemOffset);  // the separator, not the class, went wrong
@@ -406,6 +454,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
     return;
   }
   if (event.result != XAL_FIELD_OK) {
+    reportedRunOn(hearing, std::memchr(event.text, '\t', event.length) != nullptr);
     const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
     if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
       // The item took in the list's end: the comma after the last item is missing where the list ends.
@@ -455,6 +504,7 @@ void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
   if (result != XAL_PARSE_OK || hearing->stopped) return;
   XalWalk* walk = &hearing->walk;
   walk->shifted = false;  // what an entry read out of step said is not about these lines
+  walk->entryOffset = UINT64_MAX;  // no entry is open past the closing line: no "entry starts here" note
   const XalAfterEnd after = afterEnd(at < hearing->bytes.size() ? hearing->bytes.substr(at) : std::string_view(), at);
   if (after.entries > 0 && passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) {
     const std::string lines = after.entries == 1 ? "this line, which looks like an entry, stands after END OF FILE: "
@@ -481,6 +531,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.result = &result;
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
+  hearing->walk.bytes = bytes;
   const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
   reportQuotedColumns(&hearing->walk);
   result.failed = verdict.failed;

@@ -10,6 +10,7 @@
 
 #include "check/diagnostic.h"
 #include "check/entry_index.h"
+#include "platform/file_view.h"
 #include "table_kind.h"
 
 // An identifier that one table refers to, and where.
@@ -34,6 +35,7 @@ struct XalWalkSetup {
   const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
   bool keepsIdentifiers = true;  // the entries' identifiers are wanted
   bool indexes = false;          // the entries are indexed
+  const XalFileView* mapping = nullptr;  // the table's mapping, whose pages behind the parse are handed back
 };
 
 // A table with a trap on every line says so this many times, then counts the rest.

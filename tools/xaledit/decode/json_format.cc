@@ -10,13 +10,12 @@
 #include <cstdint>
 
 #include "common/identifier_name.h"
+#include "common/json_string.h"
 #include "common/utf8.h"
 
 namespace xal::decode {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 void key(XalOut* out, std::string_view name) {
   xal::out::text(out, ",\"");
@@ -24,50 +23,8 @@ void key(XalOut* out, std::string_view name) {
   xal::out::text(out, "\":");
 }
 
-void escapedByte(XalOut* out, unsigned char c) {
-  switch (c) {
-    case '"':
-      xal::out::text(out, "\\\"");
-      return;
-    case '\\':
-      xal::out::text(out, "\\\\");
-      return;
-    case '\n':
-      xal::out::text(out, "\\n");
-      return;
-    case '\r':
-      xal::out::text(out, "\\r");
-      return;
-    case '\t':
-      xal::out::text(out, "\\t");
-      return;
-    default:
-      break;
-  }
-  if (c < 0x20 || c == 0x7F) {
-    xal::out::text(out, "\\u00");
-    xal::out::write(out, xal::out::kHexPairs.digits + 2 * c, 2);
-  } else {
-    xal::out::byte(out, static_cast<char>(c));
-  }
-}
-
 void string(XalOut* out, std::string_view text) {
-  xal::out::byte(out, '"');
-  while (!text.empty()) {
-    const size_t length = xal::utf8::sequenceLength(text);
-    if (length == 0) {
-      xal::out::text(out, kReplacement);
-      text.remove_prefix(1);
-    } else if (length == 1) {
-      escapedByte(out, static_cast<unsigned char>(text[0]));
-      text.remove_prefix(1);
-    } else {
-      xal::out::write(out, text.data(), length);
-      text.remove_prefix(length);
-    }
-  }
-  xal::out::byte(out, '"');
+  xal::out::text(out, xal::json_string::of(text, kJsonDecodedText));
 }
 
 void hexString(XalOut* out, std::string_view bytes) {
