@@ -102,8 +102,8 @@ TEST(FixCommand, ExitStatus) {
   EXPECT_EQ(xaledit({"fix"}, dir.path()).exitStatus, 2);
   EXPECT_EQ(xaledit({"fix", "--diff", "--dry-run", "talk.txt"}, dir.path()).exitStatus, 2);
   EXPECT_EQ(xaledit({"fix", "-Wno-such-warning", "talk.txt"}, dir.path()).exitStatus, 2);
-  xaltest::writeFile(dir.file("lines.tsv"), duplicate);
-  const xaltest::RunResult unknownKind = xaledit({"fix", "lines.tsv"}, dir.path());
+  xaltest::writeFile(dir.file("lines.txt"), duplicate);
+  const xaltest::RunResult unknownKind = xaledit({"fix", "lines.txt"}, dir.path());
   EXPECT_EQ(unknownKind.exitStatus, 2);
   EXPECT_NE(unknownKind.err.find("--kind"), std::string::npos) << unknownKind.err;
   // 2: a file that is not there.
@@ -128,6 +128,23 @@ TEST(FixCommand, WhatIsNoSourceTableIsRefused) {
   const xaltest::RunResult device = xaledit({"fix", "--kind", "talk", "/dev/null"}, dir.path());
   EXPECT_EQ(device.exitStatus, 2);
   EXPECT_NE(device.err.find("not a regular file"), std::string::npos) << device.err;
+}
+
+// A workbook or an export holds what a table does not (formats, formulas, notes): fix never rewrites one.
+TEST(FixCommand, AWorkbookOrExportIsNeverRewritten) {
+  xaltest::TempDir dir;
+  const std::string export_ = "identifier,sequence number,first reference,second reference,details\n"
+                              "HELO,1,ALAQUA ,0,Hi.\n";
+  for (const char* name : {"talk.csv", "talk.tsv", "game.ods", "game.xlsx"}) {
+    SCOPED_TRACE(name);
+    xaltest::writeFile(dir.file(name), export_);
+    ageFile(dir.file(name));
+    const xaltest::RunResult fixed = xaledit({"fix", name}, dir.path());
+    EXPECT_EQ(fixed.exitStatus, 2);
+    EXPECT_NE(fixed.err.find("a workbook or export is not rewritten"), std::string::npos) << fixed.err;
+    EXPECT_EQ(xaltest::readFile(dir.file(name)), export_);
+    EXPECT_EQ(modified(dir.file(name)), 1000000000L);
+  }
 }
 
 const std::string kTraps = "\xEF\xBB\xBFHELLO\t1\tALAQUA \t0\tHi.\n\nGOODBYE\t1\t\"KAILA\"\t0\tBye.\nEND OF FILE\n";

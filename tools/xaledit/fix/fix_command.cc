@@ -10,6 +10,7 @@
 #include "fix/fix_table.h"
 #include "command_line.h"
 #include "diagnostic_options.h"
+#include "sheet/sheet_inputs.h"
 #include "table_registry.h"
 
 namespace xal::fix {
@@ -53,6 +54,12 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
   int status = XAL_EXIT_OK;
   for (const std::string& file : command.files) {
     request.path = file;
+    if (xal::sheet::isSheetInput(file)) {
+      // A workbook or export is the designer's own file, with what a table does not hold: it is never rewritten.
+      status = usageError(file + ": a workbook or export is not rewritten: mend the cells that 'xaledit check " + file +
+                          "' names in the spreadsheet, or fix the tables that 'xaledit import' writes");
+      continue;
+    }
     request.kind = command.kind.empty() ? xal::kinds::fromFileName(file) : xal::kinds::fromWord(command.kind);
     if (request.kind == XAL_TABLE_UNKNOWN) {
       status = usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
