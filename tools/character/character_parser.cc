@@ -54,7 +54,10 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   if (s == XAL_STEP_GO_ON) {
     s = xal::parse::readList<Observer>(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc, kLocations);
   }
-  if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
+  // A listener hears the entry itself; only the compiler's own console shows the echo.
+  if constexpr (!xal::heard::kHeard<Observer>) {
+    if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
+  }
   return s;
 }
 
