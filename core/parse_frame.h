@@ -233,7 +233,8 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
 template <class Node>
 void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::arena::Mark before, Node** tail) {
   if (parse->recordFile != nullptr) {
-    table.layout->writeRecord(record, parse->recordFile, nullptr);
+    // A heard parse is a tool's reading: its records go nowhere, so they are not laid out.
+    if (parse->listener == nullptr) table.layout->writeRecord(record, parse->recordFile, nullptr);
     xal::arena::rewind(parse->arena, before);
     return;
   }

@@ -45,6 +45,10 @@ struct XalHearing {
   std::string runOnText;
   uint64_t runOnOffset = 0;
   uint8_t runOnField = 0;
+  // What a designer calls each field and a list's item, looked up once rather than per field.
+  static constexpr size_t kNamedFields = 8;
+  const char* fieldWhat[kNamedFields] = {};
+  const char* itemWhat = "";
 };
 
 }  // namespace
@@ -137,6 +141,18 @@ const char* whatOf(const XalTableDescription& table, uint8_t field, bool item = 
 }
 
 const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
+
+const char* fieldWhatOf(const XalHearing* hearing, uint8_t field) {
+  return field < XalHearing::kNamedFields ? hearing->fieldWhat[field] : whatOf(tableOf(hearing), field);
+}
+
+void nameFields(XalHearing* hearing) {
+  const XalTableDescription& table = tableOf(hearing);
+  for (size_t i = 0; i < table.fields.size() && i < XalHearing::kNamedFields; ++i) {
+    hearing->fieldWhat[i] = whatOf(table, static_cast<uint8_t>(i));
+  }
+  hearing->itemWhat = whatOf(table, 0, true);
+}
 
 XalIndexedField indexed(const XalFieldEvent& event) {
   XalIndexedField field;
@@ -277,7 +293,7 @@ void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
-  const char* what = whatOf(table, event.field);
+  const char* what = fieldWhatOf(hearing, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
       checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
@@ -469,7 +485,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
   hearing->lastItem.assign(event.text, event.length);
   hearing->lastItemOffset = event.start;
   const XalTableDescription& table = tableOf(hearing);
-  hearListItem(hearing, item, table.fields[event.field].delimiter, whatOf(table, event.field, true));
+  hearListItem(hearing, item, table.fields[event.field].delimiter, hearing->itemWhat);
 }
 
 // The lines after the closing line, which are never read: entry-like lines
@@ -532,6 +548,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
   hearing->walk.bytes = bytes;
+  nameFields(hearing.get());
   const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
   reportQuotedColumns(&hearing->walk);
   result.failed = verdict.failed;
