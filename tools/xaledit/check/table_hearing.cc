@@ -103,7 +103,7 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
   if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
-         "the identifier " + xal::names::describe(identifier) + " is defined again: the game sees two entries",
+         "the identifier " + xal::identifier_name::describe(identifier) + " is defined again: the game sees two entries",
          "give each entry its own identifier");
   if (walk->result->diagnostics.size() > before) {
     walk->result->diagnostics.back().relatedOffset = first->second;
@@ -234,7 +234,7 @@ bool reportedRunOn(XalHearing* hearing, bool itemHasTab) {
   const size_t lastLineFeed = hearing->runOn;
   hearing->runOn = std::string_view::npos;
   const std::string_view tail = std::string_view(hearing->runOnText).substr(lastLineFeed + 1);
-  if (!itemHasTab && !xal::shape::looksLikeSentinel(xal::shape::trimWhiteSpace(tail))) return false;
+  if (!itemHasTab && !xal::text_shape::looksLikeSentinel(xal::text_shape::trimWhiteSpace(tail))) return false;
   const XalTableDescription& table = tableOf(hearing);
   const XalFieldAt text{hearing->runOnText.data(), hearing->runOnText.size(), hearing->runOnOffset};
   reportRunOn(&hearing->walk, text, lastLineFeed, whatOf(table, hearing->runOnField),
@@ -296,12 +296,12 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
   const char* what = fieldWhatOf(hearing, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
-      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::identifier::numberValue(field.text));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_NUMBERED_IDENTIFIER:
       hearing->writtenAsNumber = !event.keyword && event.value != 0;
-      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::identifier::numberValue(field.text));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_SEQUENCE_NUMBER:
@@ -312,7 +312,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       hearDeathNumber(hearing, field, event.value);
       break;
     case XAL_ROLE_REFERENCE:
-      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::identifier::numberValue(field.text));
       noteReference(walk, event.value, field.offset);
       if (event.field == 2) {
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small
@@ -406,9 +406,9 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     return;
   }
   size_t blanks = 0;
-  for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
+  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
   const size_t endAt = text.find(endCharacter);
-  const uint32_t number = xal::id::numberValue(item.text);
+  const uint32_t number = xal::identifier::numberValue(item.text);
   uint32_t identifier = 0;
   if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
     reportShift(walk, XAL_W_LIST_SPACE, item.offset,

@@ -53,7 +53,7 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
   int status = XAL_EXIT_OK;
   for (const std::string& file : command.files) {
     request.path = file;
-    request.kind = command.kind.empty() ? xal::kinds::fromFileName(file) : xal::kinds::fromWord(command.kind);
+    request.kind = command.kind.empty() ? xal::table_kind::fromFileName(file) : xal::table_kind::fromWord(command.kind);
     if (request.kind == XAL_TABLE_UNKNOWN) {
       status = usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
                           ", or name it characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt");
