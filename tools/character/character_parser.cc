@@ -55,7 +55,7 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
     s = xal::parse_frame::readList<Observer>(parse, &record->locations, '\n', xal::messages::kFirstLocationAlloc, kLocations);
   }
   // A listener hears the entry itself; only the compiler's own console shows the echo.
-  if constexpr (!xal::heard::kHeard<Observer>) {
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
     if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
   }
   return s;
