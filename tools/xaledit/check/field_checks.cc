@@ -579,6 +579,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
 }
 
 void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
+  if (isPlainNumber(item)) return;  // the usual item: digits alone, nothing after them
   const std::string_view text(item.text, item.length);
   const NumberShape shape = numberShape(text);
   if (!shape.hasDigits || xal::identifier::numberValue(item.text) == 0) return;
