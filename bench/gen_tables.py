@@ -162,10 +162,14 @@ class TableWriter:
 
     POOL = 4096
 
-    def __init__(self, table, seed):
+    def __init__(self, table, seed, clean=False):
         if table not in TABLES:
             raise GenerationError("unknown table: %s" % table)
         self.table = table
+        # A clean table gives the checker nothing to say: each identifier once and
+        # in its class, no tab inside a text, locations and attached-to items rooms.
+        self.clean = clean
+        self.next_id = 1
         self.rng = rng = random.Random("xaledit-bench:%s:%d" % (table, seed))
         words = make_words(rng, 2500)
         # Character names and command words turn up in prose as a designer writes it.
@@ -175,6 +179,8 @@ class TableWriter:
             seps, weights = (" ", ", ", ".\n", "\n", ". ", ","), (80, 10, 4, 3, 3, 1)
         else:
             seps, weights = (" ", ", ", "\t", ". ", ","), (80, 10, 4, 5, 1)
+            if clean:
+                seps, weights = (" ", ", ", ". ", ","), (84, 10, 5, 1)
         self.corpus = make_corpus(rng, words, seps, weights, 250000)
         self.max_offset = len(self.corpus) - 400
         self.lengths = range(20, 401)
@@ -202,10 +208,24 @@ class TableWriter:
             self.ids = [mixed_case(rng.choice(COMMAND_KEYWORDS), rng)
                         if rng.random() < 0.85 else number_text(rng, KIND_COMMAND)
                         for _ in range(P)]
+        if clean:
+            rooms = lambda: "".join("%d," % (KIND_ROOM + rng.randint(1, 0xFFFF))
+                                    for _ in range(rng.randint(1, 5)))
+            self.lists = [rooms() for _ in range(P)]
+            self.refs = [mixed_case(rng.choice(CHARACTER_KEYWORDS), rng) for _ in range(P)]
+
+    CLEAN_CLASS = {"death": 0, "character": KIND_CHARACTER, "talk": KIND_TALK,
+                   "clue": KIND_CLUE, "command": KIND_COMMAND}
+
+    def unique_ids(self, n):
+        """Identifiers in order, each once, written as numbers of the table's class."""
+        klass = self.CLEAN_CLASS[self.table]
+        first, self.next_id = self.next_id, self.next_id + n
+        return [str(klass + i) for i in range(first, first + n)]
 
     def batch(self, n):
         rng, C = self.rng, self.corpus
-        ids = rng.choices(self.ids, k=n)
+        ids = self.unique_ids(n) if self.clean else rng.choices(self.ids, k=n)
         offs = rng.choices(self.offsets, k=n)
         lens = rng.choices(self.lengths, k=n)
         t = self.table
@@ -226,10 +246,10 @@ class TableWriter:
                         for a, s, o, l in zip(ids, lists, offs, lens)])
 
 
-def generate(table, size_bytes, seed, out_path):
+def generate(table, size_bytes, seed, out_path, clean=False):
     """Writes a table of about size_bytes (within one record) to out_path.
     Returns (bytes written, records written)."""
-    w = TableWriter(table, seed)
+    w = TableWriter(table, seed, clean)
     budget = max(0, int(size_bytes) - len(SENTINEL_LINE))
     written = records = 0
     per_record = 250.0
@@ -448,6 +468,8 @@ def main(argv=None):
                    help="size of the table in MB of 2^20 bytes (default 100)")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--out", help="file to write")
+    p.add_argument("--clean", action="store_true",
+                   help="a table the checker has nothing to say about (each identifier once, no tab in a text)")
     p.add_argument("--check", metavar="FILE",
                    help="check FILE against the table's syntax instead of generating")
     a = p.parse_args(argv)
@@ -462,7 +484,7 @@ def main(argv=None):
     if not a.out:
         p.error("--out FILE (or --check FILE) is required")
     t0 = time.perf_counter()
-    size, records = generate(a.table, a.size_mb * MIB, a.seed, a.out)
+    size, records = generate(a.table, a.size_mb * MIB, a.seed, a.out, a.clean)
     dt = time.perf_counter() - t0
     print("%s: %s table, %d bytes, %d records, %.2f s"
           % (a.out, a.table, size, records, dt), file=sys.stderr)

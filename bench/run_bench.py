@@ -48,7 +48,7 @@ SCALING_JUDGED_FROM = 10            # MB: below it process start-up alone makes 
 GROWTH_TARGET = 1.0                 # time per MB at the largest size against the smallest judged, over cat's own
 SCALING_SIZES = (1, 10, 100, 1000)
 SMALL_SIZE = 1024
-CHECK_RATIO_TARGET = 2.0            # xaledit check against the compiler on the same table
+CHECK_RATIO_TARGET = 1.5            # xaledit check against the compiler on the same table
 CHECK_MEMORY_TARGET = 1.0           # its peak RSS against the compiler's
 # The generated tables are random: they repeat identifiers and hold tabs in
 # their last texts, which the checker rightly warns about on almost every
@@ -82,7 +82,7 @@ def mb(nbytes):
 class Work:
     """The tmpfs folder that holds sources, record files and cat's output."""
 
-    def __init__(self, folder, keep):
+    def __init__(self, folder, keep, clean=False):
         if folder is None:
             base = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) \
                 else tempfile.gettempdir()
@@ -90,6 +90,7 @@ class Work:
         os.makedirs(folder, exist_ok=True)
         self.folder = folder
         self.keep = keep
+        self.clean = clean  # clean tables: nothing for the checker to say
         self.sources = set()
         self.outputs = set()
         with open(os.path.join(HERE, "gen_tables.py"), "rb") as f:
@@ -101,8 +102,8 @@ class Work:
         return path
 
     def source_path(self, table, size_bytes, seed):
-        return os.path.join(self.folder, "%s-%db-s%d-g%s.src"
-                            % (table, size_bytes, seed, self.gen_version))
+        return os.path.join(self.folder, "%s-%db-s%d-g%s%s.src"
+                            % (table, size_bytes, seed, self.gen_version, "-clean" if self.clean else ""))
 
     def source(self, table, size_bytes, seed, log):
         """A generated source of the size, reused when a kept one is there."""
@@ -117,7 +118,8 @@ class Work:
         # In a process of its own, so that this one stays small (see spawn).
         subprocess.run([sys.executable, os.path.join(HERE, "gen_tables.py"), "--table", table,
                         "--size-mb", repr(size_bytes / MIB), "--seed", str(seed),
-                        "--out", part], check=True, stderr=subprocess.DEVNULL)
+                        "--out", part] + (["--clean"] if self.clean else []),
+                       check=True, stderr=subprocess.DEVNULL)
         if os.path.getsize(part) < size_bytes:
             raise RuntimeError("generator wrote less than asked: %s" % part)
         os.replace(part, path)
@@ -709,6 +711,8 @@ def main(argv=None):
     p.add_argument("--small", action="store_true",
                    help="a 1 KB table: compiler against cat, median of --runs runs")
     p.add_argument("--runs", type=int, default=200, help="runs for --small (default 200)")
+    p.add_argument("--clean", action="store_true",
+                   help="generate clean tables: each identifier once and in its class, no tab in a text")
     p.add_argument("--check", action="store_true",
                    help="xaledit check of each table against its compiler: time within %.0fx, "
                    "peak memory no more than the compiler's" % CHECK_RATIO_TARGET)
@@ -742,7 +746,7 @@ def main(argv=None):
     except ValueError:
         p.error("--cpus takes all, or processor numbers and ranges such as 0-1")
 
-    work = Work(args.workdir, args.keep)
+    work = Work(args.workdir, args.keep, args.clean)
     load = os.getloadavg() if hasattr(os, "getloadavg") else (0, 0, 0)
     log("XalEdit benchmark: bin %s, work %s, %d CPUs, load %.2f %.2f %.2f"
         % (args.bin, work.folder, os.cpu_count() or 0, *load))

@@ -17,11 +17,11 @@ import gen_tables as g  # noqa: E402
 SIZE = 300 * 1024
 
 
-def generated(table, seed, size=SIZE):
+def generated(table, seed, size=SIZE, clean=False):
     fd, path = tempfile.mkstemp(suffix=".src")
     os.close(fd)
     try:
-        written, records = g.generate(table, size, seed, path)
+        written, records = g.generate(table, size, seed, path, clean)
         with open(path, "rb") as f:
             data = f.read()
     finally:
@@ -65,6 +65,21 @@ class GeneratedTables(unittest.TestCase):
                     self.assertEqual(g.check_bytes(data, table), records)
                     self.assertTrue(data.endswith(b"\nEND OF FILE\t\n"))
                     self.assertEqual(len(records_of(table, data)), records)
+
+    def test_clean_tables_hold_each_identifier_once_in_its_class_and_no_tab_in_a_text(self):
+        for table in g.TABLES:
+            with self.subTest(table=table):
+                data, _, records = generated(table, 2, clean=True)
+                self.assertEqual(g.check_bytes(data, table), records)
+                found = records_of(table, data)
+                ids = [int(m.group(1)) for m in found]
+                self.assertEqual(ids, sorted(set(ids)))
+                klass = g.TableWriter.CLEAN_CLASS[table]
+                self.assertTrue(all(i & 0xFC000000 == klass for i in ids))
+                self.assertFalse(any(b"\t" in m.group(TEXT_GROUP[table]) for m in found))
+                if table in LIST_GROUP:
+                    items = [int(x) for m in found for x in m.group(LIST_GROUP[table]).split(b",")[:-1]]
+                    self.assertTrue(all(i & 0xFC000000 == g.KIND_ROOM for i in items))
 
     def test_size_is_met_within_one_record(self):
         for table in g.TABLES:

@@ -7,7 +7,7 @@
 #define XAL_SCAN_X86 1
 #endif
 
-namespace xal::scan {
+namespace xal::byte_scan {
 
 namespace {
 
@@ -79,4 +79,4 @@ const char* findByteOrTextSpecial(const char* bytes, size_t size, char c) {
 #endif
 }
 
-}  // namespace xal::scan
+}  // namespace xal::byte_scan

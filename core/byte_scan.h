@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace xal::scan {
+namespace xal::byte_scan {
 
 // The bytes that a source cannot be read in place past: a carriage return
 // (dropped before a line feed), a NUL (it ends a field's text) and 0x1A (it
@@ -49,4 +49,4 @@ inline const char* findByteNear(const char* bytes, size_t size, char c) {
   return nullptr;
 }
 
-}  // namespace xal::scan
+}  // namespace xal::byte_scan

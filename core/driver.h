@@ -46,7 +46,7 @@ struct XalUsageText {
 namespace xal::driver {
 
 inline std::string_view verdict(uint8_t parseResult) {
-  return parseResult == XAL_PARSE_FAILED || parseResult == 0 ? xal::msg::kFailed : xal::msg::kDidntFail;
+  return parseResult == XAL_PARSE_FAILED || parseResult == 0 ? xal::messages::kFailed : xal::messages::kDidntFail;
 }
 
 // A lone "--help" or "-h" prints the usage text and a line pointing at the
@@ -79,15 +79,15 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   }
   if (argc == 2 && answersQuestion(tool.usage, tool.name, argv[1], env->console)) return 0;
   // 2. The head record.
-  Node* head = xal::arena::record<Node>(env->arena);
+  Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::msg::kRecordAlloc);
-    xal::out::text(env->console, xal::msg::kFailed);
+    xal::out::text(env->console, xal::messages::kRecordAlloc);
+    xal::out::text(env->console, xal::messages::kFailed);
     return 0;
   }
   XalOut file;
   XalRunFiles files{argv[1], argc >= 3 ? argv[2] : tool.defaultRecordFile, &file, env->console, env->arena,
-                    xal::writer::writesRecords(tool.kind, *tool.layout), tool.layout->echoes, tool.readsAhead};
+                    xal::record_writer::writesRecords(tool.kind, *tool.layout), tool.layout->echoes, tool.readsAhead};
   XalSpeed* speed = env->speed;
   if (speed != nullptr) speed->beforeParse(speed, &files);
   env->recordFile = files.writtenDuringParse ? &file : nullptr;
@@ -102,7 +102,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     if (!opened) return 0;
   }
   // 6. The writer.
-  const XalRecordWalk walk = xal::writer::recordWalkOf(tool.kind, head->next, *tool.layout);
+  const XalRecordWalk walk = xal::record_writer::recordWalkOf(tool.kind, head->next, *tool.layout);
   if (speed == nullptr || !speed->walk(speed, &files, &walk)) {
     fnXalEditWriteList(tool.kind, head->next, &file, *tool.layout, env->console);
   }

@@ -7,7 +7,7 @@
 
 #include "byte_scan.h"
 
-namespace xal::field {
+namespace xal::field_reader {
 
 namespace {
 
@@ -37,7 +37,7 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
     const size_t ready = static_cast<size_t>(source->end - source->pos);
     // A field that fits leaves room for its delimiter within `capacity` bytes.
     const size_t limit = ready < field->capacity ? ready : field->capacity;
-    const char* hit = xal::scan::findByteOrTextSpecial(source->pos + scanned, limit - scanned, delimiter);
+    const char* hit = xal::byte_scan::findByteOrTextSpecial(source->pos + scanned, limit - scanned, delimiter);
     if (hit != nullptr && *hit == delimiter) {
       *text = XalText{source->pos, static_cast<size_t>(hit - source->pos)};
       *inPlace = true;
@@ -45,7 +45,7 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
       return isSentinelText(text->bytes, text->length) ? XAL_FIELD_SENTINEL : XAL_FIELD_OK;
     }
     if (hit != nullptr) {
-      xal::source::convertFromHere(source);  // the whole field is read again, converted
+      xal::source_stream::convertFromHere(source);  // the whole field is read again, converted
       break;
     }
     if (ready >= field->capacity) {
@@ -54,7 +54,7 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
       return XAL_FIELD_TOO_LONG;
     }
     scanned = limit;
-    if (!xal::source::refill(source)) {
+    if (!xal::source_stream::refill(source)) {
       field->text[0] = '\0';
       field->length = 0;
       return source->failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED;
@@ -66,22 +66,22 @@ XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalT
   return result;
 }
 
-}  // namespace xal::field
+}  // namespace xal::field_reader
 
 XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimiter) {
   const size_t room = field->capacity - 1;  // one byte stays for the NUL
   size_t stored = 0;
   for (;;) {
-    if (source->pos == source->end && !xal::source::refill(source)) {
-      return xal::field::endedEarly(field, source, stored);
+    if (source->pos == source->end && !xal::source_stream::refill(source)) {
+      return xal::field_reader::endedEarly(field, source, stored);
     }
     size_t ready = static_cast<size_t>(source->end - source->pos);
     if (ready > room - stored + 1) ready = room - stored + 1;  // no need to look further
     const char* hit = nullptr;
     if (source->direct) {
-      hit = xal::scan::findByteOrTextSpecial(source->pos, ready, delimiter);  // in place: conversion may start here
-    } else if (room < xal::field::kNearLimit) {
-      hit = xal::scan::findByteNear(source->pos, ready, delimiter);
+      hit = xal::byte_scan::findByteOrTextSpecial(source->pos, ready, delimiter);  // in place: conversion may start here
+    } else if (room < xal::field_reader::kNearLimit) {
+      hit = xal::byte_scan::findByteNear(source->pos, ready, delimiter);
     } else {
       hit = static_cast<const char*>(std::memchr(source->pos, delimiter, ready));
     }
@@ -97,11 +97,11 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     stored += take;
     if (hit != nullptr && *hit == delimiter) {
       source->pos = hit + 1;
-      return xal::field::finish(field, stored, !source->direct);
+      return xal::field_reader::finish(field, stored, !source->direct);
     }
     if (hit != nullptr) {
       source->pos = hit;  // the bytes before it stand as they are
-      xal::source::convertFromHere(source);
+      xal::source_stream::convertFromHere(source);
       continue;
     }
     source->pos = source->end;

@@ -32,7 +32,7 @@ enum XalFieldResult : unsigned char {
 // with a NUL. Never writes past the buffer.
 XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimiter);
 
-namespace xal::field {
+namespace xal::field_reader {
 
 inline constexpr size_t kShortCapacity = 80;
 inline constexpr size_t kLongCapacity = 99999;
@@ -54,7 +54,7 @@ inline XalFieldResult getField(XalField* field, XalSource* source, char delimite
   if (source->direct && source->end - source->pos >= 16 && field->capacity > 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source->pos));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(delimiter))));
-    const unsigned special = xal::scan::textSpecialMask(chunk);
+    const unsigned special = xal::byte_scan::textSpecialMask(chunk);
     // The delimiter comes first: no byte before it needs conversion.
     if (hits != 0 && (special & (hits ^ (hits - 1))) == 0) {
       const auto length = static_cast<size_t>(__builtin_ctz(hits));
@@ -74,4 +74,4 @@ inline XalFieldResult getField(XalField* field, XalSource* source, char delimite
 // valid); otherwise the field is in the buffer and `text` points there.
 XalFieldResult readText(XalField* field, XalSource* source, char delimiter, XalText* text, bool* inPlace);
 
-}  // namespace xal::field
+}  // namespace xal::field_reader

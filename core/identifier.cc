@@ -4,7 +4,7 @@
 #include "field_reader.h"
 #include "keyword_table.h"
 
-namespace xal::id {
+namespace xal::identifier {
 
 uint32_t fromField(char* text) {
   const uint32_t number = numberValue(text);
@@ -13,7 +13,7 @@ uint32_t fromField(char* text) {
 
 uint32_t fromField(XalField* field) {
   const uint32_t number = numberValue(field->text);
-  return number != 0 ? number : xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
+  return number != 0 ? number : xal::keyword_table::upperCaseAndFind(field->text, field->length, field->capacity);
 }
 
-}  // namespace xal::id
+}  // namespace xal::identifier

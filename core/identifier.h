@@ -16,7 +16,7 @@ inline constexpr uint32_t KIND_TALK = 0x80000000u;
 // The six high bits of an identifier that hold its class (one KIND_* value).
 inline constexpr uint32_t KIND_MASK = 0xFC000000u;
 
-namespace xal::id {
+namespace xal::identifier {
 
 // Decimal value of a text as atoi reads it: leading blanks and 0x09..0x0D
 // skipped, one optional sign, digits accumulated modulo 2^32. Inline: every
@@ -49,4 +49,4 @@ uint32_t fromField(char* text);
 // The same rule for a field just read, whose length is known.
 uint32_t fromField(XalField* field);
 
-}  // namespace xal::id
+}  // namespace xal::identifier

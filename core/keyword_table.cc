@@ -10,7 +10,7 @@
 
 #include "identifier.h"
 
-namespace xal::keyword {
+namespace xal::keyword_table {
 
 namespace {
 
@@ -119,7 +119,7 @@ uint32_t find(const char* text, size_t length) {
   }
 }
 
-}  // namespace xal::keyword
+}  // namespace xal::keyword_table
 
 namespace {
 
@@ -144,7 +144,7 @@ void upperCaseAt(char* at) {
 
 }  // namespace
 
-uint32_t xal::keyword::upperCaseAndFind(char* text, size_t length) {
+uint32_t xal::keyword_table::upperCaseAndFind(char* text, size_t length) {
   if (length >= 8) {
     // Words of eight; the last one overlaps the one before, as upper-casing twice changes nothing.
     for (size_t at = 0;; at += 8) {
@@ -168,4 +168,4 @@ uint32_t xal::keyword::upperCaseAndFind(char* text, size_t length) {
   return find(text, length);
 }
 
-uint32_t fnXalEditGetID(char* text) { return xal::keyword::upperCaseAndFind(text, std::strlen(text)); }
+uint32_t fnXalEditGetID(char* text) { return xal::keyword_table::upperCaseAndFind(text, std::strlen(text)); }

@@ -9,7 +9,7 @@
 // identifier, or 0 when the whole text is no keyword.
 uint32_t fnXalEditGetID(char* text);
 
-namespace xal::keyword {
+namespace xal::keyword_table {
 
 struct Keyword {
   std::string_view word;  // upper case, as a designer writes it in any case
@@ -71,4 +71,4 @@ uint32_t upperCaseAndFind(char* text, size_t length);
 // and written: whole 16-byte vectors are upper-cased and compared.
 uint32_t upperCaseAndFind(char* text, size_t length, size_t capacity);
 
-}  // namespace xal::keyword
+}  // namespace xal::keyword_table

@@ -3,5 +3,5 @@
 #include "list_reader.h"
 
 bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console) {
-  return xal::list::readItems<XalNoObserver>(link, source, endCharacter, arena, console, nullptr, 0, nullptr);
+  return xal::list_reader::readItems<XalNoObserver>(link, source, endCharacter, arena, console, nullptr, 0, nullptr);
 }

@@ -22,7 +22,7 @@ struct XalIDUnNode {
 // a failure, whose message it has printed.
 bool fnXalEditUnNodeLink(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console);
 
-namespace xal::list {
+namespace xal::list_reader {
 
 // The list reader's loop. With a listener as `Observer`, `listener` hears
 // each item as an item of field `field`, and `stoppedBy` tells how a failed
@@ -30,20 +30,20 @@ namespace xal::list {
 template <class Observer>
 bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalArena* arena, XalOut* console,
                XalParseListener* listener, uint8_t field, XalFieldResult* stoppedBy) {
-  char itemText[xal::field::kShortCapacity] = {};
+  char itemText[xal::field_reader::kShortCapacity] = {};
   XalField item{itemText, sizeof itemText, 0};
   XalIDUnNode* tail = *link;
   for (;;) {
-    auto* node = xal::arena::record<XalIDUnNode>(arena);
+    auto* node = xal::zero_alloc::record<XalIDUnNode>(arena);
     if (node == nullptr) {
-      xal::out::text(console, xal::msg::kListNodeAlloc);
+      xal::out::text(console, xal::messages::kListNodeAlloc);
       return false;
     }
     XalFieldEvent heard;
-    if constexpr (xal::heard::kHeard<Observer>) heard.start = xal::source::offset(source);
-    const XalFieldResult read = xal::field::getField(&item, source, ',');
-    if constexpr (xal::heard::kHeard<Observer>) {
-      heard.end = xal::source::offset(source);
+    if constexpr (xal::parse_events::kHeard<Observer>) heard.start = xal::source_stream::offset(source);
+    const XalFieldResult read = xal::field_reader::getField(&item, source, ',');
+    if constexpr (xal::parse_events::kHeard<Observer>) {
+      heard.end = xal::source_stream::offset(source);
       heard.role = XAL_ROLE_LIST_ITEM;
       heard.field = field;
       heard.result = read;
@@ -54,35 +54,35 @@ bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalAren
         listener->item(listener, heard);
         if (read != XAL_FIELD_SENTINEL) *stoppedBy = read;
       } else {
-        heard.keyword = xal::id::numberValue(item.text) == 0;  // told before the lookup upper-cases the text
+        heard.keyword = xal::identifier::numberValue(item.text) == 0;  // told before the lookup upper-cases the text
       }
     }
     if (read == XAL_FIELD_SENTINEL) {
-      xal::out::text(console, xal::msg::kBreak);
+      xal::out::text(console, xal::messages::kBreak);
       return true;
     }
     if (read != XAL_FIELD_OK) {
-      xal::msg::fieldFailure(console, read, &item);
+      xal::messages::fieldFailure(console, read, &item);
       return false;
     }
-    if constexpr (xal::heard::kHeard<Observer>) {
-      char raw[xal::field::kShortCapacity];
+    if constexpr (xal::parse_events::kHeard<Observer>) {
+      char raw[xal::field_reader::kShortCapacity];
       std::memcpy(raw, item.text, item.length + 1);
-      node->identifier = xal::id::fromField(&item);
+      node->identifier = xal::identifier::fromField(&item);
       heard.text = raw;
       heard.value = node->identifier;
       heard.keyword = heard.keyword && node->identifier != 0;
       listener->item(listener, heard);
     } else {
-      node->identifier = xal::id::fromField(&item);
+      node->identifier = xal::identifier::fromField(&item);
     }
     tail->next = node;
     tail = node;
-    const int after = xal::source::peek(source);
+    const int after = xal::source_stream::peek(source);
     if (after < 0) {
       const XalFieldResult failure = source->failed ? XAL_FIELD_UNREADABLE : XAL_FIELD_ENDED;
-      if constexpr (xal::heard::kHeard<Observer>) *stoppedBy = failure;
-      xal::msg::fieldFailure(console, failure, &item);
+      if constexpr (xal::parse_events::kHeard<Observer>) *stoppedBy = failure;
+      xal::messages::fieldFailure(console, failure, &item);
       return false;
     }
     if (after == static_cast<unsigned char>(endCharacter)) {
@@ -92,4 +92,4 @@ bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalAren
   }
 }
 
-}  // namespace xal::list
+}  // namespace xal::list_reader

@@ -1,7 +1,7 @@
 // The failure line of a field read.
 #include "messages.h"
 
-namespace xal::msg {
+namespace xal::messages {
 
 void fieldFailure(XalOut* console, XalFieldResult result, const XalField* field) {
   switch (result) {
@@ -22,4 +22,4 @@ void fieldFailure(XalOut* console, XalFieldResult result, const XalField* field)
   }
 }
 
-}  // namespace xal::msg
+}  // namespace xal::messages

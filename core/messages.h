@@ -6,7 +6,7 @@
 #include "field_reader.h"
 #include "out_stream.h"
 
-namespace xal::msg {
+namespace xal::messages {
 
 inline constexpr std::string_view kBreak = "break\n";
 inline constexpr std::string_view kOpenFailed = "Failed to open the file\n";
@@ -32,4 +32,4 @@ inline constexpr std::string_view kRoom = "Room handling functionality not imple
 // The one line that explains why a field could not be read.
 void fieldFailure(XalOut* console, XalFieldResult result, const XalField* field);
 
-}  // namespace xal::msg
+}  // namespace xal::messages

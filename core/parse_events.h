@@ -40,7 +40,7 @@ struct XalParseListener {
   bool done = false;  // set by the listener once it has heard enough: the parse stops before the next entry
 };
 
-namespace xal::heard {
+namespace xal::parse_events {
 
 template <class Observer>
 inline constexpr bool kHeard = std::is_same_v<Observer, XalParseListener>;
@@ -50,4 +50,4 @@ inline XalFieldRole roleOf(const XalParseListener* listener, uint8_t field) {
   return d != nullptr && field < d->fields.size() ? d->fields[field].role : XAL_ROLE_TEXT;
 }
 
-}  // namespace xal::heard
+}  // namespace xal::parse_events

@@ -6,30 +6,30 @@
 #include "identifier.h"
 #include "keyword_table.h"
 
-namespace xal::parse {
+namespace xal::parse_frame {
 
 XalStep readField(XalParse* parse, XalField* field, char delimiter) {
-  const XalFieldResult read = xal::field::getField(field, &parse->source, delimiter);
+  const XalFieldResult read = xal::field_reader::getField(field, &parse->source, delimiter);
   if (read == XAL_FIELD_OK) return XAL_STEP_GO_ON;
   if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
-  xal::msg::fieldFailure(parse->console, read, field);
+  xal::messages::fieldFailure(parse->console, read, field);
   return XAL_STEP_FAIL;
 }
 
 XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
   XalField* field = &parse->shortField;
-  *identifier = xal::id::numberValue(field->text);
+  *identifier = xal::identifier::numberValue(field->text);
   if (*identifier != 0) return XAL_STEP_GO_ON;
-  *identifier = xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
+  *identifier = xal::keyword_table::upperCaseAndFind(field->text, field->length, field->capacity);
   // The sequence number counts even when it reads "END OF FILE": it is 0 then.
   const XalStep step = readField(parse, field, '\t');
   if (step == XAL_STEP_FAIL) return step;
-  *identifier += xal::id::numberValue(field->text);
+  *identifier += xal::identifier::numberValue(field->text);
   return XAL_STEP_GO_ON;
 }
 
 XalStep copyText(XalParse* parse, const XalField* field, std::string_view message, char** copy) {
-  *copy = xal::arena::copyText(parse->arena, field->text, field->length);
+  *copy = xal::zero_alloc::copyText(parse->arena, field->text, field->length);
   if (*copy != nullptr) return XAL_STEP_GO_ON;
   xal::out::text(parse->console, message);
   return XAL_STEP_FAIL;
@@ -43,16 +43,16 @@ XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalT
 XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, XalText* kept, XalFieldResult* read) {
   XalField* field = &parse->longField;
   bool inPlace = false;
-  *read = xal::field::readText(field, &parse->source, delimiter, kept, &inPlace);
+  *read = xal::field_reader::readText(field, &parse->source, delimiter, kept, &inPlace);
   if (*read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
   if (*read != XAL_FIELD_OK) {
-    xal::msg::fieldFailure(parse->console, *read, field);
+    xal::messages::fieldFailure(parse->console, *read, field);
     return XAL_STEP_FAIL;
   }
   // A text kept in place still takes its turn at the allocator, so that an
   // allocation failure shows the same way however the source is read.
-  const char* copy = inPlace ? static_cast<const char*>(xal::arena::zeroed(parse->arena, 0, 1))
-                             : xal::arena::copyText(parse->arena, kept->bytes, kept->length);
+  const char* copy = inPlace ? static_cast<const char*>(xal::zero_alloc::zeroed(parse->arena, 0, 1))
+                             : xal::zero_alloc::copyText(parse->arena, kept->bytes, kept->length);
   if (copy == nullptr) {
     xal::out::text(parse->console, message);
     return XAL_STEP_FAIL;
@@ -62,7 +62,7 @@ XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, 
 }
 
 XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message) {
-  *link = xal::arena::record<XalIDUnNode>(parse->arena);
+  *link = xal::zero_alloc::record<XalIDUnNode>(parse->arena);
   if (*link == nullptr) {
     xal::out::text(parse->console, message);
     return XAL_STEP_FAIL;
@@ -76,8 +76,8 @@ void hearField(XalParse* parse, uint8_t field, XalFieldResult result, char delim
   XalParseListener* listener = parse->listener;
   XalFieldEvent event;
   event.start = parse->heardStart;
-  event.end = xal::source::offset(&parse->source);
-  event.role = xal::heard::roleOf(listener, field);
+  event.end = xal::source_stream::offset(&parse->source);
+  event.role = xal::parse_events::roleOf(listener, field);
   event.field = field;
   event.result = result;
   event.delimiter = delimiter;
@@ -106,22 +106,22 @@ void beginHelper(XalParse* parse, XalArena* arena, XalOut* console, XalOut* echo
 bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader* reader) {
   beginHelper(parse, env->arena, env->console, env->console, env->recordFile);
   if (env->sourceBytes != nullptr) {  // bytes in memory: read in place, with no speed part beside
-    xal::source::openInPlace(&parse->source, env->sourceBytes, env->sourceSize);
+    xal::source_stream::openInPlace(&parse->source, env->sourceBytes, env->sourceSize);
     return true;
   }
   parse->speed = env->speed;
   XalSpeed* speed = parse->speed;
   if (speed != nullptr && speed->beginParse(speed, parse, path, reader)) return true;
-  if (xal::source::openFile(&parse->source, path) == xal::source::OPEN_OK) return true;
-  xal::out::text(parse->console, xal::msg::kOpenFailed);
+  if (xal::source_stream::openFile(&parse->source, path) == xal::source_stream::OPEN_OK) return true;
+  xal::out::text(parse->console, xal::messages::kOpenFailed);
   return false;
 }
 
 uint8_t end(XalParse* parse, uint8_t result) {
   if (parse->speed != nullptr) parse->speed->endParse(parse->speed, parse);
-  const bool closed = xal::source::close(&parse->source, parse->arena);
-  if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::msg::kCloseFailed);
+  const bool closed = xal::source_stream::close(&parse->source, parse->arena);
+  if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::messages::kCloseFailed);
   return result;
 }
 
-}  // namespace xal::parse
+}  // namespace xal::parse_frame

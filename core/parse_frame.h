@@ -41,14 +41,14 @@ struct XalParse {
   const char* aheadAt;  // once the parse reaches it, `speed` has records read ahead for it; null: none
   XalField shortField;
   XalField longField;
-  char shortText[xal::field::kShortCapacity];
-  char longText[xal::field::kLongCapacity];
+  char shortText[xal::field_reader::kShortCapacity];
+  char longText[xal::field_reader::kLongCapacity];
   // Only a parse that is heard uses these: the listener, and the field read
   // last as it stood in the source, before a keyword lookup upper-cased it.
   XalParseListener* listener;
   uint64_t heardStart;
   size_t heardLength;
-  char heardText[xal::field::kShortCapacity];
+  char heardText[xal::field_reader::kShortCapacity];
 };
 
 enum XalStep : unsigned char {
@@ -60,7 +60,7 @@ enum XalStep : unsigned char {
 inline constexpr uint8_t XAL_PARSE_OK = 1;
 inline constexpr uint8_t XAL_PARSE_FAILED = 255;
 
-namespace xal::parse {
+namespace xal::parse_frame {
 
 // A field read as a step: the sentinel ends the table, a failure prints its line.
 XalStep readField(XalParse* parse, XalField* field, char delimiter);
@@ -99,11 +99,11 @@ inline void hearShortField(XalParse* parse, uint8_t field, char delimiter, uint3
 // number `field` of the table's description.
 template <class Observer>
 XalStep readField(XalParse* parse, XalField* field, char delimiter, uint8_t index) {
-  if constexpr (!xal::heard::kHeard<Observer>) {
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
     return readField(parse, field, delimiter);
   } else {
-    parse->heardStart = xal::source::offset(&parse->source);
-    const XalFieldResult read = xal::field::getField(field, &parse->source, delimiter);
+    parse->heardStart = xal::source_stream::offset(&parse->source);
+    const XalFieldResult read = xal::field_reader::getField(field, &parse->source, delimiter);
     if (read == XAL_FIELD_OK) {
       parse->heardLength = field->length < sizeof parse->heardText ? field->length : sizeof parse->heardText - 1;
       std::memcpy(parse->heardText, field->text, parse->heardLength);
@@ -112,7 +112,7 @@ XalStep readField(XalParse* parse, XalField* field, char delimiter, uint8_t inde
     }
     hearField(parse, index, read, delimiter, field->text, field->length, 0, false);
     if (read == XAL_FIELD_SENTINEL) return XAL_STEP_END;
-    xal::msg::fieldFailure(parse->console, read, field);
+    xal::messages::fieldFailure(parse->console, read, field);
     return XAL_STEP_FAIL;
   }
 }
@@ -120,30 +120,30 @@ XalStep readField(XalParse* parse, XalField* field, char delimiter, uint8_t inde
 // The identifier-field rule on the short field, heard as field `index`.
 template <class Observer>
 uint32_t identifierField(XalParse* parse, uint8_t index) {
-  const uint32_t identifier = xal::id::fromField(&parse->shortField);
-  if constexpr (xal::heard::kHeard<Observer>) {
-    hearShortField(parse, index, '\t', identifier, xal::id::numberValue(parse->heardText) == 0 && identifier != 0);
+  const uint32_t identifier = xal::identifier::fromField(&parse->shortField);
+  if constexpr (xal::parse_events::kHeard<Observer>) {
+    hearShortField(parse, index, '\t', identifier, xal::identifier::numberValue(parse->heardText) == 0 && identifier != 0);
   }
   return identifier;
 }
 
 template <class Observer>
 XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
-  if constexpr (!xal::heard::kHeard<Observer>) {
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
     return numberedIdentifier(parse, identifier);
   } else {
     XalField* field = &parse->shortField;
-    const uint32_t number = xal::id::numberValue(field->text);
+    const uint32_t number = xal::identifier::numberValue(field->text);
     if (number != 0) {
       *identifier = number;
       hearShortField(parse, 0, '\t', number, false);
       return XAL_STEP_GO_ON;
     }
-    const uint32_t keyword = xal::keyword::upperCaseAndFind(field->text, field->length, field->capacity);
+    const uint32_t keyword = xal::keyword_table::upperCaseAndFind(field->text, field->length, field->capacity);
     hearShortField(parse, 0, '\t', keyword, true);
     const XalStep step = readField<Observer>(parse, field, '\t', 1);
     if (step == XAL_STEP_FAIL) return step;
-    const uint32_t sequence = xal::id::numberValue(field->text);
+    const uint32_t sequence = xal::identifier::numberValue(field->text);
     if (step == XAL_STEP_GO_ON) hearShortField(parse, 1, '\t', sequence, false);
     *identifier = keyword + sequence;
     return XAL_STEP_GO_ON;
@@ -152,10 +152,10 @@ XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
 
 template <class Observer>
 XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalText* kept, uint8_t index) {
-  if constexpr (!xal::heard::kHeard<Observer>) {
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
     return keepText(parse, delimiter, message, kept);
   } else {
-    parse->heardStart = xal::source::offset(&parse->source);
+    parse->heardStart = xal::source_stream::offset(&parse->source);
     XalFieldResult read = XAL_FIELD_OK;
     const XalStep step = keepTextRead(parse, delimiter, message, kept, &read);
     const XalField* field = &parse->longField;
@@ -170,18 +170,18 @@ XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalT
 
 template <class Observer>
 XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message, uint8_t index) {
-  if constexpr (!xal::heard::kHeard<Observer>) {
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
     return readList(parse, link, endCharacter, message);
   } else {
-    parse->heardStart = xal::source::offset(&parse->source);
+    parse->heardStart = xal::source_stream::offset(&parse->source);
     const uint64_t start = parse->heardStart;
-    *link = xal::arena::record<XalIDUnNode>(parse->arena);
+    *link = xal::zero_alloc::record<XalIDUnNode>(parse->arena);
     if (*link == nullptr) {
       xal::out::text(parse->console, message);
       return XAL_STEP_FAIL;
     }
     XalFieldResult stoppedBy = XAL_FIELD_OK;
-    const bool listed = xal::list::readItems<XalParseListener>(link, &parse->source, endCharacter, parse->arena,
+    const bool listed = xal::list_reader::readItems<XalParseListener>(link, &parse->source, endCharacter, parse->arena,
                                                                parse->console, parse->listener, index, &stoppedBy);
     parse->heardStart = start;
     hearField(parse, index, stoppedBy, endCharacter, "", 0, 0, false);
@@ -214,16 +214,16 @@ struct XalTableReader {
 // field read (the sentinel ends the table), the rest read by the table's step.
 template <class Node, class Observer = XalNoObserver>
 XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node** record) {
-  *record = xal::arena::record<Node>(parse->arena);
+  *record = xal::zero_alloc::record<Node>(parse->arena);
   if (*record == nullptr) {
-    xal::out::text(parse->console, xal::msg::kRecordAlloc);
+    xal::out::text(parse->console, xal::messages::kRecordAlloc);
     return XAL_STEP_FAIL;
   }
-  if constexpr (xal::heard::kHeard<Observer>) {
-    parse->listener->entry(parse->listener, xal::source::offset(&parse->source));
+  if constexpr (xal::parse_events::kHeard<Observer>) {
+    parse->listener->entry(parse->listener, xal::source_stream::offset(&parse->source));
   }
   XalStep step = readField<Observer>(parse, &parse->shortField, '\t', 0);
-  if (step == XAL_STEP_END) xal::out::text(parse->console, xal::msg::kBreak);
+  if (step == XAL_STEP_END) xal::out::text(parse->console, xal::messages::kBreak);
   if (step == XAL_STEP_GO_ON) step = parseEntry(parse, *record);
   return step;
 }
@@ -231,10 +231,11 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
 // A complete record, handed on: written to the record file at once (its
 // memory then serves the next record), or else linked behind `*tail`.
 template <class Node>
-void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::arena::Mark before, Node** tail) {
+void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::zero_alloc::Mark before, Node** tail) {
   if (parse->recordFile != nullptr) {
-    table.layout->writeRecord(record, parse->recordFile, nullptr);
-    xal::arena::rewind(parse->arena, before);
+    // A heard parse is a tool's reading: its records go nowhere, so they are not laid out.
+    if (parse->listener == nullptr) table.layout->writeRecord(record, parse->recordFile, nullptr);
+    xal::zero_alloc::rewind(parse->arena, before);
     return;
   }
   (*tail)->next = record;
@@ -254,7 +255,7 @@ const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const 
   const char* reached = nullptr;
   while (reached == nullptr && parse->source.pos < upTo) {
     const char* first = parse->source.pos;
-    const xal::arena::Mark before = xal::arena::mark(parse->arena);
+    const xal::zero_alloc::Mark before = xal::zero_alloc::mark(parse->arena);
     const size_t echoed = parse->echo->used;
     Node* record = nullptr;
     const bool plain = readEntry(parse, table.parseEntry, &record) == XAL_STEP_GO_ON && parse->source.direct &&
@@ -264,7 +265,7 @@ const char* readPlainRecords(const XalEntryReader* self, XalParse* parse, const 
       continue;
     }
     // The parse reads this entry again itself, echo and all.
-    xal::arena::rewind(parse->arena, before);
+    xal::zero_alloc::rewind(parse->arena, before);
     parse->echo->used = echoed;
     *stopped = true;
     reached = first;
@@ -299,20 +300,20 @@ uint8_t readTable(Node** head, const char* path, XalEnv* env, XalStep (*parseEnt
   XalParse parse;
   const XalTableReader<Node> table{{readPlainRecords<Node>}, parseEntry, &layout};
   if (!begin(&parse, path, env, &table.reader)) return XAL_PARSE_FAILED;
-  if constexpr (xal::heard::kHeard<Observer>) parse.listener = env->listener;
+  if constexpr (xal::parse_events::kHeard<Observer>) parse.listener = env->listener;
   Node* tail = *head;
   for (;;) {
     if (parse.aheadAt != nullptr) takeAhead(&parse, &tail);
-    if constexpr (xal::heard::kHeard<Observer>) {
+    if constexpr (xal::parse_events::kHeard<Observer>) {
       if (parse.listener->done) return end(&parse, XAL_PARSE_OK);
     }
-    const xal::arena::Mark before = xal::arena::mark(parse.arena);
+    const xal::zero_alloc::Mark before = xal::zero_alloc::mark(parse.arena);
     Node* record = nullptr;
     const XalStep read = readEntry<Node, Observer>(&parse, parseEntry, &record);
     if (read != XAL_STEP_GO_ON) {
       const uint8_t result = read == XAL_STEP_END ? XAL_PARSE_OK : XAL_PARSE_FAILED;
-      if constexpr (xal::heard::kHeard<Observer>) {
-        parse.listener->end(parse.listener, result, xal::source::offset(&parse.source));
+      if constexpr (xal::parse_events::kHeard<Observer>) {
+        parse.listener->end(parse.listener, result, xal::source_stream::offset(&parse.source));
       }
       return end(&parse, result);
     }
@@ -320,4 +321,4 @@ uint8_t readTable(Node** head, const char* path, XalEnv* env, XalStep (*parseEnt
   }
 }
 
-}  // namespace xal::parse
+}  // namespace xal::parse_frame

@@ -22,7 +22,7 @@ struct XalLayout {
 
 inline constexpr uint8_t XAL_WRITE_DONE = 255;  // the only result; nobody reads it
 
-namespace xal::writer {
+namespace xal::record_writer {
 
 // Whether `kind` writes the records of `layout` at all (the room kind and
 // kinds without a layout write nothing).
@@ -36,7 +36,7 @@ template <class Node>
 void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>& layout, XalOut* console) {
   if (first == nullptr) return;
   if (kind == KIND_ROOM) {
-    xal::out::text(console, xal::msg::kRoom);
+    xal::out::text(console, xal::messages::kRoom);
     return;
   }
   if (!writesRecords(kind, layout) || (file == nullptr && !layout.echoes)) return;
@@ -62,7 +62,7 @@ XalRecordWalk recordWalkOf(uint32_t kind, const Node* first, const XalLayout<Nod
   return XalRecordWalk{kind, first, &layout, writeRecords<Node>};
 }
 
-}  // namespace xal::writer
+}  // namespace xal::record_writer
 
 // Writes `first` and every record behind it. With no `stream` the records go
 // to the console. The kind alone picks what happens: the room kind prints its
@@ -71,6 +71,6 @@ template <class Node>
 uint8_t fnXalEditWriteList(uint32_t kind, const Node* first, XalOut* stream, const XalLayout<Node>& layout,
                            XalOut* console) {
   if (first == nullptr) return XAL_WRITE_DONE;
-  xal::writer::walk(kind, first, stream != nullptr ? stream : console, layout, console);
+  xal::record_writer::walk(kind, first, stream != nullptr ? stream : console, layout, console);
   return XAL_WRITE_DONE;
 }

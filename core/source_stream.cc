@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace xal::source {
+namespace xal::source_stream {
 
 namespace {
 
@@ -231,4 +231,4 @@ bool close(XalSource* source, XalArena* keeper) {
   return closed;
 }
 
-}  // namespace xal::source
+}  // namespace xal::source_stream

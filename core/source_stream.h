@@ -55,7 +55,7 @@ struct XalSource {
   size_t dropCount = 0;
 };
 
-namespace xal::source {
+namespace xal::source_stream {
 
 inline constexpr size_t kDefaultBlock = size_t{1} << 16;  // stays in cache while it is scanned
 
@@ -89,7 +89,7 @@ int peekConverting(XalSource* source);
 // The next character without consuming it, or -1 when there is none.
 inline int peek(XalSource* source) {
   if (source->pos == source->end && !refill(source)) return -1;
-  if (source->direct && xal::scan::isTextSpecial(*source->pos)) return peekConverting(source);
+  if (source->direct && xal::byte_scan::isTextSpecial(*source->pos)) return peekConverting(source);
   return static_cast<unsigned char>(*source->pos);
 }
 
@@ -104,4 +104,4 @@ uint64_t offset(const XalSource* source);
 // place may hand them to `keeper` for the texts that point into them.
 bool close(XalSource* source, XalArena* keeper = nullptr);
 
-}  // namespace xal::source
+}  // namespace xal::source_stream

@@ -9,7 +9,7 @@ struct XalArenaChunk {
   size_t size;
 };
 
-namespace xal::arena {
+namespace xal::zero_alloc {
 
 namespace {
 
@@ -94,4 +94,4 @@ void release(XalArena* arena) {
   *arena = XalArena{};
 }
 
-}  // namespace xal::arena
+}  // namespace xal::zero_alloc

@@ -33,7 +33,7 @@ struct XalArena {
   uint64_t failAt = 0;       // when non-zero, that allocation (1-based) fails
 };
 
-namespace xal::arena {
+namespace xal::zero_alloc {
 
 // The slow path of zeroed: the block comes from a new chunk.
 void* zeroedFromNewChunk(XalArena* arena, size_t size, size_t align);
@@ -88,4 +88,4 @@ void adopt(XalArena* arena, XalArena* other);
 // helpers whose records are not needed.
 void release(XalArena* arena);
 
-}  // namespace xal::arena
+}  // namespace xal::zero_alloc

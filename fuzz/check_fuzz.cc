@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const XalTableKind kind = xal::kinds::kAll[data[0] % 5];
+  const XalTableKind kind = xal::table_kind::kAll[data[0] % 5];
   XalCheckOptions options;
   options.json = (data[0] & 0x08) != 0;
   options.color = (data[0] & 0x10) != 0;

@@ -20,7 +20,7 @@ std::string compileAs(XalTableKind kind, std::string_view source) {
   XalEnv env{&arena, &console};
   xal::registry::ofKind(kind)->runProgram(3, argv, &env);
   xal::out::close(&console);
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
   std::string records;
   xal::fuzz::readFile(xal::fuzz::recordPath(), &records);
   return records;
@@ -59,7 +59,7 @@ void checkKind(std::string_view file, XalTableKind kind) {
   const std::string again = compileAs(kind, source);
   if (again != file) {
     xal::fuzz::fail(
-        std::string("the decoded ") + std::string(xal::kinds::word(kind)) + " source compiles to other bytes",
+        std::string("the decoded ") + std::string(xal::table_kind::word(kind)) + " source compiles to other bytes",
         xal::fuzz::describeDifference(file, again) + "\nsource:\n" + xal::fuzz::hexDump(source));
   }
 }
@@ -68,6 +68,6 @@ void checkKind(std::string_view file, XalTableKind kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  for (const XalTableKind kind : xal::kinds::kAll) checkKind(file, kind);
+  for (const XalTableKind kind : xal::table_kind::kAll) checkKind(file, kind);
   return 0;
 }

@@ -37,8 +37,8 @@ void checkCounts(const std::vector<XalEntryChange>& changes, const XalEntryList&
 }
 
 void checkKind(std::string_view first, std::string_view second, XalTableKind kind, std::string_view input) {
-  const XalEntryList before = xal::entries::read(first, kind);
-  const XalEntryList after = xal::entries::read(second, kind);
+  const XalEntryList before = xal::record_entries::read(first, kind);
+  const XalEntryList after = xal::record_entries::read(second, kind);
   if (!xal::entry_diff::compare(before.entries, before.entries).empty()) {
     xal::fuzz::fail("a file compared with itself shows changes", xal::fuzz::hexDump(input));
   }
@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view files = input.substr(1);
   const size_t split = files.empty() ? 0 : static_cast<size_t>(data[0]) % (files.size() + 1);
-  for (const XalTableKind kind : xal::kinds::kAll) checkKind(files.substr(0, split), files.substr(split), kind, input);
+  for (const XalTableKind kind : xal::table_kind::kAll) checkKind(files.substr(0, split), files.substr(split), kind, input);
   return 0;
 }

@@ -27,7 +27,7 @@ using xal::fuzz::FieldStatus;
 constexpr char kDelimiters[] = {'\t', '\n', ','};
 constexpr size_t kBlockSizes[] = {1, 2, 3, 5, 8, 13, 64};
 constexpr size_t kSourceFile = 7;
-constexpr size_t kCapacities[] = {xal::field::kShortCapacity, xal::field::kLongCapacity, 1, 2, 11, 12, 13, 4096};
+constexpr size_t kCapacities[] = {xal::field_reader::kShortCapacity, xal::field_reader::kLongCapacity, 1, 2, 11, 12, 13, 4096};
 
 FieldStatus statusOf(XalFieldResult result) {
   switch (result) {
@@ -82,7 +82,7 @@ struct Reading {
 // The characters left in `source`, read one by one.
 std::string drain(XalSource* source) {
   std::string rest;
-  while (xal::source::peek(source) >= 0) rest += *source->pos++;
+  while (xal::source_stream::peek(source) >= 0) rest += *source->pos++;
   return rest;
 }
 
@@ -94,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kCapacities[(data[0] >> 5) & 7], data[0] & 3};
 
   XalSource source;
-  xal::source::OpenResult opened;
+  xal::source_stream::OpenResult opened;
   if (r.fromFile()) {
     xal::fuzz::writeSource(r.raw);
-    opened = xal::source::openFile(&source, xal::fuzz::sourcePath());
+    opened = xal::source_stream::openFile(&source, xal::fuzz::sourcePath());
   } else {
-    opened = xal::source::openMemory(&source, r.raw.data(), r.raw.size(), kBlockSizes[r.block]);
+    opened = xal::source_stream::openMemory(&source, r.raw.data(), r.raw.size(), kBlockSizes[r.block]);
   }
-  if (opened != xal::source::OPEN_OK) xal::fuzz::fail("the source could not be opened");
+  if (opened != xal::source_stream::OPEN_OK) xal::fuzz::fail("the source could not be opened");
   xal::fuzz::ModelRun model;
   model.text = xal::fuzz::sourceText(r.raw);
   std::unique_ptr<char[]> buffer(new char[r.capacity]);  // left uninitialized: the reader owes every byte it uses
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const xal::fuzz::FieldRead want = model.readField(r.capacity, delimiter);
     XalText kept{nullptr, 0};
     bool inPlace = false;
-    const FieldStatus got = statusOf(r.keepsText() ? xal::field::readText(&field, &source, delimiter, &kept, &inPlace)
+    const FieldStatus got = statusOf(r.keepsText() ? xal::field_reader::readText(&field, &source, delimiter, &kept, &inPlace)
                                                    : fnXalEditGetField(&field, &source, delimiter));
 
     if (got != want.status) {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A kept text that cannot be read ends its parse: neither its text nor
     // the place in the source counts any more.
     if (r.keepsText() && (got == FieldStatus::kEnded || got == FieldStatus::kTooLong)) {
-      xal::source::close(&source);
+      xal::source_stream::close(&source);
       return 0;
     }
     if (!inPlace && (field.length >= r.capacity || field.text[field.length] != '\0' ||
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text != want.text) {
       r.fail("the field's text differs from the model's", xal::fuzz::describeDifference(want.text, text));
     }
-    const int next = xal::source::peek(&source);
+    const int next = xal::source_stream::peek(&source);
     const int wantNext = model.atEnd() ? -1 : static_cast<unsigned char>(model.text[model.pos]);
     if (next != wantNext) {
       r.fail("the reader does not stand where the model does after the field",
@@ -152,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.fail("the rest of the source differs from the model's",
            xal::fuzz::describeDifference(std::string_view(model.text).substr(model.pos), rest));
   }
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
   return 0;
 }

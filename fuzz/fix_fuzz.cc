@@ -31,7 +31,7 @@ void printEveryForm(XalTableKind kind, bool json) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const XalTableKind kind = xal::kinds::kAll[data[0] % 5];
+  const XalTableKind kind = xal::table_kind::kAll[data[0] % 5];
   const std::string before(reinterpret_cast<const char*>(data) + 1, size - 1);
   xal::fuzz::writeSource(before);
   if ((data[0] & 0x08) != 0) printEveryForm(kind, (data[0] & 0x10) != 0);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kBlockSizes[] = {1, 2, 3, 5, 8, 13, 64, xal::source::kDefaultBlock};
+constexpr size_t kBlockSizes[] = {1, 2, 3, 5, 8, 13, 64, xal::source_stream::kDefaultBlock};
 
 std::string describeChain(const std::vector<uint32_t>& ids) {
   std::string out;
@@ -29,7 +29,7 @@ std::string describeChain(const std::vector<uint32_t>& ids) {
 
 std::string drain(XalSource* source) {
   std::string rest;
-  while (xal::source::peek(source) >= 0) rest += *source->pos++;
+  while (xal::source_stream::peek(source) >= 0) rest += *source->pos++;
   return rest;
 }
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
 
   XalSource source;
-  if (xal::source::openMemory(&source, raw.data(), raw.size(), blockSize) != xal::source::OPEN_OK) {
+  if (xal::source_stream::openMemory(&source, raw.data(), raw.size(), blockSize) != xal::source_stream::OPEN_OK) {
     xal::fuzz::fail("a source in memory could not be opened");
   }
   XalArena arena;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     xal::fuzz::describeDifference(std::string_view(model.text).substr(model.pos), rest) + "\n" +
                         setting());
   }
-  xal::source::close(&source);
-  xal::arena::release(&arena);
+  xal::source_stream::close(&source);
+  xal::zero_alloc::release(&arena);
   return 0;
 }

@@ -16,21 +16,21 @@
 namespace {
 
 const std::string kPrelude =
-    xal::frame::framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{"general":{"positionEncodings":["utf-16"]}}}})") +
-    xal::frame::framed(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"untitled:talk","languageId":"xal-talk","version":1,"text":"HELLO\t2\tALAQUA\t0\tZo\u00eb\r\nHELO\t1\t7\t0\tx\nEND OF FILE\t"}}})");
+    xal::frame_reader::framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{"general":{"positionEncodings":["utf-16"]}}}})") +
+    xal::frame_reader::framed(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"untitled:talk","languageId":"xal-talk","version":1,"text":"HELLO\t2\tALAQUA\t0\tZo\u00eb\r\nHELO\t1\t7\t0\tx\nEND OF FILE\t"}}})");
 
 void handleAll(XalFrameReader* reader, XalServer* server) {
   for (;;) {
     std::string body;
-    const XalFrameResult result = xal::frame::next(reader, &body);
+    const XalFrameResult result = xal::frame_reader::next(reader, &body);
     if (result == XAL_FRAME_NEED_MORE || result == XAL_FRAME_UNFRAMED) return;
     if (result != XAL_FRAME_MESSAGE) continue;
     if (body.find("$/cancelRequest") != std::string::npos) {
-      xal::server::noteCancelled(server, xal::json::Json::parse(body, nullptr, false));
+      xal::server::noteCancelled(server, xal::json_access::Json::parse(body, nullptr, false));
     }
     xal::server::receive(server, body);
-    for (const xal::json::Json& message : server->outgoing) {
-      const xal::json::Json again = xal::json::Json::parse(xal::json::dumped(message), nullptr, false);
+    for (const xal::json_access::Json& message : server->outgoing) {
+      const xal::json_access::Json again = xal::json_access::Json::parse(xal::json_access::dumped(message), nullptr, false);
       if (again.is_discarded() || !again.is_object()) xal::fuzz::fail("an answer is not a JSON object");
       if (!again.contains("id") && !again.contains("method")) xal::fuzz::fail("an answer names no request", again.dump());
     }
@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.limit = 1 << 16;  // small, so oversized bodies are reached
   const std::string input = kPrelude + std::string(reinterpret_cast<const char*>(data), size);
   const size_t split = size == 0 ? input.size() : kPrelude.size() + data[0] * size / 256;
-  xal::frame::feed(&reader, input.data(), split);
+  xal::frame_reader::feed(&reader, input.data(), split);
   handleAll(&reader, &server);
-  xal::frame::feed(&reader, input.data() + split, input.size() - split);
+  xal::frame_reader::feed(&reader, input.data() + split, input.size() - split);
   handleAll(&reader, &server);
   if (reader.pending.size() > input.size()) xal::fuzz::fail("the reader keeps more than it was fed");
   server.cancelled.clear();

@@ -32,7 +32,7 @@ void checkTable(const XalSheet& sheet, XalTableKind kind, std::string_view input
   XalSheetTable again;
   xal::sheet::toTable(back, kind, "fuzz.csv", &again);
   if (again.bytes != table.bytes) {
-    xal::fuzz::fail(std::string("a ") + std::string(xal::kinds::word(kind)) + " table reads back as other bytes",
+    xal::fuzz::fail(std::string("a ") + std::string(xal::table_kind::word(kind)) + " table reads back as other bytes",
                     xal::fuzz::describeDifference(table.bytes, again.bytes) + "\ninput:\n" + xal::fuzz::hexDump(input));
   }
 }
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char delimiter : {',', ';', '\t'}) {
     XalSheet sheet;
     std::string error;
-    if (xal::csv::read(input, delimiter, &sheet, &error) != XAL_SHEET_OK) continue;
-    for (const XalTableKind kind : xal::kinds::kAll) checkTable(sheet, kind, input);
+    if (xal::csv_reader::read(input, delimiter, &sheet, &error) != XAL_SHEET_OK) continue;
+    for (const XalTableKind kind : xal::table_kind::kAll) checkTable(sheet, kind, input);
   }
   return 0;
 }

@@ -18,7 +18,7 @@ namespace {
 void convertAll(const XalWorkbook& workbook, std::string_view input) {
   for (const XalSheet& sheet : workbook.sheets) {
     if (sheet.cells.size() > xal::sheet::kMaxCells) xal::fuzz::fail("more cells than the limit", xal::fuzz::hexDump(input));
-    XalTableKind kind = xal::columns::kindOfSheet(sheet.name);
+    XalTableKind kind = xal::table_columns::kindOfSheet(sheet.name);
     if (kind == XAL_TABLE_UNKNOWN) kind = XAL_TABLE_TALK;
     XalSheetTable table;
     xal::sheet::toTable(sheet, kind, "fuzz", &table);
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (xal::sheet::readBytes(input, type, &workbook, &error) == XAL_SHEET_OK) convertAll(workbook, input);
   }
   XalWorkbook content;
-  if (xal::ods::readContent(input, &content, &error) == XAL_SHEET_OK) convertAll(content, input);
+  if (xal::ods_reader::readContent(input, &content, &error) == XAL_SHEET_OK) convertAll(content, input);
   XalWorkbook worksheet;
   worksheet.sheets.push_back(XalSheet{"clues", {}});
   const std::vector<std::string> shared = {"identifier", "PERPITEM", "a,b,"};
-  if (xal::xlsx::readWorksheet(input, shared, &worksheet.sheets[0], &error) == XAL_SHEET_OK) convertAll(worksheet, input);
+  if (xal::xlsx_reader::readWorksheet(input, shared, &worksheet.sheets[0], &error) == XAL_SHEET_OK) convertAll(worksheet, input);
   return 0;
 }

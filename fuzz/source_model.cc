@@ -97,7 +97,7 @@ bool readList(ModelRun* run, char endCharacter, std::vector<uint32_t>* identifie
       run->console += fieldFailureLine(item.status, kShortCapacity);
       return false;
     }
-    identifiers->push_back(xal::id::fromField(item.text.data()));
+    identifiers->push_back(xal::identifier::fromField(item.text.data()));
     if (run->atEnd()) {
       run->console += line::kEndedEarly;
       return false;

@@ -96,17 +96,17 @@ struct Model {
 
   // Number value, else keyword plus the number value of one more field.
   Step numberedIdentifier(std::string* field, uint32_t* identifier) {
-    *identifier = xal::id::numberValue(field->c_str());
+    *identifier = xal::identifier::numberValue(field->c_str());
     if (*identifier != 0) return Step::kGoOn;
     *identifier = fnXalEditGetID(field->data());
     std::string sequence;
     if (readField(kShortCapacity, '\t', &sequence) == Step::kFail) return Step::kFail;
-    *identifier += xal::id::numberValue(sequence.c_str());
+    *identifier += xal::identifier::numberValue(sequence.c_str());
     return Step::kGoOn;
   }
 
   Step death(std::string* first, std::string* bytes) {
-    const uint32_t number = xal::id::numberValue(first->c_str());
+    const uint32_t number = xal::identifier::numberValue(first->c_str());
     if (number == 0) {
       run.console += line::kBadDeathNumber;
       return Step::kFail;
@@ -122,7 +122,7 @@ struct Model {
   }
 
   Step command(std::string* first, std::string* bytes) {
-    const uint32_t identifier = xal::id::fromField(first->data());
+    const uint32_t identifier = xal::identifier::fromField(first->data());
     std::string data;
     Step s = readField(kLongCapacity, '\n', &data);
     if (s == Step::kGoOn) s = allocate(line::kDataAlloc);
@@ -140,7 +140,7 @@ struct Model {
     Step s = numberedIdentifier(first, &identifier);
     for (uint32_t& reference : references) {
       if (s == Step::kGoOn) s = readField(kShortCapacity, '\t', &field);
-      if (s == Step::kGoOn) reference = xal::id::fromField(field.data());
+      if (s == Step::kGoOn) reference = xal::identifier::fromField(field.data());
     }
     if (s == Step::kGoOn) s = readField(kLongCapacity, '\n', &details);
     if (s == Step::kGoOn) s = allocate(line::kDetailsAlloc);
@@ -178,7 +178,7 @@ struct Model {
 
   Step character(std::string* first, std::string* bytes) {
     LaidOutRecord record;
-    const uint32_t identifier = xal::id::fromField(first->data());
+    const uint32_t identifier = xal::identifier::fromField(first->data());
     std::string name;
     std::string description;
     std::vector<uint32_t> locations;

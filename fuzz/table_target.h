@@ -43,7 +43,7 @@ int runTable(const XalTool<Node>& tool, Table table, const uint8_t* data, size_t
   TableOutcome outcome;
   outcome.console = closeConsole(&console);
   checkStandardErrorQuiet(program + " run");
-  xal::arena::release(&arena);  // so that memory does not grow from run to run
+  xal::zero_alloc::release(&arena);  // so that memory does not grow from run to run
 
   if (status != 0) fail("the run's exit status is not 0", program + " returned " + std::to_string(status));
   outcome.recordFileExists = readFile(records, &outcome.records);

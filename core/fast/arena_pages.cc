@@ -33,7 +33,7 @@ void givePages(void* chunk, size_t size) { ::munmap(chunk, size); }
 
 void releaseMapping(XalArenaHold* hold) {
   auto* m = reinterpret_cast<KeptMapping*>(hold);
-  xal::pages::stopAndUnmap(&m->worker, m->address, m->size);
+  xal::page_worker::stopAndUnmap(&m->worker, m->address, m->size);
   std::free(m);
 }
 
@@ -54,13 +54,13 @@ const XalArenaPages kMappedPages{takePages, givePages};
 
 void keepMapping(XalArena* arena, XalPageWorker** worker, void* address, size_t size, uint64_t device,
                  uint64_t inode) {
-  xal::pages::stop(*worker);  // its advice is for the reader that has finished
+  xal::page_worker::stop(*worker);  // its advice is for the reader that has finished
   *worker = nullptr;
   // Bookkeeping, not a record: it stays outside the allocation count.
   auto* m = static_cast<KeptMapping*>(std::malloc(sizeof(KeptMapping)));
   if (m != nullptr) {
     *m = KeptMapping{{nullptr, releaseMapping}, address, size, device, inode, false, nullptr};
-    xal::arena::hold(arena, &m->hold);
+    xal::zero_alloc::hold(arena, &m->hold);
   }  // else the mapping simply lives until the process ends
   ::madvise(address, size, MADV_DONTNEED);
 }
@@ -93,7 +93,7 @@ XalTrail followNewestMapping(XalArena* arena, bool ahead) {
   KeptMapping* m = newestMapping(arena);
   if (m == nullptr || m->detached) return XalTrail{};
   const char* start = static_cast<const char*>(m->address);
-  if (ahead && m->worker == nullptr) m->worker = xal::pages::start();
+  if (ahead && m->worker == nullptr) m->worker = xal::page_worker::start();
   return XalTrail{start, start + m->size, start, m->worker};
 }
 
@@ -101,7 +101,7 @@ void stopFollowing(XalArena* arena) {
   for (XalArenaHold* h = arena->holds; h != nullptr; h = h->previous) {
     KeptMapping* m = mappingOf(h);
     if (m == nullptr) continue;
-    xal::pages::stop(m->worker);
+    xal::page_worker::stop(m->worker);
     m->worker = nullptr;
   }
 }

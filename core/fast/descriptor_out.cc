@@ -36,16 +36,16 @@ bool closeDescriptor(XalOut* out) {
 
 void passingText(XalOut* out, const char* text) {
   XalTrail* trail = recordOf(out)->trail;
-  xal::trail::follow(trail, text);
-  out->passFrom = xal::trail::nextToFollow(trail);
+  xal::mapped_trail::follow(trail, text);
+  out->passFrom = xal::mapped_trail::nextToFollow(trail);
 }
 
 bool closeFollower(XalOut* out) { return !out->failed; }
 
 void followerPassing(XalOut* out, const char* text) {
   XalTrail* trail = reinterpret_cast<XalTrailFollower*>(out->device)->trail;
-  xal::trail::follow(trail, text);
-  out->passFrom = xal::trail::nextToFollow(trail);
+  xal::mapped_trail::follow(trail, text);
+  out->passFrom = xal::mapped_trail::nextToFollow(trail);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void openMemoryFollowing(XalOut* out, XalTrailFollower* follower, XalTrail* trai
   follower->device = XalOutDevice{nullptr, nullptr, nullptr, closeFollower, followerPassing};
   follower->trail = trail;
   out->device = &follower->device;
-  out->passFrom = trail != nullptr ? xal::trail::nextToFollow(trail) : UINTPTR_MAX;
+  out->passFrom = trail != nullptr ? xal::mapped_trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
 bool writeFully(int fd, const char* bytes, size_t size) {
@@ -107,7 +107,7 @@ void followTrail(XalOut* out, XalTrail* trail) {
   if (record == nullptr) return;
   record->trail = trail;
   // Below the next address the trail cares about, a kept text costs the stream no call.
-  out->passFrom = trail != nullptr ? xal::trail::nextToFollow(trail) : UINTPTR_MAX;
+  out->passFrom = trail != nullptr ? xal::mapped_trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
 }  // namespace xal::out

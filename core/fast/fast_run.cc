@@ -38,24 +38,24 @@ void beforeParse(XalSpeed* self, XalRunFiles* files) {
 bool beginParse(XalSpeed* self, XalParse* parse, const char* path, const XalEntryReader* reader) {
   XalFastRun* run = runOf(self);
   const bool pagesAhead = run->plan.threads.pagesAhead;
-  if (openSource(&parse->source, path, xal::source::kDefaultBlock, pagesAhead) != xal::source::OPEN_OK) return false;
+  if (openSource(&parse->source, path, xal::source_stream::kDefaultBlock, pagesAhead) != xal::source_stream::OPEN_OK) return false;
   // Helpers count no allocations: a run that makes one fail reads alone.
-  if (parse->arena->failAt == 0) run->ahead = xal::chunks::start(parse, reader, run->plan.threads.parseHelpers);
-  parse->aheadAt = run->ahead != nullptr ? xal::chunks::nextStart(run->ahead) : nullptr;
+  if (parse->arena->failAt == 0) run->ahead = xal::parallel_parse::start(parse, reader, run->plan.threads.parseHelpers);
+  parse->aheadAt = run->ahead != nullptr ? xal::parallel_parse::nextStart(run->ahead) : nullptr;
   return true;
 }
 
 void takeAhead(XalSpeed* self, XalParse* parse, XalChunkList* taken) {
   XalFastRun* run = runOf(self);
-  parse->aheadAt = xal::chunks::takeReady(run->ahead, parse, taken);
+  parse->aheadAt = xal::parallel_parse::takeReady(run->ahead, parse, taken);
   if (parse->aheadAt != nullptr) return;
-  run->chunksTaken += xal::chunks::stop(run->ahead, parse->arena);
+  run->chunksTaken += xal::parallel_parse::stop(run->ahead, parse->arena);
   run->ahead = nullptr;
 }
 
 void endParse(XalSpeed* self, XalParse* parse) {
   XalFastRun* run = runOf(self);
-  run->chunksTaken += xal::chunks::stop(run->ahead, parse->arena);
+  run->chunksTaken += xal::parallel_parse::stop(run->ahead, parse->arena);
   run->ahead = nullptr;
   parse->aheadAt = nullptr;
 }
@@ -73,7 +73,7 @@ bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
 void walkAll(const XalRecordWalk* records, const XalRunFiles* files, XalOut* file) {
   if (records->first == nullptr) return;
   if (records->kind == KIND_ROOM) {
-    xal::out::text(files->console, xal::msg::kRoom);
+    xal::out::text(files->console, xal::messages::kRoom);
     return;
   }
   if (!files->writesRecords || (file == nullptr && !files->echoes)) return;
@@ -88,17 +88,17 @@ void walkBothHalvesAtOnce(const XalRecordWalk* records, XalOut* file, XalOut* co
     XalOut* file;
   } half{records, file};
   XalSideTask task;
-  xal::task::start(
+  xal::side_task::start(
       &task,
       [](void* argument) {
         const auto* h = static_cast<const FileHalf*>(argument);
         h->records->write(h->records, h->records->first, SIZE_MAX, h->file, nullptr);
       },
       &half);
-  if (!xal::echo::walkInParallel(records, console, trail)) {
+  if (!xal::parallel_echo::walkInParallel(records, console, trail)) {
     records->write(records, records->first, SIZE_MAX, nullptr, console);
   }
-  xal::task::finish(&task);
+  xal::side_task::finish(&task);
 }
 
 namespace {

@@ -20,15 +20,15 @@ namespace {
 // step or two before it reaches them.
 void moved(XalInPlace* self, const char* pos, const char* readyEnd) {
   auto* file = reinterpret_cast<XalMappedFile*>(self);
-  xal::trail::passed(&file->trail, pos);
+  xal::mapped_trail::passed(&file->trail, pos);
   // Asking on the reader's own thread costs what the faults it saves would.
   if (readyEnd == nullptr || file->trail.worker == nullptr) return;
   const char* mappedEnd = file->mapped + file->size;
-  if (file->prefetched < mappedEnd && readyEnd + xal::trail::kStep >= file->prefetched) {
+  if (file->prefetched < mappedEnd && readyEnd + xal::mapped_trail::kStep >= file->prefetched) {
     const char* next = file->prefetched > readyEnd ? file->prefetched : readyEnd;
     const size_t ahead = static_cast<size_t>(mappedEnd - next);
-    file->prefetched = next + (ahead < xal::trail::kStep ? ahead : xal::trail::kStep);
-    xal::trail::prefetch(&file->trail, next, static_cast<size_t>(file->prefetched - next));
+    file->prefetched = next + (ahead < xal::mapped_trail::kStep ? ahead : xal::mapped_trail::kStep);
+    xal::mapped_trail::prefetch(&file->trail, next, static_cast<size_t>(file->prefetched - next));
   }
 }
 
@@ -39,7 +39,7 @@ bool closeMapped(XalInPlace* self, XalArena* keeper) {
   if (keeper != nullptr) {
     keepMapping(keeper, &file->trail.worker, map, file->size, file->device, file->inode);
   } else {
-    xal::pages::stopAndUnmap(&file->trail.worker, map, file->size);
+    xal::page_worker::stopAndUnmap(&file->trail.worker, map, file->size);
   }
   delete file;
   return closed;
@@ -63,30 +63,30 @@ bool mapFile(XalSource* source, int fd, const struct stat& info, size_t blockSiz
   file->inode = static_cast<uint64_t>(info.st_ino);
   file->trail = XalTrail{file->mapped, file->mapped + size, file->mapped};
   file->prefetched = file->mapped;
-  if (pageWorker && size >= kXalLargeSource) file->trail.worker = xal::pages::start();
-  xal::source::openInPlace(source, file->mapped, size, blockSize, &file->inPlace);
+  if (pageWorker && size >= kXalLargeSource) file->trail.worker = xal::page_worker::start();
+  xal::source_stream::openInPlace(source, file->mapped, size, blockSize, &file->inPlace);
   return true;
 }
 
 }  // namespace
 
-xal::source::OpenResult openSource(XalSource* source, const char* path, size_t blockSize, bool pageWorker) {
+xal::source_stream::OpenResult openSource(XalSource* source, const char* path, size_t blockSize, bool pageWorker) {
   *source = XalSource{};
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return xal::source::OPEN_FAILED;
+  if (fd < 0) return xal::source_stream::OPEN_FAILED;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
-    return xal::source::OPEN_FAILED;
+    return xal::source_stream::OPEN_FAILED;
   }
-  if (mapFile(source, fd, info, blockSize, pageWorker)) return xal::source::OPEN_OK;
+  if (mapFile(source, fd, info, blockSize, pageWorker)) return xal::source_stream::OPEN_OK;
   // Opened once only: a pipe's writer must not see a second reader come and go.
   std::FILE* stream = ::fdopen(fd, "rb");
   if (stream == nullptr) {
     ::close(fd);
-    return xal::source::OPEN_FAILED;
+    return xal::source_stream::OPEN_FAILED;
   }
-  return xal::source::openStream(source, stream, blockSize);
+  return xal::source_stream::openStream(source, stream, blockSize);
 }
 
 const XalMappedFile* mappedFileOf(const XalSource* source) {

@@ -30,8 +30,8 @@ namespace xal::fast {
 // read in place, with a page worker when it is large and `pageWorker`
 // allows one (else its pages come in as the reader touches them); any other file
 // through the block buffer; a directory is refused.
-xal::source::OpenResult openSource(XalSource* source, const char* path,
-                                   size_t blockSize = xal::source::kDefaultBlock, bool pageWorker = true);
+xal::source_stream::OpenResult openSource(XalSource* source, const char* path,
+                                   size_t blockSize = xal::source_stream::kDefaultBlock, bool pageWorker = true);
 
 // The mapped file behind `source`, or null when it is not read from one.
 const XalMappedFile* mappedFileOf(const XalSource* source);

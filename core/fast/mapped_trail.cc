@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace xal::trail {
+namespace xal::mapped_trail {
 
 namespace {
 
@@ -25,7 +25,7 @@ void passed(XalTrail* trail, const char* at) {
   if (trail->start == nullptr || at < trail->start || at > trail->end) return;
   const char* upTo = pageDown(at);
   if (upTo < trail->released + kStep) return;
-  xal::pages::advise(trail->worker, trail->released, static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);
+  xal::page_worker::advise(trail->worker, trail->released, static_cast<size_t>(upTo - trail->released), MADV_DONTNEED);
   trail->released = upTo;
 }
 
@@ -58,10 +58,10 @@ void prefetch(const XalTrail* trail, const char* from, size_t size) {
   if (trail->start == nullptr) return;
   const char* first = pageDown(from);
 #ifdef MADV_POPULATE_READ
-  xal::pages::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_POPULATE_READ);
+  xal::page_worker::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_POPULATE_READ);
 #else
-  xal::pages::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_WILLNEED);
+  xal::page_worker::advise(trail->worker, first, static_cast<size_t>(from + size - first), MADV_WILLNEED);
 #endif
 }
 
-}  // namespace xal::trail
+}  // namespace xal::mapped_trail

@@ -17,7 +17,7 @@ struct XalTrail {
   const char* asked = nullptr;      // pages before it are asked for already (by `follow`)
 };
 
-namespace xal::trail {
+namespace xal::mapped_trail {
 
 inline constexpr size_t kStep = size_t{1} << 20;  // hand back a megabyte at a time
 
@@ -37,4 +37,4 @@ uintptr_t nextToFollow(const XalTrail* trail);
 // the reader, when a worker does it).
 void prefetch(const XalTrail* trail, const char* from, size_t size);
 
-}  // namespace xal::trail
+}  // namespace xal::mapped_trail

@@ -54,14 +54,14 @@ void* writerLoop(void* argument) {
     const uint32_t queued = bg->queued.load(std::memory_order_acquire);
     if ((queued & ~kNoMoreJobs) == done) {
       if ((queued & kNoMoreJobs) != 0) return nullptr;
-      xal::state::waitWhile(&bg->queued, queued);
+      xal::state_word::waitWhile(&bg->queued, queued);
       continue;
     }
     const Job& job = bg->jobs[done % kRing];
     if (!bg->failed.load(std::memory_order_relaxed) && !writeFully(bg->fd, job.bytes, job.size)) {
       bg->failed.store(true, std::memory_order_relaxed);
     }
-    xal::state::set(&bg->written, ++done);
+    xal::state_word::set(&bg->written, ++done);
   }
 }
 
@@ -76,7 +76,7 @@ char* nextBuffer(XalOutBackground* bg) {
   for (;;) {
     reclaim(bg);
     if (bg->freeCount > 0) return bg->free[--bg->freeCount];
-    xal::state::waitWhile(&bg->written, bg->reclaimed);
+    xal::state_word::waitWhile(&bg->written, bg->reclaimed);
   }
 }
 
@@ -85,7 +85,7 @@ void waitForWriter(XalOutBackground* bg) {
   for (;;) {
     const uint32_t written = bg->written.load(std::memory_order_acquire);
     if (written == (bg->queued.load(std::memory_order_relaxed) & ~kNoMoreJobs)) break;
-    xal::state::waitWhile(&bg->written, written);
+    xal::state_word::waitWhile(&bg->written, written);
   }
   reclaim(bg);
 }
@@ -133,7 +133,7 @@ void handOff(XalOut* out) {
   }
   const uint32_t queued = bg->queued.load(std::memory_order_relaxed);
   bg->jobs[queued % kRing] = Job{out->buffer, out->used};
-  xal::state::set(&bg->queued, queued + 1);
+  xal::state_word::set(&bg->queued, queued + 1);
   out->buffer = nextBuffer(bg);
   out->used = 0;
 }

@@ -33,7 +33,7 @@ struct XalPageWorker {
   pthread_t thread{};
 };
 
-namespace xal::pages {
+namespace xal::page_worker {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool stopAndUnmap(XalPageWorker** worker, void* address, size_t size) {
   return unmapped == 0;
 }
 
-}  // namespace xal::pages
+}  // namespace xal::page_worker

@@ -8,7 +8,7 @@
 
 struct XalPageWorker;
 
-namespace xal::pages {
+namespace xal::page_worker {
 
 // A worker with its thread, or nullptr when none can be had.
 XalPageWorker* start();
@@ -31,4 +31,4 @@ unsigned stop(XalPageWorker* worker);
 // a worker are unmapped. True when every piece of advice landed on the mapping.
 bool stopAndUnmap(XalPageWorker** worker, void* address, size_t size);
 
-}  // namespace xal::pages
+}  // namespace xal::page_worker

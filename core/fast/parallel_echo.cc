@@ -46,27 +46,27 @@ struct EchoWalk {
 void* formatBatches(void* argument) {
   auto* h = static_cast<Helper*>(argument);
   EchoWalk* walk = h->walk;
-  xal::state::waitWhile(&walk->helpers, 0);
+  xal::state_word::waitWhile(&walk->helpers, 0);
   const unsigned n = walk->helpers.load(std::memory_order_acquire);
   unsigned turn = 0;
   const XalRecordWalk* records = walk->records;
   const void* record = records->first;
   for (unsigned b = 0; record != nullptr; ++b) {
     if (b % n != h->index) {
-      record = records->write(records, record, xal::echo::kBatchRecords, nullptr, nullptr);
+      record = records->write(records, record, xal::parallel_echo::kBatchRecords, nullptr, nullptr);
       continue;
     }
     Slot* slot = &h->slots[turn];
-    xal::state::waitWhile(&slot->state, SLOT_FULL);
+    xal::state_word::waitWhile(&slot->state, SLOT_FULL);
     slot->first = record;
     slot->out.used = 0;
-    record = records->write(records, record, xal::echo::kBatchRecords, nullptr, &slot->out);
-    xal::state::set(&slot->state, SLOT_FULL);
+    record = records->write(records, record, xal::parallel_echo::kBatchRecords, nullptr, &slot->out);
+    xal::state_word::set(&slot->state, SLOT_FULL);
     turn = (turn + 1) % kSlots;
   }
   Slot* next = &h->slots[turn];
-  xal::state::waitWhile(&next->state, SLOT_FULL);
-  xal::state::set(&next->state, SLOT_END);
+  xal::state_word::waitWhile(&next->state, SLOT_FULL);
+  xal::state_word::set(&next->state, SLOT_END);
   return nullptr;
 }
 
@@ -74,20 +74,20 @@ void* formatBatches(void* argument) {
 void writeBatches(EchoWalk* walk, unsigned n, XalOut* console) {
   for (unsigned b = 0;; ++b) {
     Slot* slot = &walk->helper[b % n].slots[(b / n) % kSlots];
-    xal::state::waitWhile(&slot->state, SLOT_EMPTY);
+    xal::state_word::waitWhile(&slot->state, SLOT_EMPTY);
     if (slot->state.load(std::memory_order_acquire) == SLOT_END) return;
     if (slot->out.failed) {
-      walk->records->write(walk->records, slot->first, xal::echo::kBatchRecords, nullptr, console);
+      walk->records->write(walk->records, slot->first, xal::parallel_echo::kBatchRecords, nullptr, console);
     } else {
       xal::out::write(console, slot->out.buffer, slot->out.used);
     }
-    xal::state::set(&slot->state, SLOT_EMPTY);
+    xal::state_word::set(&slot->state, SLOT_EMPTY);
   }
 }
 
 }  // namespace
 
-namespace xal::echo {
+namespace xal::parallel_echo {
 
 bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrail* trail) {
   auto* walk = new (std::nothrow) EchoWalk;
@@ -103,10 +103,10 @@ bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrai
     if (pthread_create(&h->thread, nullptr, formatBatches, h) != 0) break;
   }
   if (started > 0) {
-    xal::state::set(&walk->helpers, started);
+    xal::state_word::set(&walk->helpers, started);
     writeBatches(walk, started, console);
   } else {
-    xal::state::set(&walk->helpers, 0);
+    xal::state_word::set(&walk->helpers, 0);
   }
   for (unsigned i = 0; i < started; ++i) pthread_join(walk->helper[i].thread, nullptr);
   for (Helper& h : walk->helper) {
@@ -116,4 +116,4 @@ bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrai
   return started > 0;
 }
 
-}  // namespace xal::echo
+}  // namespace xal::parallel_echo

@@ -9,7 +9,7 @@
 #include "out_stream.h"
 #include "speed.h"
 
-namespace xal::echo {
+namespace xal::parallel_echo {
 
 inline constexpr size_t kBatchRecords = 512;
 
@@ -18,4 +18,4 @@ inline constexpr size_t kBatchRecords = 512;
 // written, when no helper thread can be had.
 bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrail* trail);
 
-}  // namespace xal::echo
+}  // namespace xal::parallel_echo

@@ -62,7 +62,7 @@ struct XalChunkRead {
   Helper helper[kMostHelpers];
 };
 
-namespace xal::chunks {
+namespace xal::parallel_parse {
 
 namespace {
 
@@ -80,16 +80,16 @@ void readChunk(Helper* h, Slot* slot, size_t k) {
   if (slot->stopped) return;
   if (upTo > from) {
     const XalTrail pages{read->start, read->end, read->start, nullptr};
-    xal::trail::prefetch(&pages, from, static_cast<size_t>(upTo - from));
+    xal::mapped_trail::prefetch(&pages, from, static_cast<size_t>(upTo - from));
   }
   h->parse->recordFile = h->writes ? &slot->records : nullptr;
   h->parse->echo = &slot->echo;
   h->console.used = 0;
   h->console.failed = false;
-  xal::source::openInPlace(&h->parse->source, from, static_cast<size_t>(read->end - from), read->blockSize, nullptr,
+  xal::source_stream::openInPlace(&h->parse->source, from, static_cast<size_t>(read->end - from), read->blockSize, nullptr,
                            static_cast<uint64_t>(from - read->start));
   slot->end = read->reader->readPlain(read->reader, h->parse, upTo, &slot->kept, &slot->stopped);
-  xal::source::close(&h->parse->source);
+  xal::source_stream::close(&h->parse->source);
 }
 
 void* readChunks(void* argument) {
@@ -97,12 +97,12 @@ void* readChunks(void* argument) {
   XalChunkRead* read = h->read;
   for (size_t turn = 0;; ++turn) {
     Slot* slot = &h->slots[turn % kSlots];
-    xal::state::waitWhile(&slot->state, SLOT_FULL);
+    xal::state_word::waitWhile(&slot->state, SLOT_FULL);
     if (read->stopping.load(std::memory_order_acquire)) return nullptr;
     const size_t k = turn * (read->helpers + 1) + h->index + 1;
     readChunk(h, slot, k);
     const bool last = slot->end == read->end && slot->stopped;
-    xal::state::set(&slot->state, SLOT_FULL);
+    xal::state_word::set(&slot->state, SLOT_FULL);
     if (last) return nullptr;  // the parse never waits for a later chunk
   }
 }
@@ -119,7 +119,7 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, bool writes, const X
     xal::out::openMemory(&slot.records);
     xal::out::openMemory(&slot.echo);
   }
-  xal::parse::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, nullptr);
+  xal::parse_frame::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, nullptr);
   return true;
 }
 
@@ -203,7 +203,7 @@ const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken) 
       continue;
     }
     Slot* slot = &read->helper[place - 1].slots[turn % kSlots];
-    xal::state::waitWhile(&slot->state, SLOT_EMPTY);
+    xal::state_word::waitWhile(&slot->state, SLOT_EMPTY);
     const bool usable = source->pos == read->nextStart && !slot->records.failed && !slot->echo.failed;
     if (usable) {
       take(slot, parse, taken);
@@ -214,7 +214,7 @@ const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken) 
     // A table whose chunks are mostly guessed wrong is read alone: kept
     // records of a chunk passed over would only take memory.
     const bool alone = (usable && slot->stopped) || read->passed > kPassesForgiven + read->taken / 4;
-    xal::state::set(&slot->state, SLOT_EMPTY);
+    xal::state_word::set(&slot->state, SLOT_EMPTY);
     read->next = k + 1;
     read->nextStart = chunkStart(read->start, read->end, k + 1);
     if (alone) return nullptr;
@@ -227,7 +227,7 @@ size_t stop(XalChunkRead* read, XalArena* keeper) {
   if (read == nullptr) return 0;
   read->stopping.store(true, std::memory_order_release);
   for (Helper& h : read->helper) {
-    for (Slot& slot : h.slots) xal::state::set(&slot.state, SLOT_STOP);
+    for (Slot& slot : h.slots) xal::state_word::set(&slot.state, SLOT_STOP);
   }
   for (unsigned i = 0; i < read->started; ++i) pthread_join(read->helper[i].thread, nullptr);
   for (Helper& h : read->helper) {
@@ -237,9 +237,9 @@ size_t stop(XalChunkRead* read, XalArena* keeper) {
     }
     xal::out::close(&h.console);
     if (keeper != nullptr) {
-      xal::arena::adopt(keeper, &h.arena);
+      xal::zero_alloc::adopt(keeper, &h.arena);
     } else {
-      xal::arena::release(&h.arena);
+      xal::zero_alloc::release(&h.arena);
     }
     delete h.parse;
   }
@@ -248,4 +248,4 @@ size_t stop(XalChunkRead* read, XalArena* keeper) {
   return taken;
 }
 
-}  // namespace xal::chunks
+}  // namespace xal::parallel_parse

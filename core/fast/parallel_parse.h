@@ -15,7 +15,7 @@
 
 struct XalChunkRead;
 
-namespace xal::chunks {
+namespace xal::parallel_parse {
 
 inline constexpr size_t kChunkBytes = size_t{1} << 18;  // small enough that a 10 MB table keeps its helpers busy
 
@@ -47,4 +47,4 @@ const char* takeReady(XalChunkRead* read, XalParse* parse, XalChunkList* taken);
 // (freed when it is null). Returns how many chunks the parse took (0 for null).
 size_t stop(XalChunkRead* read, XalArena* keeper);
 
-}  // namespace xal::chunks
+}  // namespace xal::parallel_parse

@@ -108,7 +108,7 @@ bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const 
                                                                      static_cast<uint64_t>(existing.st_ino));
   const int fd = safe ? openForRecords(path, way.large) : -1;
   if (fd < 0) {
-    xal::out::text(console, xal::msg::kOutputOpenFailed);
+    xal::out::text(console, xal::messages::kOutputOpenFailed);
     return false;
   }
   struct stat info {};
@@ -129,7 +129,7 @@ void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordF
   const bool regular = ::fstat(xal::out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
   const bool cut = !opened.writtenOver || cutToWhatWasWritten(file);
   if (xal::out::close(file) && cut) return;
-  xal::out::text(console, xal::msg::kOutputWriteFailed);
+  xal::out::text(console, xal::messages::kOutputWriteFailed);
   if (regular) ::unlink(path);
 }
 

@@ -1,7 +1,7 @@
 // A thread per task, joined by finish.
 #include "side_task.h"
 
-namespace xal::task {
+namespace xal::side_task {
 
 namespace {
 
@@ -25,4 +25,4 @@ void finish(XalSideTask* task) {
   task->started = false;
 }
 
-}  // namespace xal::task
+}  // namespace xal::side_task

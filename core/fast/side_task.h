@@ -12,7 +12,7 @@ struct XalSideTask {
   bool started = false;
 };
 
-namespace xal::task {
+namespace xal::side_task {
 
 // Starts `work(argument)` on its own thread, or runs it before returning.
 void start(XalSideTask* task, void (*work)(void*), void* argument);
@@ -20,4 +20,4 @@ void start(XalSideTask* task, void (*work)(void*), void* argument);
 // Returns once the work has ended.
 void finish(XalSideTask* task);
 
-}  // namespace xal::task
+}  // namespace xal::side_task

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace xal::state {
+namespace xal::state_word {
 
 // Returns once `word` holds anything but `value`.
 inline void waitWhile(std::atomic<uint32_t>* word, uint32_t value) {
@@ -18,4 +18,4 @@ inline void set(std::atomic<uint32_t>* word, uint32_t value) {
   word->notify_all();
 }
 
-}  // namespace xal::state
+}  // namespace xal::state_word

@@ -37,8 +37,8 @@ void endOnVanishedSource(int) {
   XalOut* console = gConsoleOfProcess;
   if (console != nullptr && gConsoleFd >= 0) {
     if (console->used <= console->capacity) writeRaw(gConsoleFd, console->buffer, console->used);
-    writeRaw(gConsoleFd, xal::msg::kUnreadable.data(), xal::msg::kUnreadable.size());
-    writeRaw(gConsoleFd, xal::msg::kFailed.data(), xal::msg::kFailed.size());
+    writeRaw(gConsoleFd, xal::messages::kUnreadable.data(), xal::messages::kUnreadable.size());
+    writeRaw(gConsoleFd, xal::messages::kFailed.data(), xal::messages::kFailed.size());
   }
   // A record file cut off in the middle of the run is not left behind torn.
   if (gOpenRecordFile != nullptr) ::unlink(gOpenRecordFile);

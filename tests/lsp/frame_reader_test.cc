@@ -16,10 +16,10 @@ std::vector<std::string> bodiesOf(const std::string& input, size_t piece, std::v
   reader.limit = limit;
   std::vector<std::string> bodies;
   for (size_t at = 0; at < input.size(); at += piece) {
-    xal::frame::feed(&reader, input.data() + at, std::min(piece, input.size() - at));
+    xal::frame_reader::feed(&reader, input.data() + at, std::min(piece, input.size() - at));
     for (;;) {
       std::string body;
-      const XalFrameResult result = xal::frame::next(&reader, &body);
+      const XalFrameResult result = xal::frame_reader::next(&reader, &body);
       if (result == XAL_FRAME_NEED_MORE) break;
       if (events != nullptr) events->push_back(result);
       if (result == XAL_FRAME_MESSAGE) bodies.push_back(body);
@@ -29,7 +29,7 @@ std::vector<std::string> bodiesOf(const std::string& input, size_t piece, std::v
   return bodies;
 }
 
-const std::string kTwo = xal::frame::framed(R"({"id":1})") + xal::frame::framed(R"({"id":"two","x":"é\r\n"})");
+const std::string kTwo = xal::frame_reader::framed(R"({"id":1})") + xal::frame_reader::framed(R"({"id":"two","x":"é\r\n"})");
 
 TEST(FrameReader, TakesEveryMessageWhateverTheSizeOfTheReads) {
   for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{19}, kTwo.size()}) {
@@ -62,7 +62,7 @@ TEST(FrameReader, SkipsAHeaderWithoutAValidLengthAndGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<XalFrameResult> events;
-    const std::vector<std::string> bodies = bodiesOf(c.header + xal::frame::framed("{}"), 4, &events);
+    const std::vector<std::string> bodies = bodiesOf(c.header + xal::frame_reader::framed("{}"), 4, &events);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), XAL_FRAME_BAD_HEADER);
     EXPECT_EQ(bodies, std::vector<std::string>{"{}"});
@@ -71,7 +71,7 @@ TEST(FrameReader, SkipsAHeaderWithoutAValidLengthAndGoesOn) {
 
 TEST(FrameReader, SkipsAnOversizedBodyWithoutKeepingIt) {
   const std::string big(5000, 'x');
-  const std::string input = "Content-Length: 5000\r\n\r\n" + big + xal::frame::framed("{}");
+  const std::string input = "Content-Length: 5000\r\n\r\n" + big + xal::frame_reader::framed("{}");
   std::vector<XalFrameResult> events;
   const std::vector<std::string> bodies = bodiesOf(input, 100, &events, 1000);
   ASSERT_FALSE(events.empty());
@@ -79,9 +79,9 @@ TEST(FrameReader, SkipsAnOversizedBodyWithoutKeepingIt) {
   EXPECT_EQ(bodies, std::vector<std::string>{"{}"});
   XalFrameReader reader;
   reader.limit = 1000;
-  xal::frame::feed(&reader, input.data(), 1100);
+  xal::frame_reader::feed(&reader, input.data(), 1100);
   std::string body;
-  EXPECT_EQ(xal::frame::next(&reader, &body), XAL_FRAME_TOO_LARGE);
+  EXPECT_EQ(xal::frame_reader::next(&reader, &body), XAL_FRAME_TOO_LARGE);
   EXPECT_LT(reader.pending.size(), 1000u) << "the skipped body is not kept";
 }
 
@@ -95,13 +95,13 @@ TEST(FrameReader, GivesUpOnInputWithoutHeaders) {
 TEST(FrameReader, WaitsForTheRestOfABody) {
   XalFrameReader reader;
   const std::string input = "Content-Length: 10\r\n\r\n{\"a\":";
-  xal::frame::feed(&reader, input.data(), input.size());
+  xal::frame_reader::feed(&reader, input.data(), input.size());
   std::string body;
-  EXPECT_EQ(xal::frame::next(&reader, &body), XAL_FRAME_NEED_MORE);
-  xal::frame::feed(&reader, "12}", 3);
-  EXPECT_EQ(xal::frame::next(&reader, &body), XAL_FRAME_NEED_MORE);
-  xal::frame::feed(&reader, "  ", 2);
-  EXPECT_EQ(xal::frame::next(&reader, &body), XAL_FRAME_MESSAGE);
+  EXPECT_EQ(xal::frame_reader::next(&reader, &body), XAL_FRAME_NEED_MORE);
+  xal::frame_reader::feed(&reader, "12}", 3);
+  EXPECT_EQ(xal::frame_reader::next(&reader, &body), XAL_FRAME_NEED_MORE);
+  xal::frame_reader::feed(&reader, "  ", 2);
+  EXPECT_EQ(xal::frame_reader::next(&reader, &body), XAL_FRAME_MESSAGE);
   EXPECT_EQ(body, "{\"a\":12}  ");
 }
 

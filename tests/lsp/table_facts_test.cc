@@ -12,7 +12,7 @@ namespace {
 
 XalTableFacts factsOf(XalTableKind kind, const std::string& text) {
   const std::vector<XalFactsTable> tables{XalFactsTable{"talk.txt", kind, &text}};
-  return xal::facts::checkTogether(tables, {}).front();
+  return xal::table_facts::checkTogether(tables, {}).front();
 }
 
 struct FieldCase {
@@ -38,13 +38,13 @@ TEST(TableFacts, FieldsHaveTheirColumnAndTheValueTheCompilerGives) {
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.text);
-    const XalFieldFact* field = xal::facts::fieldAt(facts, c.offset);
+    const XalFieldFact* field = xal::table_facts::fieldAt(facts, c.offset);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->role, c.role);
     EXPECT_EQ(field->column, c.column);
     EXPECT_EQ(field->value, c.value);
   }
-  const XalFieldFact* details = xal::facts::fieldAt(facts, 20);
+  const XalFieldFact* details = xal::table_facts::fieldAt(facts, 20);
   EXPECT_EQ(talk.substr(details->start, details->end - details->start), "Hi there.");
   ASSERT_EQ(facts.entries.size(), 3u) << "two entries and the closing line";
   EXPECT_EQ(facts.entries[0].identifier, 0x80030002u);
@@ -56,11 +56,11 @@ TEST(TableFacts, FieldsHaveTheirColumnAndTheValueTheCompilerGives) {
 
 TEST(TableFacts, ListItemsAndTheDeathNumber) {
   const XalTableFacts clue = factsOf(XAL_TABLE_CLUE, "PERPITEM\t1\tANOKI,67108870,\tA letter opener.\nEND OF FILE\t");
-  const XalFieldFact* item = xal::facts::fieldAt(clue, 12);
+  const XalFieldFact* item = xal::table_facts::fieldAt(clue, 12);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->role, XAL_COLUMN_LIST_ITEM);
   EXPECT_EQ(item->value, 0x08000003u);
-  EXPECT_EQ(xal::facts::fieldAt(clue, 18)->value, 67108870u);
+  EXPECT_EQ(xal::table_facts::fieldAt(clue, 18)->value, 67108870u);
   const XalTableFacts death = factsOf(XAL_TABLE_DEATH, "1,000\tYou fall.\nEND OF FILE\t");
   EXPECT_EQ(death.entries.at(0).identifier, 0x10000001u) << "the number stops at the separator";
 }
@@ -86,7 +86,7 @@ TEST(TableFacts, TheColumnUnderACursorWhileALineIsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const XalTableFacts facts = factsOf(c.kind, c.text);
-    EXPECT_EQ(xal::facts::roleAt(facts, c.text, c.text.size()), c.role);
+    EXPECT_EQ(xal::table_facts::roleAt(facts, c.text, c.text.size()), c.role);
   }
 }
 

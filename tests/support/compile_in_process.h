@@ -25,7 +25,7 @@ std::string compileWithTool(const XalTool<Node>& tool, const std::string& source
   xal::driver::run(tool, 3, argv, &env);
   std::string text(console.buffer != nullptr ? console.buffer : "", console.used);
   xal::out::close(&console);
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
   return text;
 }
 

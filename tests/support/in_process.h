@@ -65,7 +65,7 @@ InProcessRun runInProcess(const XalTool<Node>& tool, const std::vector<std::stri
   result.env = env;
   result.env.arena = nullptr;
   result.env.console = nullptr;
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
   return result;
 }
 

@@ -18,9 +18,9 @@ struct Read {
 
 // Reads fields one after another from `bytes`, each up to its delimiter.
 std::vector<Read> readFields(const std::string& bytes, const std::string& delimiters,
-                             size_t capacity = xal::field::kShortCapacity, size_t block = 3) {
+                             size_t capacity = xal::field_reader::kShortCapacity, size_t block = 3) {
   XalSource source;
-  xal::source::openMemory(&source, bytes.data(), bytes.size(), block);
+  xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), block);
   std::vector<char> buffer(capacity, 'X');
   XalField field{buffer.data(), capacity, 0};
   std::vector<Read> reads;
@@ -30,7 +30,7 @@ std::vector<Read> readFields(const std::string& bytes, const std::string& delimi
     EXPECT_EQ(field.text[field.length], '\0');
     reads.push_back({r, std::string(field.text, field.length)});
   }
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
   return reads;
 }
 
@@ -88,9 +88,9 @@ TEST(FieldReader, FieldOneLongerThanTheBufferIsRejected) {
     const auto reads = readFields(std::string(80, 'a') + "\t", "\t", 80, block);
     EXPECT_EQ(reads[0].result, XAL_FIELD_TOO_LONG) << "block " << block;
   }
-  const auto longReads = readFields(std::string(99999, 'b') + "\n", "\n", xal::field::kLongCapacity, 1 << 16);
+  const auto longReads = readFields(std::string(99999, 'b') + "\n", "\n", xal::field_reader::kLongCapacity, 1 << 16);
   EXPECT_EQ(longReads[0].result, XAL_FIELD_TOO_LONG);
-  const auto fits = readFields(std::string(99998, 'b') + "\n", "\n", xal::field::kLongCapacity, 1 << 16);
+  const auto fits = readFields(std::string(99998, 'b') + "\n", "\n", xal::field_reader::kLongCapacity, 1 << 16);
   EXPECT_EQ(fits[0].result, XAL_FIELD_OK);
   EXPECT_EQ(fits[0].text.size(), 99998u);
 }
@@ -109,7 +109,7 @@ TEST(FieldReader, ReadErrorIsToldFromTheEndOfInput) {
   // /dev/null is read through the block buffer; a write-only descriptor in its
   // place makes the next read fail.
   XalSource source;
-  ASSERT_EQ(xal::source::openFile(&source, "/dev/null"), xal::source::OPEN_OK);
+  ASSERT_EQ(xal::source_stream::openFile(&source, "/dev/null"), xal::source_stream::OPEN_OK);
   ASSERT_FALSE(source.direct);
   const int writeOnly = ::open("/dev/null", O_WRONLY);
   ASSERT_GE(writeOnly, 0);
@@ -118,11 +118,11 @@ TEST(FieldReader, ReadErrorIsToldFromTheEndOfInput) {
   char text[80];
   XalField field{text, sizeof text, 0};
   EXPECT_EQ(fnXalEditGetField(&field, &source, '\t'), XAL_FIELD_UNREADABLE);
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
 
-  ASSERT_EQ(xal::source::openFile(&source, "/dev/null"), xal::source::OPEN_OK);
+  ASSERT_EQ(xal::source_stream::openFile(&source, "/dev/null"), xal::source_stream::OPEN_OK);
   EXPECT_EQ(fnXalEditGetField(&field, &source, '\t'), XAL_FIELD_ENDED);
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
 }
 
 }  // namespace

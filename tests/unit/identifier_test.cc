@@ -27,11 +27,11 @@ const NumberCase kNumbers[] = {
 };
 
 TEST(NumberValue, ReadsDecimalLikeAtoiModulo2To32) {
-  for (const NumberCase& c : kNumbers) EXPECT_EQ(xal::id::numberValue(c.text), c.value) << '"' << c.text << '"';
+  for (const NumberCase& c : kNumbers) EXPECT_EQ(xal::identifier::numberValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(KeywordTable, EveryKeywordYieldsItsValueInAnyCase) {
-  for (const auto& k : xal::keyword::kTable) {
+  for (const auto& k : xal::keyword_table::kTable) {
     std::string upper(k.word);
     EXPECT_EQ(fnXalEditGetID(upper.data()), k.value) << k.word;
     std::string lower(k.word);
@@ -64,7 +64,7 @@ TEST(KeywordTable, OnlyWholeExactTextsMatch) {
 
 // A keyword with any one byte changed is no keyword: the whole text is compared.
 TEST(KeywordTable, OneByteOffAnywhereIsNoKeyword) {
-  for (const auto& keyword : xal::keyword::kTable) {
+  for (const auto& keyword : xal::keyword_table::kTable) {
     for (size_t at = 0; at < keyword.word.size(); ++at) {
       std::string text(keyword.word);
       text[at] = '#';
@@ -107,23 +107,23 @@ TEST(KeywordTable, LookupInAFieldBufferMatchesTheTextLookup) {
       buffer[length] = '\0';
       std::string text(buffer);
       const uint32_t expected = fnXalEditGetID(text.data());
-      ASSERT_EQ(xal::keyword::upperCaseAndFind(buffer, std::strlen(buffer), sizeof buffer), expected);
+      ASSERT_EQ(xal::keyword_table::upperCaseAndFind(buffer, std::strlen(buffer), sizeof buffer), expected);
       ASSERT_EQ(std::string(buffer), text) << "length " << length << ", first byte " << b;
     }
   }
-  for (const auto& k : xal::keyword::kTable) {
+  for (const auto& k : xal::keyword_table::kTable) {
     for (const char junk : {'\0', 'Q', 'z'}) {
       char buffer[80];
       std::memset(buffer, junk, sizeof buffer);
       std::string lower(k.word);
       for (char& c : lower) c = static_cast<char>(c | 0x20);
       std::memcpy(buffer, lower.c_str(), lower.size() + 1);
-      EXPECT_EQ(xal::keyword::upperCaseAndFind(buffer, lower.size(), sizeof buffer), k.value) << k.word;
+      EXPECT_EQ(xal::keyword_table::upperCaseAndFind(buffer, lower.size(), sizeof buffer), k.value) << k.word;
       EXPECT_EQ(std::string(buffer), k.word);
       for (size_t at = 0; at < k.word.size(); ++at) {
         std::memcpy(buffer, k.word.data(), k.word.size());
         buffer[at] = '#';
-        EXPECT_EQ(xal::keyword::upperCaseAndFind(buffer, k.word.size(), sizeof buffer), 0u) << k.word << " at " << at;
+        EXPECT_EQ(xal::keyword_table::upperCaseAndFind(buffer, k.word.size(), sizeof buffer), 0u) << k.word << " at " << at;
       }
     }
   }
@@ -131,7 +131,7 @@ TEST(KeywordTable, LookupInAFieldBufferMatchesTheTextLookup) {
 
 TEST(KeywordTable, NoKeywordYieldsTheGaps) {
   std::set<uint32_t> values;
-  for (const auto& k : xal::keyword::kTable) values.insert(k.value);
+  for (const auto& k : xal::keyword_table::kTable) values.insert(k.value);
   EXPECT_EQ(values.count(0x08000010u), 0u);
   EXPECT_EQ(values.count(0x40000012u), 0u);
   EXPECT_EQ(values.count(0u), 0u);
@@ -139,10 +139,10 @@ TEST(KeywordTable, NoKeywordYieldsTheGaps) {
 
 TEST(KeywordTable, EveryKeywordOccursOnceInCapitals) {
   std::set<std::string_view> words;
-  for (const auto& k : xal::keyword::kTable) {
+  for (const auto& k : xal::keyword_table::kTable) {
     EXPECT_TRUE(words.insert(k.word).second) << k.word;
     for (char c : k.word) EXPECT_TRUE(c >= 'A' && c <= 'Z') << k.word;
-    EXPECT_LE(k.word.size(), xal::keyword::kLongest);
+    EXPECT_LE(k.word.size(), xal::keyword_table::kLongest);
   }
 }
 
@@ -159,13 +159,13 @@ TEST(IdentifierRule, NumberFirstThenKeyword) {
   };
   for (Case c : cases) {
     std::string buffered = c.text;
-    EXPECT_EQ(xal::id::fromField(c.text.data()), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(xal::identifier::fromField(c.text.data()), c.value) << '"' << c.text << '"';
     EXPECT_EQ(c.text, c.after);
     // The same rule on a field just read, with its length known.
     buffered.resize(80, 'z');
     XalField field{buffered.data(), buffered.size(), c.text.size()};
     buffered[c.text.size()] = '\0';
-    EXPECT_EQ(xal::id::fromField(&field), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(xal::identifier::fromField(&field), c.value) << '"' << c.text << '"';
     EXPECT_EQ(std::string(buffered.c_str()), c.after);
   }
 }
@@ -184,12 +184,12 @@ Numbered numbered(const std::string& bytes) {
   parse.arena = &arena;
   parse.console = console.out();
   parse.shortField = XalField{parse.shortText, sizeof parse.shortText, 0};
-  xal::source::openMemory(&parse.source, bytes.data(), bytes.size());
+  xal::source_stream::openMemory(&parse.source, bytes.data(), bytes.size());
   Numbered n{};
   EXPECT_EQ(fnXalEditGetField(&parse.shortField, &parse.source, '\t'), XAL_FIELD_OK);
-  n.step = xal::parse::numberedIdentifier(&parse, &n.identifier);
-  for (int c; (c = xal::source::peek(&parse.source)) >= 0; ++parse.source.pos) n.rest += static_cast<char>(c);
-  xal::source::close(&parse.source);
+  n.step = xal::parse_frame::numberedIdentifier(&parse, &n.identifier);
+  for (int c; (c = xal::source_stream::peek(&parse.source)) >= 0; ++parse.source.pos) n.rest += static_cast<char>(c);
+  xal::source_stream::close(&parse.source);
   return n;
 }
 

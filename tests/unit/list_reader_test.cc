@@ -19,19 +19,19 @@ struct ListRun {
 
 ListRun readList(const std::string& bytes, char endCharacter, uint64_t failAt = 0) {
   XalSource source;
-  xal::source::openMemory(&source, bytes.data(), bytes.size(), 2);
+  xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), 2);
   XalArena arena;
   xaltest::Console console;
-  XalIDUnNode* head = xal::arena::record<XalIDUnNode>(&arena);
+  XalIDUnNode* head = xal::zero_alloc::record<XalIDUnNode>(&arena);
   arena.failAt = failAt;
   ListRun run;
   run.result = fnXalEditUnNodeLink(&head, &source, endCharacter, &arena, console.out());
   EXPECT_EQ(head->identifier, 0u);
   for (const XalIDUnNode* n = head->next; n != nullptr; n = n->next) run.identifiers.push_back(n->identifier);
   run.console = console.text();
-  for (int c; (c = xal::source::peek(&source)) >= 0; ++source.pos) run.rest += static_cast<char>(c);
-  xal::source::close(&source);
-  xal::arena::release(&arena);
+  for (int c; (c = xal::source_stream::peek(&source)) >= 0; ++source.pos) run.rest += static_cast<char>(c);
+  xal::source_stream::close(&source);
+  xal::zero_alloc::release(&arena);
   return run;
 }
 

@@ -81,14 +81,14 @@ TEST(RecordWriter, RecordsWrittenEarlyAreEchoedByAWalkWithoutAFile) {
     kFakeLayout.writeRecord(r, file.out(), nullptr);
   }
   EXPECT_EQ(console.text(), "");
-  xal::writer::walk(kFakeKind, &first, nullptr, kFakeLayout, console.out());
+  xal::record_writer::walk(kFakeKind, &first, nullptr, kFakeLayout, console.out());
   const Written together = writeList(kFakeKind, &first);
   EXPECT_EQ(file.text(), together.file);
   EXPECT_EQ(console.text(), together.console);
 
   const XalLayout<FakeNode> silent{kFakeKind, writeFake, false};
   xaltest::Console quiet;
-  xal::writer::walk(kFakeKind, &first, nullptr, silent, quiet.out());
+  xal::record_writer::walk(kFakeKind, &first, nullptr, silent, quiet.out());
   EXPECT_EQ(quiet.text(), "");
 }
 

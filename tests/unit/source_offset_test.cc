@@ -31,12 +31,12 @@ std::vector<uint64_t> expectedOffsets(const std::string& raw) {
 std::vector<uint64_t> offsetsRead(XalSource* source) {
   std::vector<uint64_t> offsets;
   for (;;) {
-    const int c = xal::source::peek(source);
-    offsets.push_back(xal::source::offset(source));
+    const int c = xal::source_stream::peek(source);
+    offsets.push_back(xal::source_stream::offset(source));
     if (c < 0) break;
     ++source->pos;
   }
-  xal::source::close(source);
+  xal::source_stream::close(source);
   return offsets;
 }
 
@@ -44,11 +44,11 @@ std::vector<uint64_t> offsetsRead(XalSource* source) {
 std::vector<uint64_t> offsetsBeforePeek(XalSource* source) {
   std::vector<uint64_t> offsets;
   for (;;) {
-    offsets.push_back(xal::source::offset(source));
-    if (xal::source::peek(source) < 0) break;
+    offsets.push_back(xal::source_stream::offset(source));
+    if (xal::source_stream::peek(source) < 0) break;
     ++source->pos;
   }
-  xal::source::close(source);
+  xal::source_stream::close(source);
   return offsets;
 }
 
@@ -83,12 +83,12 @@ std::vector<std::string> allInputs() {
 
 TEST(SourceOffset, MemoryAtEveryBlockSize) {
   for (const std::string& raw : allInputs()) {
-    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, xal::source::kDefaultBlock}) {
+    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, xal::source_stream::kDefaultBlock}) {
       SCOPED_TRACE(testing::Message() << "block " << block << ", input of " << raw.size() << " bytes");
       XalSource source;
-      ASSERT_EQ(xal::source::openMemory(&source, raw.data(), raw.size(), block), xal::source::OPEN_OK);
+      ASSERT_EQ(xal::source_stream::openMemory(&source, raw.data(), raw.size(), block), xal::source_stream::OPEN_OK);
       EXPECT_EQ(offsetsRead(&source), expectedOffsets(raw));
-      ASSERT_EQ(xal::source::openMemory(&source, raw.data(), raw.size(), block), xal::source::OPEN_OK);
+      ASSERT_EQ(xal::source_stream::openMemory(&source, raw.data(), raw.size(), block), xal::source_stream::OPEN_OK);
       EXPECT_EQ(offsetsBeforePeek(&source), expectedOffsets(raw));
     }
   }
@@ -96,16 +96,16 @@ TEST(SourceOffset, MemoryAtEveryBlockSize) {
 
 TEST(SourceOffset, InPlaceFromAnyOrigin) {
   for (const std::string& raw : allInputs()) {
-    for (size_t block : {size_t{1}, size_t{5}, xal::source::kDefaultBlock}) {
+    for (size_t block : {size_t{1}, size_t{5}, xal::source_stream::kDefaultBlock}) {
       SCOPED_TRACE(testing::Message() << "block " << block << ", input of " << raw.size() << " bytes");
       XalSource source;
-      xal::source::openInPlace(&source, raw.data(), raw.size(), block);
+      xal::source_stream::openInPlace(&source, raw.data(), raw.size(), block);
       EXPECT_EQ(offsetsRead(&source), expectedOffsets(raw));
-      xal::source::openInPlace(&source, raw.data(), raw.size(), block);
+      xal::source_stream::openInPlace(&source, raw.data(), raw.size(), block);
       EXPECT_EQ(offsetsBeforePeek(&source), expectedOffsets(raw));
       std::vector<uint64_t> shifted = expectedOffsets(raw);
       for (uint64_t& at : shifted) at += 1000;
-      xal::source::openInPlace(&source, raw.data(), raw.size(), block, nullptr, 1000);
+      xal::source_stream::openInPlace(&source, raw.data(), raw.size(), block, nullptr, 1000);
       EXPECT_EQ(offsetsRead(&source), shifted);
     }
   }
@@ -114,16 +114,16 @@ TEST(SourceOffset, InPlaceFromAnyOrigin) {
 TEST(SourceOffset, FilesReadThroughTheBlockBuffer) {
   xaltest::TempDir dir;
   for (const std::string& raw : allInputs()) {
-    for (size_t block : {size_t{1}, size_t{3}, xal::source::kDefaultBlock}) {
+    for (size_t block : {size_t{1}, size_t{3}, xal::source_stream::kDefaultBlock}) {
       SCOPED_TRACE(testing::Message() << "block " << block << ", input of " << raw.size() << " bytes");
       xaltest::writeFile(dir.file("s"), raw);
       XalSource source;
-      ASSERT_EQ(xal::source::openFile(&source, dir.file("s").c_str(), block), xal::source::OPEN_OK);
+      ASSERT_EQ(xal::source_stream::openFile(&source, dir.file("s").c_str(), block), xal::source_stream::OPEN_OK);
       EXPECT_EQ(offsetsRead(&source), expectedOffsets(raw));
 #if XAL_FAST
-      ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str(), block), xal::source::OPEN_OK);
+      ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str(), block), xal::source_stream::OPEN_OK);
       EXPECT_EQ(offsetsRead(&source), expectedOffsets(raw)) << "mapped";
-      ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str(), block), xal::source::OPEN_OK);
+      ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str(), block), xal::source_stream::OPEN_OK);
       EXPECT_EQ(offsetsBeforePeek(&source), expectedOffsets(raw)) << "mapped, before each peek";
 #endif
     }

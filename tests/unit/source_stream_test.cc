@@ -11,10 +11,10 @@ namespace {
 
 std::string readAll(const std::string& bytes, size_t blockSize) {
   XalSource source;
-  EXPECT_EQ(xal::source::openMemory(&source, bytes.data(), bytes.size(), blockSize), xal::source::OPEN_OK);
+  EXPECT_EQ(xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), blockSize), xal::source_stream::OPEN_OK);
   std::string seen;
-  for (int c; (c = xal::source::peek(&source)) >= 0; ++source.pos) seen += static_cast<char>(c);
-  xal::source::close(&source);
+  for (int c; (c = xal::source_stream::peek(&source)) >= 0; ++source.pos) seen += static_cast<char>(c);
+  xal::source_stream::close(&source);
   return seen;
 }
 
@@ -40,7 +40,7 @@ const TextCase kTextCases[] = {
 
 TEST(SourceStream, AppliesTextConventionsAtEveryBlockSize) {
   for (const TextCase& c : kTextCases) {
-    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, xal::source::kDefaultBlock}) {
+    for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, xal::source_stream::kDefaultBlock}) {
       EXPECT_EQ(readAll(c.raw, block), c.seen) << c.name << ", block size " << block;
     }
   }
@@ -56,22 +56,22 @@ TEST(SourceStream, AllByteValuesButControlsSurvive) {
 
 TEST(SourceStream, RefusesMissingFilesAndDirectories) {
   XalSource source;
-  EXPECT_EQ(xal::source::openFile(&source, "/nonexistent/xal/source.txt"), xal::source::OPEN_FAILED);
-  EXPECT_EQ(xal::source::openFile(&source, "/"), xal::source::OPEN_FAILED);
+  EXPECT_EQ(xal::source_stream::openFile(&source, "/nonexistent/xal/source.txt"), xal::source_stream::OPEN_FAILED);
+  EXPECT_EQ(xal::source_stream::openFile(&source, "/"), xal::source_stream::OPEN_FAILED);
 }
 
 TEST(SourceStream, PeekDoesNotConsume) {
   XalSource source;
   const std::string bytes = "xy";
-  xal::source::openMemory(&source, bytes.data(), bytes.size(), 1);
-  EXPECT_EQ(xal::source::peek(&source), 'x');
-  EXPECT_EQ(xal::source::peek(&source), 'x');
+  xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), 1);
+  EXPECT_EQ(xal::source_stream::peek(&source), 'x');
+  EXPECT_EQ(xal::source_stream::peek(&source), 'x');
   ++source.pos;
-  EXPECT_EQ(xal::source::peek(&source), 'y');
+  EXPECT_EQ(xal::source_stream::peek(&source), 'y');
   ++source.pos;
-  EXPECT_EQ(xal::source::peek(&source), -1);
+  EXPECT_EQ(xal::source_stream::peek(&source), -1);
   EXPECT_FALSE(source.failed);
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
 }
 
 }  // namespace
@@ -96,10 +96,10 @@ TEST(ByteScan, FindsTheFirstDelimiterCarriageReturnNulOrSubstitute) {
           run[at] = static_cast<char>(b);
           if (at + 7 < size) run[at + 7] = at % 2 ? delimiter : '\r';
           const long expected = plain(run);
-          const char* hit = xal::scan::findByteOrTextSpecial(run.data(), run.size(), delimiter);
+          const char* hit = xal::byte_scan::findByteOrTextSpecial(run.data(), run.size(), delimiter);
           ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "size " << size << ", byte " << b << " at " << at;
 #if defined(__SSE2__)
-          hit = xal::scan::findByteOrTextSpecialSse2(run.data(), run.size(), delimiter);
+          hit = xal::byte_scan::findByteOrTextSpecialSse2(run.data(), run.size(), delimiter);
           ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "16 at a time, size " << size << ", byte " << b;
 #endif
         }

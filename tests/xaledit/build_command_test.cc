@@ -24,8 +24,8 @@ using xaltest::xaledit;
 std::string examplesCopy(const xaltest::TempDir& dir) {
   const std::string folder = dir.file("game");
   std::filesystem::create_directory(folder);
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string name(xal::kinds::sourceFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string name(xal::table_kind::sourceFileName(kind));
     std::filesystem::copy_file(std::string(XAL_EXAMPLES_DIR) + "/" + name, folder + "/" + name);
   }
   return folder;
@@ -37,11 +37,11 @@ TEST(BuildCommand, ExamplesGiveTheCompilersRecordFiles) {
   const xaltest::RunResult built = xaledit({"build", "game/", "-o", "OUT"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0) << built.err;
   EXPECT_EQ(built.err, "");
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string record(xal::kinds::recordFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string record(xal::table_kind::recordFileName(kind));
     SCOPED_TRACE(record);
-    xaltest::run(xaltest::tool(std::string(xal::kinds::compilerName(kind))),
-                 {game + "/" + std::string(xal::kinds::sourceFileName(kind)), dir.file(record)}, dir.path());
+    xaltest::run(xaltest::tool(std::string(xal::table_kind::compilerName(kind))),
+                 {game + "/" + std::string(xal::table_kind::sourceFileName(kind)), dir.file(record)}, dir.path());
     EXPECT_EQ(xaltest::readFile(dir.file("OUT/" + record)), xaltest::readFile(dir.file(record)));
   }
   EXPECT_EQ(built.out,

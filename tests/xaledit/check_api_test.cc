@@ -24,8 +24,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 // Every fixture of every kind, checked from its file and from its bytes under a name that is no file.
 TEST(CheckApi, BytesInMemoryAreCheckedAsTheirFile) {
   size_t compared = 0;
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string folder = xalcheck::fixture(std::string(xal::kinds::word(kind)));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string folder = xalcheck::fixture(std::string(xal::table_kind::word(kind)));
     if (!fs::is_directory(folder)) continue;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
       const std::string path = entry.path().string();

@@ -29,8 +29,8 @@ std::string withoutFolder(std::string text, const std::string& folder) {
 }
 
 XalTableKind kindOf(const std::string& fixture) {
-  const XalTableKind folder = xal::kinds::fromWord(fixture.substr(0, fixture.find('/')));
-  return folder != XAL_TABLE_UNKNOWN ? folder : xal::kinds::fromFileName(fixture);
+  const XalTableKind folder = xal::table_kind::fromWord(fixture.substr(0, fixture.find('/')));
+  return folder != XAL_TABLE_UNKNOWN ? folder : xal::table_kind::fromFileName(fixture);
 }
 
 const ExactCase kCases[] = {

@@ -17,8 +17,8 @@ std::vector<uint64_t> fieldStarts(XalSource* source) {
   char text[128];
   XalField field{text, sizeof text, 0};
   for (;;) {
-    const uint64_t at = xal::source::offset(source);
-    if (xal::field::getField(&field, source, '\t') != XAL_FIELD_OK) break;
+    const uint64_t at = xal::source_stream::offset(source);
+    if (xal::field_reader::getField(&field, source, '\t') != XAL_FIELD_OK) break;
     starts.push_back(at);
   }
   return starts;
@@ -44,9 +44,9 @@ TEST(SourceOffset, CountsDroppedCarriageReturnsInMemoryAcrossSmallBlocks) {
   const std::string raw = crlfTable(50);
   for (const size_t block : {size_t{1}, size_t{3}, size_t{7}, size_t{64}, size_t{1} << 16}) {
     XalSource source;
-    ASSERT_EQ(xal::source::openMemory(&source, raw.data(), raw.size(), block), xal::source::OPEN_OK);
+    ASSERT_EQ(xal::source_stream::openMemory(&source, raw.data(), raw.size(), block), xal::source_stream::OPEN_OK);
     EXPECT_EQ(fieldStarts(&source), expectedStarts(raw)) << "block of " << block;
-    xal::source::close(&source);
+    xal::source_stream::close(&source);
   }
 }
 
@@ -57,9 +57,9 @@ TEST(SourceOffset, MappedFileInPlaceThenConverted) {
   const std::string path = dir.file("table.txt");
   xaltest::writeFile(path, raw);
   XalSource source;
-  ASSERT_EQ(xal::source::openFile(&source, path.c_str()), xal::source::OPEN_OK);
+  ASSERT_EQ(xal::source_stream::openFile(&source, path.c_str()), xal::source_stream::OPEN_OK);
   EXPECT_EQ(fieldStarts(&source), expectedStarts(raw));
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::vector<std::string> trapTables() {
   return tables;
 }
 
-XalTableKind kindOf(const std::string& table) { return xal::kinds::fromWord(table.substr(0, table.find('/'))); }
+XalTableKind kindOf(const std::string& table) { return xal::table_kind::fromWord(table.substr(0, table.find('/'))); }
 
 std::string printed(const std::string& table, const XalDiagnostics& diagnostics, const XalCheckOptions& options) {
   const std::string bytes = xaltest::readFile(kFolder + "/" + table);

@@ -15,7 +15,7 @@
 namespace {
 
 std::string compileAs(XalTableKind kind, const std::string& source, const std::string& record) {
-  return xaltest::compileInProcess(xaltest::tableNamed(xal::kinds::word(kind)), source, record);
+  return xaltest::compileInProcess(xaltest::tableNamed(xal::table_kind::word(kind)), source, record);
 }
 
 // The compiler's failure line: the one before its verdict "\nFailed\n".
@@ -49,8 +49,8 @@ std::string disagreement(XalTableKind kind, const std::string& source, const std
 TEST(CheckParity, EveryGoldenSource) {
   xaltest::TempDir dir;
   size_t sources = 0;
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::filesystem::path folder = std::filesystem::path(XAL_GOLDEN_DIR) / std::string(xal::kinds::word(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::filesystem::path folder = std::filesystem::path(XAL_GOLDEN_DIR) / std::string(xal::table_kind::word(kind));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".src") continue;
       const std::string source = dir.file("source.txt");
@@ -114,7 +114,7 @@ TEST_P(CheckParityOf, ThousandsOfGeneratedTables) {
     xaltest::writeFile(source, table);
     bool failed = false;
     const std::string problem = disagreement(kind, source, record, &failed);
-    ASSERT_EQ(problem, "") << xal::kinds::word(kind) << " table #" << i << ":\n" << testing::PrintToString(table);
+    ASSERT_EQ(problem, "") << xal::table_kind::word(kind) << " table #" << i << ":\n" << testing::PrintToString(table);
     failures += failed ? 1 : 0;
   }
   // Both verdicts are common, so both directions of the agreement are shown.
@@ -122,9 +122,9 @@ TEST_P(CheckParityOf, ThousandsOfGeneratedTables) {
   EXPECT_LT(failures, kTables - kTables / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, CheckParityOf, testing::ValuesIn(xal::kinds::kAll),
+INSTANTIATE_TEST_SUITE_P(EveryTable, CheckParityOf, testing::ValuesIn(xal::table_kind::kAll),
                          [](const testing::TestParamInfo<XalTableKind>& each) {
-                           return std::string(xal::kinds::word(each.param));
+                           return std::string(xal::table_kind::word(each.param));
                          });
 
 }  // namespace

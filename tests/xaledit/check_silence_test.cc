@@ -11,8 +11,8 @@ namespace {
 
 TEST(CheckSilence, EveryExampleAloneAndAllTogether) {
   std::vector<XalCheckTable> all;
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::kinds::sourceFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
     const xalcheck::CheckRun alone = xalcheck::checkOne(path, kind);
     EXPECT_EQ(alone.output, "") << path;
     all.push_back(XalCheckTable{path, kind});
@@ -27,7 +27,7 @@ TEST(CheckSilence, CrLfUtf8MixedCaseAndLeadingZeros) {
                            "command/clean_crlf.txt", "death/clean_crlf.txt"}) {
     const std::string fixture = name;
     const xalcheck::CheckRun run =
-        xalcheck::checkOne(xalcheck::fixture(fixture), xal::kinds::fromWord(fixture.substr(0, fixture.find('/'))));
+        xalcheck::checkOne(xalcheck::fixture(fixture), xal::table_kind::fromWord(fixture.substr(0, fixture.find('/'))));
     EXPECT_EQ(run.output, "") << name;
     EXPECT_EQ(run.reports[0].errors + run.reports[0].warnings + run.reports[0].notes, 0u) << name;
   }

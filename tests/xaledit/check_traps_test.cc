@@ -79,7 +79,7 @@ TEST_P(CheckTraps, NamedAtTheirLineAndColumn) {
   const Trap& trap = GetParam();
   const std::string name = trap.fixture;
   const std::string path = xalcheck::fixture(name);
-  const XalTableKind kind = xal::kinds::fromWord(name.substr(0, name.find('/')));
+  const XalTableKind kind = xal::table_kind::fromWord(name.substr(0, name.find('/')));
   const xalcheck::CheckRun run = xalcheck::checkOne(path, kind);
   bool found = false;
   for (const xalcheck::Printed& printed : run.printed) {

@@ -49,7 +49,7 @@ std::string joined(const std::vector<std::string>& lines) {
 bool startsWithKeyword(const std::string& line) {
   std::string first = line.substr(0, line.find('\t'));
   for (char& c : first) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return !first.empty() && xal::keyword::find(first.data(), first.size()) != 0;
+  return !first.empty() && xal::keyword_table::find(first.data(), first.size()) != 0;
 }
 
 // The list on a line: the range of its comma-ended items, which are at least two.

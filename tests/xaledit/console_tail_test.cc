@@ -39,11 +39,11 @@ TEST(ConsoleTail, KeepsTheLastBytesOfWhatIsPrinted) {
     SCOPED_TRACE(c.name);
     const std::string text = numbered(c.printed);
     XalConsoleTail console;
-    ASSERT_TRUE(xal::tail::start(&console));
+    ASSERT_TRUE(xal::console_tail::start(&console));
     for (size_t at = 0; at < text.size(); at += c.piece) {
       xal::out::text(&console.out, std::string_view(text).substr(at, c.piece));
     }
-    const std::string kept = xal::tail::finish(&console);
+    const std::string kept = xal::console_tail::finish(&console);
     const size_t expected = text.size() < kConsoleTailKept ? text.size() : kConsoleTailKept;
     ASSERT_GE(kept.size(), expected);
     EXPECT_EQ(kept, text.substr(text.size() - kept.size()));

@@ -113,7 +113,7 @@ TEST(DecodeFault, TextsAtTheirLimitsAreNoFault) {
   };
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
   for (const auto& c : kAtLimit) {
-    SCOPED_TRACE(xal::kinds::word(c.kind));
+    SCOPED_TRACE(xal::table_kind::word(c.kind));
     const xaltest::Decoded decoded = xaltest::decodeToText(c.records, c.kind, XAL_DECODE_SOURCE);
     ASSERT_FALSE(decoded.summary.faulty) << xal::decode::describeFault(decoded.summary.fault);
     EXPECT_EQ(xaltest::compileSource(c.kind, decoded.text, dir), c.records);
@@ -121,7 +121,7 @@ TEST(DecodeFault, TextsAtTheirLimitsAreNoFault) {
 }
 
 TEST(DecodeFault, AnEmptyFileIsAnEmptyTable) {
-  for (const XalTableKind kind : xal::kinds::kAll) {
+  for (const XalTableKind kind : xal::table_kind::kAll) {
     const xaltest::Decoded decoded = xaltest::decodeToText("", kind, XAL_DECODE_SOURCE);
     EXPECT_FALSE(decoded.summary.faulty);
     EXPECT_EQ(decoded.text, "END OF FILE\t\n");

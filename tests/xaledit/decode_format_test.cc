@@ -25,8 +25,8 @@ constexpr Format kFormats[] = {
 
 TEST(DecodeFormat, EveryKindInEveryFormatMatchesItsFixture) {
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string source(xal::kinds::sourceFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string source(xal::table_kind::sourceFileName(kind));
     const std::string stem = kFixtures + source.substr(0, source.size() - 4);
     const std::string records = xaltest::compileSource(kind, xaltest::readFile(kFixtures + source), dir);
     ASSERT_FALSE(records.empty()) << source;
@@ -51,21 +51,21 @@ TEST(DecodeFormat, NumberedNamesTakeTheKeywordOfTheHighBits) {
       {0x800C0001u, "", 0},
   };
   for (const auto& c : kCases) {
-    const XalNumberedName name = xal::names::numberedNameOf(c.identifier);
+    const XalNumberedName name = xal::identifier_name::numberedNameOf(c.identifier);
     EXPECT_EQ(name.keyword, c.keyword) << std::hex << c.identifier;
     EXPECT_EQ(name.sequence, c.sequence) << std::hex << c.identifier;
   }
 }
 
 TEST(DecodeFormat, AKeywordNamesItsValueAndSynonymsTheFirstOfTheirRow) {
-  EXPECT_EQ(xal::names::keywordOf(0x40000001u), "GO");
-  EXPECT_EQ(xal::names::keywordOf(0x40000008u), "LOOK");
-  EXPECT_EQ(xal::names::keywordOf(0x4000000Du), "GREET");
-  EXPECT_EQ(xal::names::keywordOf(0x080000FFu), "SHEROESHA");
-  EXPECT_EQ(xal::names::keywordOf(0u), "");
-  EXPECT_EQ(xal::names::classOf(KIND_ROOM | 3u), "room");
-  EXPECT_EQ(xal::names::classOf(7u), "none");
-  EXPECT_EQ(xal::names::classOf(0xFFFFFFFFu), "mixed");
+  EXPECT_EQ(xal::identifier_name::keywordOf(0x40000001u), "GO");
+  EXPECT_EQ(xal::identifier_name::keywordOf(0x40000008u), "LOOK");
+  EXPECT_EQ(xal::identifier_name::keywordOf(0x4000000Du), "GREET");
+  EXPECT_EQ(xal::identifier_name::keywordOf(0x080000FFu), "SHEROESHA");
+  EXPECT_EQ(xal::identifier_name::keywordOf(0u), "");
+  EXPECT_EQ(xal::identifier_name::classOf(KIND_ROOM | 3u), "room");
+  EXPECT_EQ(xal::identifier_name::classOf(7u), "none");
+  EXPECT_EQ(xal::identifier_name::classOf(0xFFFFFFFFu), "mixed");
 }
 
 TEST(DecodeFormat, Utf8SequencesAreCheckedAsUnicodeDefinesThem) {

@@ -55,8 +55,8 @@ TEST(DecodeRoundTrip, EveryGoldenSource) {
 
 TEST(DecodeRoundTrip, EveryExampleTable) {
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::kinds::sourceFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
     SCOPED_TRACE(path);
     const std::string source = xaltest::readFile(path);
     ASSERT_FALSE(source.empty());
@@ -92,7 +92,7 @@ class SourceGenerator {
   }
 
   std::string keyword() {
-    return mixedCase(xal::keyword::kTable[below(static_cast<unsigned>(xal::keyword::kCount))].word);
+    return mixedCase(xal::keyword_table::kTable[below(static_cast<unsigned>(xal::keyword_table::kCount))].word);
   }
 
   std::string number() {
@@ -131,7 +131,7 @@ class SourceGenerator {
   std::string numbered() {
     if (below(3) == 0) return number() + "\t";
     const std::string word = below(4) == 0 ? identifier() : keyword();
-    if (word.empty() || xal::id::numberValue(word.c_str()) == 0) return word + "\t" + number() + "\t";
+    if (word.empty() || xal::identifier::numberValue(word.c_str()) == 0) return word + "\t" + number() + "\t";
     return word + "\t";
   }
 
@@ -192,9 +192,9 @@ TEST_P(DecodeRoundTripOf, GeneratedSources) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::kinds::kAll),
+INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::table_kind::kAll),
                          [](const ::testing::TestParamInfo<XalTableKind>& param) {
-                           return std::string(xal::kinds::word(param.param));
+                           return std::string(xal::table_kind::word(param.param));
                          });
 
 }  // namespace

@@ -16,7 +16,7 @@ inline std::string compileSource(XalTableKind kind, const std::string& source, c
   const std::string sourcePath = dir.file("table.src");
   const std::string recordPath = dir.file("table.dat");
   writeFile(sourcePath, source);
-  compileInProcess(tableNamed(xal::kinds::word(kind)), sourcePath, recordPath);
+  compileInProcess(tableNamed(xal::table_kind::word(kind)), sourcePath, recordPath);
   return readFile(recordPath);
 }
 

@@ -23,8 +23,8 @@ std::string death(unsigned number, const std::string& description) {
 }
 
 std::vector<std::string> changeLines(const std::string& before, const std::string& after) {
-  const XalEntryList a = xal::entries::read(before, XAL_TABLE_DEATH);
-  const XalEntryList b = xal::entries::read(after, XAL_TABLE_DEATH);
+  const XalEntryList a = xal::record_entries::read(before, XAL_TABLE_DEATH);
+  const XalEntryList b = xal::record_entries::read(after, XAL_TABLE_DEATH);
   EXPECT_FALSE(a.faulty || b.faulty);
   std::vector<std::string> lines;
   for (const XalEntryChange& change : xal::entry_diff::compare(a.entries, b.entries)) {

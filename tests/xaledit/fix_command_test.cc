@@ -69,8 +69,8 @@ std::string generatedTable(XalTableKind kind, unsigned lines) {
 TEST(FixCommand, ACleanTableIsNeverWritten) {
   xaltest::TempDir dir;
   std::vector<std::string> tables;
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    const std::string example(xal::kinds::sourceFileName(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    const std::string example(xal::table_kind::sourceFileName(kind));
     std::filesystem::copy_file(std::string(XAL_EXAMPLES_DIR) + "/" + example, dir.file(example));
     const std::string generated = "generated_" + example;
     xaltest::writeFile(dir.file(generated), generatedTable(kind, 3000));
@@ -78,7 +78,7 @@ TEST(FixCommand, ACleanTableIsNeverWritten) {
       ageFile(dir.file(name));
       const std::string before = xaltest::readFile(dir.file(name));
       const xaltest::RunResult fixed =
-          xaledit({"fix", "--kind", std::string(xal::kinds::word(kind)), name}, dir.path());
+          xaledit({"fix", "--kind", std::string(xal::table_kind::word(kind)), name}, dir.path());
       EXPECT_EQ(fixed.out, "") << name;
       EXPECT_EQ(xaltest::readFile(dir.file(name)), before) << name;
       EXPECT_EQ(modified(dir.file(name)), 1000000000L) << name;

@@ -130,13 +130,13 @@ TEST(ApplyFixes, TogetherOrNotAtAll) {
   diagnostics[0].fixes = {XalEdit{0, 1, "A"}, XalEdit{4, 1, "E"}};
   diagnostics[1].fixes = {XalEdit{4, 0, "x"}, XalEdit{6, 0, "y"}};  // at the second edit above: waits
   diagnostics[2].fixes = {XalEdit{2, 1, ""}};
-  const XalMendedTable mended = xal::apply::applyFixes("abcdefg", diagnostics);
+  const XalMendedTable mended = xal::edit_apply::applyFixes("abcdefg", diagnostics);
   EXPECT_EQ(mended.bytes, "AbdEfg");
   ASSERT_EQ(mended.mended.size(), 2u);
   EXPECT_EQ(mended.mended[0], &diagnostics[0]);
   EXPECT_EQ(mended.mended[1], &diagnostics[2]);
-  EXPECT_EQ(xal::apply::offsetAfter(mended, 5), 4u);  // after the deletion at 2
-  EXPECT_EQ(xal::apply::offsetAfter(mended, 2), 2u);  // a deleted byte stands where the edit was
+  EXPECT_EQ(xal::edit_apply::offsetAfter(mended, 5), 4u);  // after the deletion at 2
+  EXPECT_EQ(xal::edit_apply::offsetAfter(mended, 2), 2u);  // a deleted byte stands where the edit was
 }
 
 // On a terminal the fix stands under the caret line: aligned when it stays on the line.

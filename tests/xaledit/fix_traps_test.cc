@@ -49,7 +49,7 @@ const FixPair kPairs[] = {
 
 std::string fixtures(const std::string& name) { return std::string(XAL_XALEDIT_FIXTURES) + "/" + name; }
 
-XalTableKind kindOf(const std::string& intended) { return xal::kinds::fromWord(intended.substr(0, intended.find('/'))); }
+XalTableKind kindOf(const std::string& intended) { return xal::table_kind::fromWord(intended.substr(0, intended.find('/'))); }
 
 xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
   return xaltest::run(xaltest::tool("xaledit"), args, folder);
@@ -59,7 +59,7 @@ xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::stri
 std::string compiled(const xaltest::TempDir& dir, XalTableKind kind, const std::string& source) {
   const std::string record = dir.file("records.dat");
   const xaltest::RunResult run =
-      xaltest::run(xaltest::tool(std::string(xal::kinds::compilerName(kind))), {source, record}, dir.path());
+      xaltest::run(xaltest::tool(std::string(xal::table_kind::compilerName(kind))), {source, record}, dir.path());
   EXPECT_NE(run.out.find("Didn't fail"), std::string::npos) << source << "\n" << run.out;
   return xaltest::readFile(record);
 }
@@ -69,7 +69,7 @@ class FixTraps : public testing::TestWithParam<FixPair> {};
 TEST_P(FixTraps, TheFixedTableIsTheIntendedOneAndCompilesToItsRecords) {
   const FixPair& pair = GetParam();
   const XalTableKind kind = kindOf(pair.intended);
-  const std::string word(xal::kinds::word(kind));
+  const std::string word(xal::table_kind::word(kind));
   xaltest::TempDir dir;
   const std::string table = dir.file("table.txt");
   xaltest::writeFile(table, xaltest::readFile(fixtures(pair.fixture)));
@@ -102,7 +102,7 @@ TEST(FixTraps, TheIntendedTablesHaveNothingToMend) {
   for (const FixPair& pair : kPairs) {
     const std::string intended = fixtures(std::string("fix/") + pair.intended);
     const xaltest::RunResult dry =
-        xaledit({"fix", "--dry-run", "--kind", std::string(xal::kinds::word(kindOf(pair.intended))), intended}, ".");
+        xaledit({"fix", "--dry-run", "--kind", std::string(xal::table_kind::word(kindOf(pair.intended))), intended}, ".");
     EXPECT_EQ(dry.exitStatus, 0) << intended << "\n" << dry.err;
     EXPECT_EQ(dry.out, "") << intended;
   }

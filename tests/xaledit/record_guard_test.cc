@@ -28,7 +28,7 @@ TEST(LeftoverSweep, OnlyTheTemporaryNamesOfThisRecordFileAreTouched) {
   for (const std::string& name : others) xaltest::writeFile(dir.file(name), "kept");
   std::vector<std::string> removed;
   std::vector<std::string> kept;
-  xal::replace::sweepLeftovers(dir.file("xalTalk.dat"), &removed, &kept);
+  xal::replace_file::sweepLeftovers(dir.file("xalTalk.dat"), &removed, &kept);
   EXPECT_EQ(removed.size(), leftovers.size());
   EXPECT_TRUE(kept.empty());
   std::vector<std::string> expected = others;

@@ -23,19 +23,19 @@ xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::stri
 }
 
 std::string example(XalTableKind kind) {
-  return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::kinds::sourceFileName(kind));
+  return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
 }
 
 // The record file that the kind's own compiler writes for `source`.
 std::string compiled(XalTableKind kind, const std::string& source, const xaltest::TempDir& dir) {
   const std::string record = dir.file("compiled.dat");
-  xaltest::run(xaltest::tool(std::string(xal::kinds::compilerName(kind))), {source, record}, dir.path());
+  xaltest::run(xaltest::tool(std::string(xal::table_kind::compilerName(kind))), {source, record}, dir.path());
   return xaltest::readFile(record);
 }
 
 std::vector<std::string> exampleTables() {
   std::vector<std::string> tables;
-  for (const XalTableKind kind : xal::kinds::kAll) tables.push_back(example(kind));
+  for (const XalTableKind kind : xal::table_kind::kAll) tables.push_back(example(kind));
   return tables;
 }
 
@@ -52,9 +52,9 @@ TEST(SheetCommand, AFolderHoldingOneWorkbookBuildsTheExamplesRecordFiles) {
     const xaltest::RunResult built = xaledit({"build", "game", "-o", "data"}, dir.path());
     EXPECT_EQ(built.exitStatus, 0) << built.err;
     EXPECT_EQ(built.err, "");
-    for (const XalTableKind kind : xal::kinds::kAll) {
-      SCOPED_TRACE(xal::kinds::word(kind));
-      EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::kinds::recordFileName(kind)))),
+    for (const XalTableKind kind : xal::table_kind::kAll) {
+      SCOPED_TRACE(xal::table_kind::word(kind));
+      EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::table_kind::recordFileName(kind)))),
                 compiled(kind, example(kind), dir));
     }
   }
@@ -71,9 +71,9 @@ TEST(SheetCommand, TheDesignersTrialExportChecksCleanAndBuildsTheExamples) {
   EXPECT_EQ(checked.err, trial + "/characters.csv:E1: note: column E is not part of the character table and is left out\n");
   const xaltest::RunResult built = xaledit({"build", trial, "-o", "data"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0) << built.err;
-  for (const XalTableKind kind : xal::kinds::kAll) {
-    SCOPED_TRACE(xal::kinds::word(kind));
-    EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::kinds::recordFileName(kind)))),
+  for (const XalTableKind kind : xal::table_kind::kAll) {
+    SCOPED_TRACE(xal::table_kind::word(kind));
+    EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::table_kind::recordFileName(kind)))),
               compiled(kind, example(kind), dir));
   }
 }
@@ -84,10 +84,10 @@ TEST(SheetCommand, ImportWritesTheTablesThatBuildCompiles) {
   ASSERT_EQ(xaledit({"import", trial + "/talk.tsv", trial + "/characters.csv", "-o", "tables"}, dir.path()).exitStatus, 0);
   ASSERT_EQ(xaledit({"build", trial + "/talk.tsv", trial + "/characters.csv", "-o", "data"}, dir.path()).exitStatus, 0);
   for (const XalTableKind kind : {XAL_TABLE_TALK, XAL_TABLE_CHARACTER}) {
-    const std::string table = dir.file("tables/" + std::string(xal::kinds::sourceFileName(kind)));
+    const std::string table = dir.file("tables/" + std::string(xal::table_kind::sourceFileName(kind)));
     EXPECT_EQ(xaltest::readFile(table), xaltest::readFile(example(kind)));
     EXPECT_EQ(compiled(kind, table, dir),
-              xaltest::readFile(dir.file("data/" + std::string(xal::kinds::recordFileName(kind)))));
+              xaltest::readFile(dir.file("data/" + std::string(xal::table_kind::recordFileName(kind)))));
   }
 }
 
@@ -100,19 +100,19 @@ TEST(SheetCommand, ExportThenImportGivesTheExamplesBackByteForByte) {
     args.insert(args.end(), {"-o", std::string("game.") + format});
     ASSERT_EQ(xaledit(args, dir.path()).exitStatus, 0);
     ASSERT_EQ(xaledit({"import", std::string("game.") + format, "-o", "back"}, dir.path()).exitStatus, 0);
-    for (const XalTableKind kind : xal::kinds::kAll) {
-      EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::kinds::sourceFileName(kind)))),
+    for (const XalTableKind kind : xal::table_kind::kAll) {
+      EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::table_kind::sourceFileName(kind)))),
                 xaltest::readFile(example(kind)))
-          << xal::kinds::word(kind);
+          << xal::table_kind::word(kind);
     }
   }
-  for (const XalTableKind kind : xal::kinds::kAll) {
+  for (const XalTableKind kind : xal::table_kind::kAll) {
     xaltest::TempDir dir;
-    const std::string csv = std::string(xal::kinds::sourceFileName(kind)).replace(
-        std::string(xal::kinds::sourceFileName(kind)).size() - 3, 3, "csv");
+    const std::string csv = std::string(xal::table_kind::sourceFileName(kind)).replace(
+        std::string(xal::table_kind::sourceFileName(kind)).size() - 3, 3, "csv");
     ASSERT_EQ(xaledit({"export", example(kind), "-o", csv}, dir.path()).exitStatus, 0);
     ASSERT_EQ(xaledit({"import", csv, "-o", "back"}, dir.path()).exitStatus, 0);
-    EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::kinds::sourceFileName(kind)))),
+    EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::table_kind::sourceFileName(kind)))),
               xaltest::readFile(example(kind)))
         << csv;
   }
@@ -191,8 +191,8 @@ TEST(SheetCommand, GeneratedTablesSurviveExportAndImport) {
   for (int round = 0; round < 3; ++round) {
     xaltest::TempDir dir;
     std::vector<std::string> args = {"export"};
-    for (const XalTableKind kind : xal::kinds::kAll) {
-      const std::string name(xal::kinds::sourceFileName(kind));
+    for (const XalTableKind kind : xal::table_kind::kAll) {
+      const std::string name(xal::table_kind::sourceFileName(kind));
       xaltest::writeFile(dir.file(name), generatedTable(kind, &maker));
       args.push_back(name);
     }
@@ -204,8 +204,8 @@ TEST(SheetCommand, GeneratedTablesSurviveExportAndImport) {
       ASSERT_EQ(exported.exitStatus, 0) << exported.err;
       const xaltest::RunResult imported = xaledit({"import", workbook, "-o", "back"}, dir.path());
       ASSERT_EQ(imported.exitStatus, 0) << imported.err;
-      for (const XalTableKind kind : xal::kinds::kAll) {
-        const std::string name(xal::kinds::sourceFileName(kind));
+      for (const XalTableKind kind : xal::table_kind::kAll) {
+        const std::string name(xal::table_kind::sourceFileName(kind));
         EXPECT_EQ(xaltest::readFile(dir.file("back/" + name)), xaltest::readFile(dir.file(name))) << name;
       }
     }
@@ -277,7 +277,7 @@ std::string zipBomb(size_t inflated, uint32_t claimed) {
   {
     const std::vector<XalZipPart> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
                                            {"content.xml", std::string(inflated, '\0'), false}};
-    EXPECT_TRUE(xal::zip::write(parts, &bytes));
+    EXPECT_TRUE(xal::zip_archive::write(parts, &bytes));
   }  // the zeros are freed before any child is started
   const size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
   for (int i = 0; i < 4; ++i) bytes[central + 24 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);

@@ -26,7 +26,7 @@ std::vector<std::string> cellsOf(const XalSheet& sheet) {
 XalSheet readCsv(const std::string& bytes, char delimiter = ',') {
   XalSheet sheet;
   std::string error;
-  EXPECT_EQ(xal::csv::read(bytes, delimiter, &sheet, &error), XAL_SHEET_OK) << error;
+  EXPECT_EQ(xal::csv_reader::read(bytes, delimiter, &sheet, &error), XAL_SHEET_OK) << error;
   return sheet;
 }
 
@@ -57,16 +57,16 @@ TEST(SheetCsv, QuotingLineBreaksAndEmptyCells) {
 TEST(SheetCsv, AnUnclosedQuoteIsAnErrorNamingItsLine) {
   XalSheet sheet;
   std::string error;
-  EXPECT_EQ(xal::csv::read("a\nb,\"open\nstill", ',', &sheet, &error), XAL_SHEET_CORRUPT);
+  EXPECT_EQ(xal::csv_reader::read("a\nb,\"open\nstill", ',', &sheet, &error), XAL_SHEET_CORRUPT);
   EXPECT_EQ(error, "the quote that opens a field on line 2 is never closed");
 }
 
 TEST(SheetCsv, TheDelimiterIsGuessedFromTheFirstRecord) {
-  EXPECT_EQ(xal::csv::guessDelimiter("a,b,c\n"), ',');
-  EXPECT_EQ(xal::csv::guessDelimiter("a;b;c\nx,y,z,w,v\n"), ';');
-  EXPECT_EQ(xal::csv::guessDelimiter("a\tb\n"), '\t');
-  EXPECT_EQ(xal::csv::guessDelimiter("\"a;b;c\",d\n"), ',');  // not inside quotes
-  EXPECT_EQ(xal::csv::guessDelimiter("single\n"), ',');
+  EXPECT_EQ(xal::csv_reader::guessDelimiter("a,b,c\n"), ',');
+  EXPECT_EQ(xal::csv_reader::guessDelimiter("a;b;c\nx,y,z,w,v\n"), ';');
+  EXPECT_EQ(xal::csv_reader::guessDelimiter("a\tb\n"), '\t');
+  EXPECT_EQ(xal::csv_reader::guessDelimiter("\"a;b;c\",d\n"), ',');  // not inside quotes
+  EXPECT_EQ(xal::csv_reader::guessDelimiter("single\n"), ',');
 }
 
 struct EncodingCase {
@@ -90,8 +90,8 @@ TEST(SheetEncoding, ExportsInEveryEncodingBecomeUtf8) {
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(xal::encoding::detect(c.bytes), c.encoding);
-    EXPECT_EQ(xal::encoding::toUtf8(c.bytes, c.encoding), c.utf8);
+    EXPECT_EQ(xal::text_encoding::detect(c.bytes), c.encoding);
+    EXPECT_EQ(xal::text_encoding::toUtf8(c.bytes, c.encoding), c.utf8);
   }
 }
 
@@ -144,14 +144,14 @@ TEST(SheetWorkbook, XlsxCellsAreReadByTheirType) {
       "<rPh><t>phonetic</t></rPh></is></c></row></sheetData></worksheet>";
   XalSheet sheet;
   std::string error;
-  ASSERT_EQ(xal::xlsx::readWorksheet(xml, {"zero", "one"}, &sheet, &error), XAL_SHEET_OK) << error;
+  ASSERT_EQ(xal::xlsx_reader::readWorksheet(xml, {"zero", "one"}, &sheet, &error), XAL_SHEET_OK) << error;
   EXPECT_EQ(cellsOf(sheet),
             (std::vector<std::string>{"B2=one", "C2=3.0", "E2=TRUE", "A3=", "B3=x\ry", "C3=#DIV/0!", "D3=inline"}));
   ASSERT_EQ(sheet.cells.size(), 7u);
   EXPECT_EQ(sheet.cells[1].type, XAL_CELL_NUMBER);
   EXPECT_EQ(sheet.cells[3].type, XAL_CELL_NO_VALUE);
   EXPECT_EQ(sheet.cells[5].type, XAL_CELL_ERROR);
-  EXPECT_EQ(xal::xlsx::readWorksheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+  EXPECT_EQ(xal::xlsx_reader::readWorksheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>"
                                      "</worksheet>",
                                      {"zero"}, &sheet, &error),
@@ -190,23 +190,23 @@ TEST(SheetWorkbook, AnEncryptedPartOrManifestIsSaidSo) {
                                    {"META-INF/manifest.xml", "<manifest><encryption-data/></manifest>", false},
                                    {"content.xml", "not xml at all", false}};
   std::string bytes;
-  ASSERT_TRUE(xal::zip::write(parts, &bytes));
+  ASSERT_TRUE(xal::zip_archive::write(parts, &bytes));
   std::string error;
   EXPECT_EQ(readWorkbook(bytes, XAL_SHEET_FILE_ODS, &error), XAL_SHEET_ENCRYPTED);
   EXPECT_NE(error.find("password"), std::string::npos);
   bytes[6] = static_cast<char>(bytes[6] | 1);  // the first part's flag: encrypted
   XalZipArchive archive;
-  ASSERT_EQ(xal::zip::open(bytes, &archive, &error), XAL_SHEET_OK);
+  ASSERT_EQ(xal::zip_archive::open(bytes, &archive, &error), XAL_SHEET_OK);
   archive.entries[0].encrypted = true;
   std::string out;
-  EXPECT_EQ(xal::zip::extract(archive, archive.entries[0], 1 << 20, &out, &error), XAL_SHEET_ENCRYPTED);
+  EXPECT_EQ(xal::zip_archive::extract(archive, archive.entries[0], 1 << 20, &out, &error), XAL_SHEET_ENCRYPTED);
 }
 
 // A part of 64 MB of zeros that inflates from a few kilobytes.
 std::string zipBomb(uint64_t claimedSize) {
   std::vector<XalZipPart> parts = {{"content.xml", std::string(size_t{64} << 20, '\0'), false}};
   std::string bytes;
-  EXPECT_TRUE(xal::zip::write(parts, &bytes));
+  EXPECT_TRUE(xal::zip_archive::write(parts, &bytes));
   // The directory's uncompressed size, at offset 24 of the central header.
   const size_t central = bytes.rfind(std::string("PK\x01\x02", 4));
   for (int i = 0; i < 4; ++i) bytes[central + 24 + i] = static_cast<char>((claimedSize >> (8 * i)) & 0xFF);
@@ -218,14 +218,14 @@ TEST(SheetWorkbook, AZipBombStopsAtTheSizeItClaimsOrTheCap) {
   ASSERT_LT(lying.size(), size_t{1} << 20);
   XalZipArchive archive;
   std::string error, out;
-  ASSERT_EQ(xal::zip::open(lying, &archive, &error), XAL_SHEET_OK);
-  EXPECT_EQ(xal::zip::extract(archive, archive.entries[0], xal::sheet::kMaxPartBytes, &out, &error),
+  ASSERT_EQ(xal::zip_archive::open(lying, &archive, &error), XAL_SHEET_OK);
+  EXPECT_EQ(xal::zip_archive::extract(archive, archive.entries[0], xal::sheet::kMaxPartBytes, &out, &error),
             XAL_SHEET_CORRUPT);
   EXPECT_NE(error.find("zip bomb"), std::string::npos) << error;
   EXPECT_LE(out.size(), size_t{1000});  // never more than it claimed
   const std::string honest = zipBomb(uint64_t{64} << 20);
-  ASSERT_EQ(xal::zip::open(honest, &archive, &error), XAL_SHEET_OK);
-  EXPECT_EQ(xal::zip::extract(archive, archive.entries[0], uint64_t{16} << 20, &out, &error), XAL_SHEET_TOO_LARGE);
+  ASSERT_EQ(xal::zip_archive::open(honest, &archive, &error), XAL_SHEET_OK);
+  EXPECT_EQ(xal::zip_archive::extract(archive, archive.entries[0], uint64_t{16} << 20, &out, &error), XAL_SHEET_TOO_LARGE);
   EXPECT_NE(error.find("past the limit"), std::string::npos) << error;
 }
 
@@ -241,7 +241,7 @@ TEST(SheetWorkbook, RepeatedEmptyRowsAndColumnsCostNothing) {
       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
   std::vector<XalZipPart> parts = {{"content.xml", content, false}};
   std::string bytes, error;
-  ASSERT_TRUE(xal::zip::write(parts, &bytes));
+  ASSERT_TRUE(xal::zip_archive::write(parts, &bytes));
   XalWorkbook workbook;
   ASSERT_EQ(xal::sheet::readBytes(bytes, XAL_SHEET_FILE_ODS, &workbook, &error), XAL_SHEET_OK) << error;
   EXPECT_EQ(cellsOf(workbook.sheets.at(0)), std::vector<std::string>{"A1=1"});
@@ -257,7 +257,7 @@ TEST(SheetWorkbook, ARepeatedCellThatHoldsSomethingIsCappedNotExpandedWithoutEnd
       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
   std::vector<XalZipPart> parts = {{"content.xml", content, false}};
   std::string bytes, error;
-  ASSERT_TRUE(xal::zip::write(parts, &bytes));
+  ASSERT_TRUE(xal::zip_archive::write(parts, &bytes));
   XalWorkbook workbook;
   EXPECT_EQ(xal::sheet::readBytes(bytes, XAL_SHEET_FILE_ODS, &workbook, &error), XAL_SHEET_TOO_LARGE);
   EXPECT_NE(error.find("cells"), std::string::npos) << error;

@@ -17,7 +17,7 @@ XalSheet sheetOf(const std::string& csv) {
   XalSheet sheet;
   sheet.name = "talk";
   std::string error;
-  EXPECT_EQ(xal::csv::read(csv, ',', &sheet, &error), XAL_SHEET_OK) << error;
+  EXPECT_EQ(xal::csv_reader::read(csv, ',', &sheet, &error), XAL_SHEET_OK) << error;
   for (XalCell& cell : sheet.cells) {
     if (cell.text.rfind("#n:", 0) == 0) cell = XalCell{cell.row, cell.column, XAL_CELL_NUMBER, cell.text.substr(3)};
     if (cell.text == "#f:") cell = XalCell{cell.row, cell.column, XAL_CELL_NO_VALUE, ""};
@@ -148,20 +148,20 @@ TEST(SheetTable, EveryByteMapsBackToItsCell) {
   const std::string second = "BYE\t1\tANOKI\t0\tbye\n";
   const size_t at = table.bytes.find(second);
   ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(xal::cells::where(table.cells, 0), "game.ods:talk!B2");
-  EXPECT_EQ(xal::cells::where(table.cells, at), "game.ods:talk!B4");
-  EXPECT_EQ(xal::cells::where(table.cells, at + second.find("ANOKI") + 2), "game.ods:talk!D4");
-  EXPECT_EQ(xal::cells::where(table.cells, at + second.size() - 1), "game.ods:talk!F4");  // the line end: its last cell
-  EXPECT_EQ(xal::cells::where(table.cells, table.bytes.size() - 2), "game.ods:talk!A5");  // END OF FILE: below the rows
+  EXPECT_EQ(xal::cell_map::where(table.cells, 0), "game.ods:talk!B2");
+  EXPECT_EQ(xal::cell_map::where(table.cells, at), "game.ods:talk!B4");
+  EXPECT_EQ(xal::cell_map::where(table.cells, at + second.find("ANOKI") + 2), "game.ods:talk!D4");
+  EXPECT_EQ(xal::cell_map::where(table.cells, at + second.size() - 1), "game.ods:talk!F4");  // the line end: its last cell
+  EXPECT_EQ(xal::cell_map::where(table.cells, table.bytes.size() - 2), "game.ods:talk!A5");  // END OF FILE: below the rows
 }
 
 TEST(SheetTable, SheetNamesGiveTheirKind) {
-  EXPECT_EQ(xal::columns::kindOfSheet("Characters"), XAL_TABLE_CHARACTER);
-  EXPECT_EQ(xal::columns::kindOfSheet("talk"), XAL_TABLE_TALK);
-  EXPECT_EQ(xal::columns::kindOfSheet("CLUES"), XAL_TABLE_CLUE);
-  EXPECT_EQ(xal::columns::kindOfSheet("commands.txt"), XAL_TABLE_COMMAND);
-  EXPECT_EQ(xal::columns::kindOfSheet("Death"), XAL_TABLE_DEATH);
-  EXPECT_EQ(xal::columns::kindOfSheet("Notes"), XAL_TABLE_UNKNOWN);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("Characters"), XAL_TABLE_CHARACTER);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("talk"), XAL_TABLE_TALK);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("CLUES"), XAL_TABLE_CLUE);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("commands.txt"), XAL_TABLE_COMMAND);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("Death"), XAL_TABLE_DEATH);
+  EXPECT_EQ(xal::table_columns::kindOfSheet("Notes"), XAL_TABLE_UNKNOWN);
   EXPECT_EQ(xal::sheet::cellName(16, 4), "E17");
   EXPECT_EQ(xal::sheet::cellName(0, 26), "AA1");
   EXPECT_EQ(xal::sheet::cellName(0, 16383), "XFD1");

@@ -31,7 +31,7 @@ TEST(TableRegistry, EachTableIsFoundByEveryName) {
     EXPECT_TRUE(classes.insert(d.classBits).second) << d.word;
     EXPECT_EQ(d.classBits & KIND_MASK, d.classBits) << d.word;
   }
-  EXPECT_EQ(xal::registry::all().size(), std::size(xal::kinds::kAll));
+  EXPECT_EQ(xal::registry::all().size(), std::size(xal::table_kind::kAll));
   EXPECT_EQ(xal::registry::ofWord("Talk"), nullptr);
   EXPECT_EQ(xal::registry::ofFileName("talk.txt.bak"), nullptr);
   EXPECT_EQ(xal::registry::wordsJoined(), "character|talk|clue|command|death");

@@ -68,7 +68,7 @@ TEST(FirstTabOrNonAscii, StopsAtTheFirstOfEither) {
       {"a byte past ASCII after two steps of 64", letters + letters.substr(0, 30) + "\xE9" + letters, 130},
       {"a tab after 64 with fewer than 64 after it", letters.substr(0, 70) + "\t", 70},
   };
-  for (const MarkCase& c : cases) EXPECT_EQ(xal::shape::firstTabOrNonAscii(c.text), c.expected) << c.name;
+  for (const MarkCase& c : cases) EXPECT_EQ(xal::text_shape::firstTabOrNonAscii(c.text), c.expected) << c.name;
 }
 
 }  // namespace

@@ -12,10 +12,10 @@ inline constexpr char kCharacterProgram[] = "XalEditCharacter";
 inline constexpr std::string_view kCharacterSourceFiles[] = {"characters.txt"};
 
 inline constexpr XalFieldDescription kCharacterFields[] = {
-    {XAL_ROLE_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
-    {XAL_ROLE_NAME, '\t', xal::field::kShortCapacity, "name"},
-    {XAL_ROLE_TEXT, '\t', xal::field::kLongCapacity, "description"},
-    {XAL_ROLE_LIST, '\n', xal::field::kShortCapacity, "locations"},
+    {XAL_ROLE_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier"},
+    {XAL_ROLE_NAME, '\t', xal::field_reader::kShortCapacity, "name"},
+    {XAL_ROLE_TEXT, '\t', xal::field_reader::kLongCapacity, "description"},
+    {XAL_ROLE_LIST, '\n', xal::field_reader::kShortCapacity, "locations"},
 };
 
 inline constexpr XalRecordPart kCharacterParts[] = {

@@ -41,31 +41,34 @@ enum : uint8_t { kName = 1, kDescription = 2, kLocations = 3 };
 
 template <class Observer>
 XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
-  record->identifier = xal::parse::identifierField<Observer>(parse, 0);
-  XalStep s = xal::parse::readField<Observer>(parse, &parse->shortField, '\t', kName);
-  if constexpr (xal::heard::kHeard<Observer>) {
-    if (s == XAL_STEP_GO_ON) xal::parse::hearShortField(parse, kName, '\t', 0, false);
+  record->identifier = xal::parse_frame::identifierField<Observer>(parse, 0);
+  XalStep s = xal::parse_frame::readField<Observer>(parse, &parse->shortField, '\t', kName);
+  if constexpr (xal::parse_events::kHeard<Observer>) {
+    if (s == XAL_STEP_GO_ON) xal::parse_frame::hearShortField(parse, kName, '\t', 0, false);
   }
-  if (s == XAL_STEP_GO_ON) s = xal::parse::copyText(parse, &parse->shortField, xal::msg::kNameAlloc, &record->name);
+  if (s == XAL_STEP_GO_ON) s = xal::parse_frame::copyText(parse, &parse->shortField, xal::messages::kNameAlloc, &record->name);
   const size_t nameLength = parse->shortField.length;  // the copy ends at the field's first NUL too
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse::keepText<Observer>(parse, '\t', xal::msg::kDescAlloc, &record->description, kDescription);
+    s = xal::parse_frame::keepText<Observer>(parse, '\t', xal::messages::kDescAlloc, &record->description, kDescription);
   }
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse::readList<Observer>(parse, &record->locations, '\n', xal::msg::kFirstLocationAlloc, kLocations);
+    s = xal::parse_frame::readList<Observer>(parse, &record->locations, '\n', xal::messages::kFirstLocationAlloc, kLocations);
   }
-  if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
+  // A listener hears the entry itself; only the compiler's own console shows the echo.
+  if constexpr (!xal::parse_events::kHeard<Observer>) {
+    if (s == XAL_STEP_GO_ON) echoCharacter(parse->echo, record, nameLength);
+  }
   return s;
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable(head, path, env, parseCharacter<XalNoObserver>, kCharacterLayout);
+  return xal::parse_frame::readTable(head, path, env, parseCharacter<XalNoObserver>, kCharacterLayout);
 }
 
 uint8_t readTableHeard(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
+  return xal::parse_frame::readTable<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
                                                              kCharacterLayout);
 }
 

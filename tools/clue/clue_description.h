@@ -12,10 +12,10 @@ inline constexpr char kClueProgram[] = "XalEditClue";
 inline constexpr std::string_view kClueSourceFiles[] = {"clues.txt"};
 
 inline constexpr XalFieldDescription kClueFields[] = {
-    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
-    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field::kShortCapacity, "sequence number", true},
-    {XAL_ROLE_LIST, '\t', xal::field::kShortCapacity, "attached-to list"},
-    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "details"},
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier"},
+    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number", true},
+    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details"},
 };
 
 inline constexpr XalRecordPart kClueParts[] = {

@@ -11,12 +11,12 @@ enum : uint8_t { kAttachedTo = 2, kDetails = 3 };
 
 template <class Observer>
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
-  XalStep s = xal::parse::numberedIdentifier<Observer>(parse, &record->identifier);
+  XalStep s = xal::parse_frame::numberedIdentifier<Observer>(parse, &record->identifier);
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse::readList<Observer>(parse, &record->attachedTo, '\t', xal::msg::kFirstAttachedAlloc, kAttachedTo);
+    s = xal::parse_frame::readList<Observer>(parse, &record->attachedTo, '\t', xal::messages::kFirstAttachedAlloc, kAttachedTo);
   }
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDetailsAlloc, &record->details, kDetails);
+    s = xal::parse_frame::keepText<Observer>(parse, '\n', xal::messages::kDetailsAlloc, &record->details, kDetails);
   }
   return s;
 }
@@ -24,11 +24,11 @@ XalStep parseClue(XalParse* parse, XalClueNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable(head, path, env, parseClue<XalNoObserver>, kClueLayout);
+  return xal::parse_frame::readTable(head, path, env, parseClue<XalNoObserver>, kClueLayout);
 }
 
 uint8_t readTableHeard(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
+  return xal::parse_frame::readTable<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
 }
 
 constexpr XalUsageText kClueUsage{kClueProgram};

@@ -11,8 +11,8 @@ inline constexpr char kCommandProgram[] = "XalEditCommand";
 inline constexpr std::string_view kCommandSourceFiles[] = {"commands.txt"};
 
 inline constexpr XalFieldDescription kCommandFields[] = {
-    {XAL_ROLE_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
-    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "data"},
+    {XAL_ROLE_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "data"},
 };
 
 inline constexpr XalRecordPart kCommandParts[] = {

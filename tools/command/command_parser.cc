@@ -9,18 +9,18 @@ namespace {
 
 template <class Observer>
 XalStep parseCommand(XalParse* parse, XalCommandNode* record) {
-  record->identifier = xal::parse::identifierField<Observer>(parse, 0);
-  return xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDataAlloc, &record->data, 1);
+  record->identifier = xal::parse_frame::identifierField<Observer>(parse, 0);
+  return xal::parse_frame::keepText<Observer>(parse, '\n', xal::messages::kDataAlloc, &record->data, 1);
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
+  return xal::parse_frame::readTable(head, path, env, parseCommand<XalNoObserver>, kCommandLayout);
 }
 
 uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
+  return xal::parse_frame::readTable<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
                                                            kCommandLayout);
 }
 

@@ -9,24 +9,24 @@ namespace {
 
 template <class Observer>
 XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
-  const uint32_t number = xal::id::numberValue(parse->shortField.text);
-  if constexpr (xal::heard::kHeard<Observer>) xal::parse::hearShortField(parse, 0, '\t', number, false);
+  const uint32_t number = xal::identifier::numberValue(parse->shortField.text);
+  if constexpr (xal::parse_events::kHeard<Observer>) xal::parse_frame::hearShortField(parse, 0, '\t', number, false);
   if (number == 0) {
-    xal::out::text(parse->console, xal::msg::kBadDeathNumber);
+    xal::out::text(parse->console, xal::messages::kBadDeathNumber);
     return XAL_STEP_FAIL;
   }
   record->identifier = KIND_DEATH + number;
-  return xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDescAlloc, &record->description, 1);
+  return xal::parse_frame::keepText<Observer>(parse, '\n', xal::messages::kDescAlloc, &record->description, 1);
 }
 
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable(head, path, env, parseDeath<XalNoObserver>, kDeathLayout);
+  return xal::parse_frame::readTable(head, path, env, parseDeath<XalNoObserver>, kDeathLayout);
 }
 
 uint8_t readTableHeard(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
+  return xal::parse_frame::readTable<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
 }
 
 constexpr XalUsageText kDeathUsage{kDeathProgram};

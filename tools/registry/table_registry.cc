@@ -19,9 +19,9 @@ namespace {
 // A head record from the env's arena, then the table's parse behind it.
 template <class Node, uint8_t (*parse)(Node**, const char*, XalEnv*)>
 uint8_t readBehindHead(const char* path, XalEnv* env) {
-  Node* head = xal::arena::record<Node>(env->arena);
+  Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::msg::kRecordAlloc);
+    xal::out::text(env->console, xal::messages::kRecordAlloc);
     return XAL_PARSE_FAILED;
   }
   return parse(&head, path, env);
@@ -30,9 +30,9 @@ uint8_t readBehindHead(const char* path, XalEnv* env) {
 template <class Node>
 uint8_t readRecords(const char* path, XalEnv* env, const void** first) {
   *first = nullptr;
-  Node* head = xal::arena::record<Node>(env->arena);
+  Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::msg::kRecordAlloc);
+    xal::out::text(env->console, xal::messages::kRecordAlloc);
     return XAL_PARSE_FAILED;
   }
   const uint8_t result = fnXalEditReadFile(&head, path, env);

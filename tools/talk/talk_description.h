@@ -12,11 +12,11 @@ inline constexpr char kTalkProgram[] = "XalEditTalk";
 inline constexpr std::string_view kTalkSourceFiles[] = {"talk.txt"};
 
 inline constexpr XalFieldDescription kTalkFields[] = {
-    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field::kShortCapacity, "identifier"},
-    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field::kShortCapacity, "sequence number", true},
-    {XAL_ROLE_REFERENCE, '\t', xal::field::kShortCapacity, "first reference"},
-    {XAL_ROLE_REFERENCE, '\t', xal::field::kShortCapacity, "second reference"},
-    {XAL_ROLE_TEXT, '\n', xal::field::kLongCapacity, "details"},
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier"},
+    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number", true},
+    {XAL_ROLE_REFERENCE, '\t', xal::field_reader::kShortCapacity, "first reference"},
+    {XAL_ROLE_REFERENCE, '\t', xal::field_reader::kShortCapacity, "second reference"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details"},
 };
 
 inline constexpr XalRecordPart kTalkParts[] = {

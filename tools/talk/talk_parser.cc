@@ -13,18 +13,18 @@ enum : uint8_t { kFirstReference = 2, kSecondReference = 3, kDetails = 4 };
 
 template <class Observer>
 XalStep readReference(XalParse* parse, uint32_t* reference, uint8_t field) {
-  const XalStep s = xal::parse::readField<Observer>(parse, &parse->shortField, '\t', field);
-  if (s == XAL_STEP_GO_ON) *reference = xal::parse::identifierField<Observer>(parse, field);
+  const XalStep s = xal::parse_frame::readField<Observer>(parse, &parse->shortField, '\t', field);
+  if (s == XAL_STEP_GO_ON) *reference = xal::parse_frame::identifierField<Observer>(parse, field);
   return s;
 }
 
 template <class Observer>
 XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
-  XalStep s = xal::parse::numberedIdentifier<Observer>(parse, &record->identifier);
+  XalStep s = xal::parse_frame::numberedIdentifier<Observer>(parse, &record->identifier);
   if (s == XAL_STEP_GO_ON) s = readReference<Observer>(parse, &record->firstReference, kFirstReference);
   if (s == XAL_STEP_GO_ON) s = readReference<Observer>(parse, &record->secondReference, kSecondReference);
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse::keepText<Observer>(parse, '\n', xal::msg::kDetailsAlloc, &record->details, kDetails);
+    s = xal::parse_frame::keepText<Observer>(parse, '\n', xal::messages::kDetailsAlloc, &record->details, kDetails);
   }
   return s;
 }
@@ -32,11 +32,11 @@ XalStep parseTalk(XalParse* parse, XalTalkNode* record) {
 }  // namespace
 
 uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable(head, path, env, parseTalk<XalNoObserver>, kTalkLayout);
+  return xal::parse_frame::readTable(head, path, env, parseTalk<XalNoObserver>, kTalkLayout);
 }
 
 uint8_t readTableHeard(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse::readTable<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
+  return xal::parse_frame::readTable<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
 }
 
 constexpr XalUsageText kTalkUsage{kTalkProgram};

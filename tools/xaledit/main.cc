@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   xal::fix::addCommand(&app, &status);
   xal::decode::addCommand(&app, &status);
   xal::build::addCommand(&app, &status);
-  xal::diff::addCommand(&app, &status);
+  xal::unified_diff::addCommand(&app, &status);
   xal::lsp::addCommand(&app, &status);
   xal::sheet::addImportCommand(&app, &status);
   xal::sheet::addExportCommand(&app, &status);

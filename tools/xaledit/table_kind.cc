@@ -3,7 +3,7 @@
 
 #include "table_registry.h"
 
-namespace xal::kinds {
+namespace xal::table_kind {
 
 namespace {
 
@@ -49,4 +49,4 @@ uint32_t recordKind(XalTableKind kind) {
   return table != nullptr ? table->classBits : 0;
 }
 
-}  // namespace xal::kinds
+}  // namespace xal::table_kind

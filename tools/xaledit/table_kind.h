@@ -7,7 +7,7 @@
 
 #include "table_description.h"
 
-namespace xal::kinds {
+namespace xal::table_kind {
 
 inline constexpr XalTableKind kAll[] = {XAL_TABLE_CHARACTER, XAL_TABLE_TALK, XAL_TABLE_CLUE, XAL_TABLE_COMMAND,
                                         XAL_TABLE_DEATH};
@@ -26,4 +26,4 @@ std::string_view recordFileName(XalTableKind kind);  // "xalCharacter.dat" ...
 std::string_view compilerName(XalTableKind kind);    // "XalEditCharacter" ...
 uint32_t recordKind(XalTableKind kind);              // KIND_CHARACTER ...
 
-}  // namespace xal::kinds
+}  // namespace xal::table_kind

@@ -31,7 +31,7 @@ std::string runFast(const XalTool<Node>& tool, const std::vector<std::string>& a
   EXPECT_EQ(xal::driver::run(tool, static_cast<int>(argv.size()), argv.data(), &env), 0);
   std::string text = console.text();
   *arenaGrowth = arena.nextChunkSize;
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
   return text;
 }
 
@@ -147,7 +147,7 @@ namespace {
   xal::fast::prepareProcess(console);
   xal::fast::watchRecordFile(recordFile);
   XalSource source;
-  if (xal::fast::openSource(&source, path.c_str()) != xal::source::OPEN_OK || !source.direct) ::_exit(3);
+  if (xal::fast::openSource(&source, path.c_str()) != xal::source_stream::OPEN_OK || !source.direct) ::_exit(3);
   if (::truncate(path.c_str(), 0) != 0) ::_exit(4);
   char text[80];
   XalField field{text, sizeof text, 0};

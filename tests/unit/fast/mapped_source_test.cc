@@ -20,18 +20,18 @@ struct Step {
 
 // Reads alternating short (tab) and long (line feed) fields to the end.
 std::vector<Step> readSteps(XalSource* source) {
-  std::vector<char> shortText(xal::field::kShortCapacity);
-  std::vector<char> longText(xal::field::kLongCapacity);
+  std::vector<char> shortText(xal::field_reader::kShortCapacity);
+  std::vector<char> longText(xal::field_reader::kLongCapacity);
   XalField shortField{shortText.data(), shortText.size(), 0};
   XalField longField{longText.data(), longText.size(), 0};
   std::vector<Step> steps;
   for (;;) {
-    XalFieldResult r = xal::field::getField(&shortField, source, '\t');
+    XalFieldResult r = xal::field_reader::getField(&shortField, source, '\t');
     steps.push_back({r, std::string(shortField.text, shortField.length)});
     if (r != XAL_FIELD_OK && r != XAL_FIELD_SENTINEL) return steps;
     XalText text{};
     bool inPlace = false;
-    r = xal::field::readText(&longField, source, '\n', &text, &inPlace);
+    r = xal::field_reader::readText(&longField, source, '\n', &text, &inPlace);
     steps.push_back({r, r == XAL_FIELD_OK || r == XAL_FIELD_SENTINEL ? std::string(text.bytes, text.length) : ""});
     if (r != XAL_FIELD_OK && r != XAL_FIELD_SENTINEL) return steps;
   }
@@ -39,9 +39,9 @@ std::vector<Step> readSteps(XalSource* source) {
 
 std::vector<Step> fromMemory(const std::string& bytes) {
   XalSource source;
-  xal::source::openMemory(&source, bytes.data(), bytes.size(), 4096);
+  xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), 4096);
   auto steps = readSteps(&source);
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
   return steps;
 }
 
@@ -49,9 +49,9 @@ std::vector<Step> fromFile(const std::string& bytes) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("s"), bytes);
   XalSource source;
-  EXPECT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
+  EXPECT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source_stream::OPEN_OK);
   auto steps = readSteps(&source);
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
   return steps;
 }
 
@@ -121,17 +121,17 @@ TEST(MappedSource, TextsKeptInPlaceSurviveTheTrail) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("s"), lines(size_t{12} << 20, 4) + "END OF FILE\t");
   XalSource source;
-  ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
-  std::vector<char> shortText(xal::field::kShortCapacity);
-  std::vector<char> longText(xal::field::kLongCapacity);
+  ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source_stream::OPEN_OK);
+  std::vector<char> shortText(xal::field_reader::kShortCapacity);
+  std::vector<char> longText(xal::field_reader::kLongCapacity);
   XalField shortField{shortText.data(), shortText.size(), 0};
   XalField longField{longText.data(), longText.size(), 0};
   std::vector<XalText> kept;
   std::vector<std::string> copies;
-  while (xal::field::getField(&shortField, &source, '\t') == XAL_FIELD_OK) {
+  while (xal::field_reader::getField(&shortField, &source, '\t') == XAL_FIELD_OK) {
     XalText text{};
     bool inPlace = false;
-    ASSERT_EQ(xal::field::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
+    ASSERT_EQ(xal::field_reader::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
     ASSERT_TRUE(inPlace);
     kept.push_back(text);
     copies.emplace_back(text.bytes, text.length);
@@ -140,7 +140,7 @@ TEST(MappedSource, TextsKeptInPlaceSurviveTheTrail) {
   for (size_t i = 0; i < kept.size(); ++i) {
     ASSERT_TRUE(std::string(kept[i].bytes, kept[i].length) == copies[i]) << "text " << i;
   }
-  xal::source::close(&source);
+  xal::source_stream::close(&source);
 }
 
 TEST(MappedSource, CrLfThroughoutReadsLikeTheBlockReader) {
@@ -164,7 +164,7 @@ TEST(MappedSource, KeptTextOutlivesTheCloseInTheArena) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("s"), "1\tkept text\n");
   XalSource source;
-  ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source::OPEN_OK);
+  ASSERT_EQ(xal::fast::openSource(&source, dir.file("s").c_str()), xal::source_stream::OPEN_OK);
   char shortText[80];
   char longText[200];
   XalField shortField{shortText, sizeof shortText, 0};
@@ -172,12 +172,12 @@ TEST(MappedSource, KeptTextOutlivesTheCloseInTheArena) {
   ASSERT_EQ(fnXalEditGetField(&shortField, &source, '\t'), XAL_FIELD_OK);
   XalText text{};
   bool inPlace = false;
-  ASSERT_EQ(xal::field::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
+  ASSERT_EQ(xal::field_reader::readText(&longField, &source, '\n', &text, &inPlace), XAL_FIELD_OK);
   EXPECT_TRUE(inPlace);
   XalArena arena;
-  xal::source::close(&source, &arena);
+  xal::source_stream::close(&source, &arena);
   EXPECT_EQ(std::string(text.bytes, text.length), "kept text");
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
 }
 
 }  // namespace

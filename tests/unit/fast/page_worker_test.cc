@@ -42,36 +42,36 @@ class Pages {
 constexpr size_t kRequests = 100;
 
 TEST(PageWorker, EveryRequestIsTakenByTheTimeDrainReturns) {
-  XalPageWorker* worker = xal::pages::start();
+  XalPageWorker* worker = xal::page_worker::start();
   ASSERT_NE(worker, nullptr);
   Pages pages(kRequests);
   ASSERT_TRUE(pages.valid());
-  for (size_t i = 0; i < kRequests; i += 2) xal::pages::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
-  xal::pages::drain(worker);
+  for (size_t i = 0; i < kRequests; i += 2) xal::page_worker::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
+  xal::page_worker::drain(worker);
   for (size_t i = 0; i < kRequests; ++i) {
     ASSERT_EQ(static_cast<unsigned char>(pages.page(i)[0]), i % 2 == 0 ? 0u : 0xABu) << "page " << i;
   }
-  xal::pages::stop(worker);
+  xal::page_worker::stop(worker);
 }
 
 TEST(PageWorker, StopTakesWhatIsQueuedFirst) {
-  XalPageWorker* worker = xal::pages::start();
+  XalPageWorker* worker = xal::page_worker::start();
   ASSERT_NE(worker, nullptr);
   Pages pages(8);
   ASSERT_TRUE(pages.valid());
-  for (size_t i = 0; i < 8; ++i) xal::pages::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
-  xal::pages::stop(worker);
+  for (size_t i = 0; i < 8; ++i) xal::page_worker::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
+  xal::page_worker::stop(worker);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(pages.page(i)[0], 0) << "page " << i;
 }
 
 TEST(PageWorker, WithoutAWorkerAdviceIsTakenAtOnce) {
   Pages pages(2);
   ASSERT_TRUE(pages.valid());
-  xal::pages::advise(nullptr, pages.page(1), pages.pageSize(), MADV_DONTNEED);
+  xal::page_worker::advise(nullptr, pages.page(1), pages.pageSize(), MADV_DONTNEED);
   EXPECT_EQ(static_cast<unsigned char>(pages.page(0)[0]), 0xABu);
   EXPECT_EQ(pages.page(1)[0], 0);
-  xal::pages::drain(nullptr);
-  xal::pages::stop(nullptr);
+  xal::page_worker::drain(nullptr);
+  xal::page_worker::stop(nullptr);
 }
 
 // The worker of a mapping lives inside it: by the time stopAndUnmap hands
@@ -96,10 +96,10 @@ TEST(PageWorker, AdviceQueuedForAMappingLandsBeforeItIsUnmapped) {
       GTEST_SKIP() << "this system cannot populate pages on advice";
     }
     ::madvise(map, kPiece * kPieces, MADV_DONTNEED);
-    XalPageWorker* worker = xal::pages::start();
+    XalPageWorker* worker = xal::page_worker::start();
     ASSERT_NE(worker, nullptr);
-    for (size_t i = 0; i < kPieces; ++i) xal::pages::advise(worker, bytes + i * kPiece, kPiece, MADV_POPULATE_READ);
-    EXPECT_TRUE(xal::pages::stopAndUnmap(&worker, map, kPiece * kPieces)) << "round " << round;
+    for (size_t i = 0; i < kPieces; ++i) xal::page_worker::advise(worker, bytes + i * kPiece, kPiece, MADV_POPULATE_READ);
+    EXPECT_TRUE(xal::page_worker::stopAndUnmap(&worker, map, kPiece * kPieces)) << "round " << round;
     EXPECT_EQ(worker, nullptr);
   }
   ::close(fd);

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr size_t kTableSize = size_t{9} << 20;  // large enough for helpers, and many chunks
-constexpr size_t kChunk = xal::chunks::kChunkBytes;
+constexpr size_t kChunk = xal::parallel_parse::kChunkBytes;
 
 struct Outcome {
   std::string console;
@@ -70,12 +70,12 @@ TEST(ReadAhead, AChunkStartsPastTheFirstLineFeedFromItsNominalStart) {
   const Case cases[] = {
       {0, start}, {1, start + kChunk + 6}, {2, start + 2 * kChunk + 4}, {3, end}, {4, end}, {1000, end},
   };
-  for (const Case& c : cases) EXPECT_EQ(xal::chunks::chunkStart(start, end, c.k), c.expected) << "chunk " << c.k;
+  for (const Case& c : cases) EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, c.k), c.expected) << "chunk " << c.k;
   source[3 * kChunk] = '\n';  // right at the nominal start
-  EXPECT_EQ(xal::chunks::chunkStart(start, end, 3), start + 3 * kChunk + 1);
+  EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, 3), start + 3 * kChunk + 1);
   source.back() = '\n';  // the last byte: the chunk starts at the end
   source[3 * kChunk] = 'a';
-  EXPECT_EQ(xal::chunks::chunkStart(start, end, 3), end);
+  EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, 3), end);
 }
 
 // Lines with fewer than two tabs are passed over, as the later lines of an
@@ -85,9 +85,9 @@ TEST(ReadAhead, AChunkStartsAtALineThatHoldsTwoTabs) {
   const std::string source = before + "ab\nline\tone\nmore\nentry\there\tit is\nnext\t\t\n";
   const char* start = source.data();
   const char* end = start + source.size();
-  EXPECT_EQ(xal::chunks::chunkStart(start, end, 1), start + source.find("entry"));
+  EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, 1), start + source.find("entry"));
   const std::string noTwo = before + "ab\nline\tone\nmore\n";
-  EXPECT_EQ(xal::chunks::chunkStart(noTwo.data(), noTwo.data() + noTwo.size(), 1), noTwo.data() + noTwo.find("more"));
+  EXPECT_EQ(xal::parallel_parse::chunkStart(noTwo.data(), noTwo.data() + noTwo.size(), 1), noTwo.data() + noTwo.find("more"));
 }
 
 // A table's entries: plain ones in turn, and a plain one of any length from 64 bytes.

@@ -23,14 +23,14 @@ struct Written {
 template <class Node>
 Written oneWalk(uint32_t kind, const Node* list, const XalLayout<Node>& layout) {
   xaltest::Console file, console;
-  xal::writer::walk(kind, list, file.out(), layout, console.out());
+  xal::record_writer::walk(kind, list, file.out(), layout, console.out());
   return {file.text(), console.text()};
 }
 
 template <class Node>
 Written bothHalvesAtOnce(uint32_t kind, const Node* list, const XalLayout<Node>& layout) {
   xaltest::Console file, console;
-  const XalRecordWalk records = xal::writer::recordWalkOf(kind, list, layout);
+  const XalRecordWalk records = xal::record_writer::recordWalkOf(kind, list, layout);
   xal::fast::walkBothHalvesAtOnce(&records, file.out(), console.out(), nullptr);
   return {file.text(), console.text()};
 }
@@ -65,7 +65,7 @@ std::string characterTable() {
 
 TEST(RecordWriter, BothHalvesAtOnceWriteWhatOneWalkWrites) {
   // Lists that end anywhere around a batch's edge.
-  const size_t batch = xal::echo::kBatchRecords;
+  const size_t batch = xal::parallel_echo::kBatchRecords;
   for (const size_t count :
        {size_t{0}, size_t{1}, batch - 1, batch, batch + 1, 2 * batch, 2 * batch + 1, 3 * batch, 5 * batch + 7}) {
     SCOPED_TRACE(count);
@@ -95,7 +95,7 @@ TEST(RecordWriter, BothHalvesAtOnceWriteWhatOneWalkWrites) {
   EXPECT_GT(one.file.size(), size_t{20000} * 30);
   EXPECT_TRUE(two.file == one.file);
   EXPECT_TRUE(two.console == one.console);
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalC
 }
 
 bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables, unsigned* sheetErrors) {
-  const XalTableKind given = xal::kinds::fromWord(command.kind);
+  const XalTableKind given = xal::table_kind::fromWord(command.kind);
   for (const std::string& file : command.files) {
     if (xal::sheet::isSheetInput(file)) {
       if (!sheetTablesOf(file, given, tables, sheetErrors)) return false;
       continue;
     }
-    const XalTableKind kind = command.kind.empty() ? xal::kinds::fromFileName(file) : given;
+    const XalTableKind kind = command.kind.empty() ? xal::table_kind::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
       return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
                         ", or name it " + sourceNamesInWords());

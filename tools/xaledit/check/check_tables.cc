@@ -100,7 +100,7 @@ void reportUnreadable(XalTableCheck* check, XalFileResult result, const std::str
   // A pipe or device is not read: a table is a file that can be read to its end and shown again.
   const bool refused = result == XAL_FILE_NOT_REGULAR;
   if (!refused) {
-    std::string_view compilerLine = xal::msg::kOpenFailed;
+    std::string_view compilerLine = xal::messages::kOpenFailed;
     compilerLine.remove_suffix(1);  // its line feed
     message += ": " + std::string(compilerLine);
   }
@@ -171,7 +171,7 @@ const XalTableCheck* definerOf(std::vector<XalTableCheck>* checks, const XalRefe
   const uint32_t kind = reference.identifier & KIND_MASK;
   const XalTableCheck* definer = nullptr;
   for (XalTableCheck& other : *checks) {
-    if (xal::kinds::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
+    if (xal::table_kind::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
     definer = &other;
     *defined = *defined || std::binary_search(other.defined.begin(), other.defined.end(), reference.identifier);
     if (!other.readToEnd && *failed == nullptr) *failed = &other;
@@ -198,7 +198,7 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
       d.level = XAL_LEVEL_WARNING;
       d.name = XAL_W_UNKNOWN_REFERENCE;
       d.offset = reference.offset;
-      d.message = xal::names::describe(reference.identifier) + " is referred to here, but " + definer->table->path +
+      d.message = xal::identifier_name::describe(reference.identifier) + " is referred to here, but " + definer->table->path +
                   " defines no such entry";
       d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
       check.diagnostics.push_back(std::move(d));
@@ -245,7 +245,7 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
   }
   uint32_t referencedKinds = 0;
   if (tables.size() > 1) {
-    for (const XalCheckTable& table : tables) referencedKinds |= xal::kinds::recordKind(table.kind);
+    for (const XalCheckTable& table : tables) referencedKinds |= xal::table_kind::recordKind(table.kind);
   }
   checks->resize(tables.size());
   for (size_t i = 0; i < tables.size(); ++i) {

@@ -31,7 +31,7 @@ const ClassWords* wordsOf(uint32_t identifier) {
 bool lacksClass(uint32_t identifier) { return identifier != 0 && (identifier & KIND_MASK) == 0; }
 
 uint32_t identifierClass(XalTableKind kind) {
-  return kind == XAL_TABLE_DEATH ? 0 : xal::kinds::recordKind(kind);
+  return kind == XAL_TABLE_DEATH ? 0 : xal::table_kind::recordKind(kind);
 }
 
 bool outsideColumn(uint32_t keyword, uint32_t columnClass) {

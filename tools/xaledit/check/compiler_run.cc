@@ -27,7 +27,7 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   XalCompilerVerdict verdict;
   XalConsoleTail console;
   XalArena arena;
-  if (!xal::tail::start(&console)) {
+  if (!xal::console_tail::start(&console)) {
     verdict.failed = true;
     verdict.message = "the compiler could not be run: no memory for its console";
     return verdict;
@@ -43,9 +43,9 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   env.sourceSize = bytes.size();
   env.listener = listener;
   const uint8_t result = listener != nullptr ? table->readHeard(path, &env) : table->readTable(path, &env);
-  const std::string printed = xal::tail::finish(&console);
-  xal::arena::release(&arena);
-  verdict.failed = xal::driver::verdict(result) == xal::msg::kFailed;
+  const std::string printed = xal::console_tail::finish(&console);
+  xal::zero_alloc::release(&arena);
+  verdict.failed = xal::driver::verdict(result) == xal::messages::kFailed;
   if (verdict.failed) verdict.message = xal::last_line::of(printed);
   return verdict;
 }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace xal::tail {
+namespace xal::console_tail {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string finish(XalConsoleTail* console) {
   return std::string(console->kept, console->keptSize);
 }
 
-}  // namespace xal::tail
+}  // namespace xal::console_tail

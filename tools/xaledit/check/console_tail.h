@@ -16,7 +16,7 @@ struct XalConsoleTail {
   XalOut out;  // what the parse writes to
 };
 
-namespace xal::tail {
+namespace xal::console_tail {
 
 // False when the console's buffer cannot be had.
 bool start(XalConsoleTail* console);
@@ -24,4 +24,4 @@ bool start(XalConsoleTail* console);
 // Flushes and closes the console and returns its last bytes.
 std::string finish(XalConsoleTail* console);
 
-}  // namespace xal::tail
+}  // namespace xal::console_tail

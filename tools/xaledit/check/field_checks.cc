@@ -134,14 +134,14 @@ void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, u
                ": the separator ends the number",
            "write the number without separators");
   } else if (const std::string_view lost = xal::number_traps::lostAfterNumber(text);
-             !lost.empty() && !(listItem && xal::shape::blankAt(lost, 0) != 0)) {
+             !lost.empty() && !(listItem && xal::text_shape::blankAt(lost, 0) != 0)) {
     reportLostText(walk, field, what, value, lost);
   }
 }
 
 // "0x0800000A": decimal only, so it is read as 0.
 bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
-  const std::string_view text = xal::shape::trimWhiteSpace(std::string_view(field.text, field.length));
+  const std::string_view text = xal::text_shape::trimWhiteSpace(std::string_view(field.text, field.length));
   if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
   uint64_t value = 0;
   size_t digits = 0;
@@ -157,7 +157,7 @@ bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
   return true;
 }
 
-std::string kindWord(const XalWalk* walk) { return std::string(xal::kinds::word(walk->setup->kind)); }
+std::string kindWord(const XalWalk* walk) { return std::string(xal::table_kind::word(walk->setup->kind)); }
 
 }  // namespace
 
@@ -191,10 +191,10 @@ size_t runOnLineFeed(const XalFieldAt& field) {
   const std::string_view text(field.text, field.length);
   const size_t lastLineFeed = text.rfind('\n');
   if (lastLineFeed == std::string_view::npos) return std::string_view::npos;
-  const std::string_view tail = xal::shape::trimWhiteSpace(text.substr(lastLineFeed + 1));
-  const bool identifierLike = !tail.empty() && (xal::shape::keywordValue(tail) != 0 ||
+  const std::string_view tail = xal::text_shape::trimWhiteSpace(text.substr(lastLineFeed + 1));
+  const bool identifierLike = !tail.empty() && (xal::text_shape::keywordValue(tail) != 0 ||
                                                 tail.find_first_not_of("0123456789") == std::string_view::npos ||
-                                                xal::shape::looksLikeSentinel(tail));
+                                                xal::text_shape::looksLikeSentinel(tail));
   return identifierLike ? lastLineFeed : std::string_view::npos;
 }
 
@@ -212,11 +212,11 @@ namespace {
 // A first field that starts with line feeds: a blank line before the entry.
 // It is reported at the blank line, where the field starts.
 void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view rest, const char* what) {
-  if (xal::shape::looksLikeSentinel(rest)) {
+  if (xal::text_shape::looksLikeSentinel(rest)) {
     reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
                 "a blank line before END OF FILE hides it: the closing line is read as one more entry",
                 "delete the blank line");
-  } else if (const uint32_t value = xal::shape::keywordValue(rest); value != 0) {
+  } else if (const uint32_t value = xal::text_shape::keywordValue(rest); value != 0) {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
                 "a blank line before this line: its " + std::string(what) + " is read as a line feed and " + shown(rest) +
                     ", which is no keyword, so it becomes 0",
@@ -232,7 +232,7 @@ void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole
   const std::string_view text(field.text, field.length);
   std::string message = shown(text) + " in the " + std::string(what) + " is no keyword: it becomes 0";
   if (role == XAL_READ_AS_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
-  const std::string_view nearest = xal::shape::nearestKeyword(text);
+  const std::string_view nearest = xal::text_shape::nearestKeyword(text);
   report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message,
          nearest.empty() ? std::string("write a keyword or a decimal number")
                          : "did you mean '" + std::string(nearest) + "'?");
@@ -252,8 +252,8 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   // A line end inside comes first: whatever else the field holds, its line lacks a tab.
   const size_t lineFeed = text.find('\n');
   if (lineFeed != std::string_view::npos) {
-    const std::string_view rest = xal::shape::trimWhiteSpace(text);
-    const bool blankBefore = first && xal::shape::trimWhiteSpace(text.substr(0, lineFeed)).empty() &&
+    const std::string_view rest = xal::text_shape::trimWhiteSpace(text);
+    const bool blankBefore = first && xal::text_shape::trimWhiteSpace(text.substr(0, lineFeed)).empty() &&
                              rest.find('\n') == std::string_view::npos;
     if (blankBefore) {
       reportBlankLine(walk, field, rest, what);
@@ -268,39 +268,39 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     checkNumberText(walk, field, what, 0);  // "0", "000", or a number that wraps to 0
     return;
   }
-  if (first && xal::shape::looksLikeSentinel(text)) {
+  if (first && xal::text_shape::looksLikeSentinel(text)) {
     reportShift(walk, XAL_W_SENTINEL_SPELLING, field.offset,
                 shown(text) + " is not read as the closing line: it is one more entry",
                 "the closing line reads END OF FILE in capitals, at the start of a line, followed by a tab");
     return;
   }
   std::string inner;
-  if (xal::shape::unquote(text, &inner) || text.front() == '"') {
+  if (xal::text_shape::unquote(text, &inner) || text.front() == '"') {
     markQuotedColumn(walk, what);
-    const uint32_t unquoted = xal::shape::keywordValue(inner);
+    const uint32_t unquoted = xal::text_shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
            "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
-               (unquoted != 0 ? " instead of " + xal::names::describe(unquoted) : std::string()),
+               (unquoted != 0 ? " instead of " + xal::identifier_name::describe(unquoted) : std::string()),
            "save the table without quotes (text qualifier: none)");
     return;
   }
-  const std::string_view trimmed = xal::shape::trimBlanks(text);
-  if (trimmed.size() != text.size() && xal::shape::keywordValue(trimmed) != 0) {
+  const std::string_view trimmed = xal::text_shape::trimBlanks(text);
+  if (trimmed.size() != text.size() && xal::text_shape::keywordValue(trimmed) != 0) {
     report(walk, XAL_W_KEYWORD_SPACE, field.offset,
            "the " + std::string(what) + " " + shown(text) + " has a space around it: it becomes 0 instead of " +
-               xal::names::describe(xal::shape::keywordValue(trimmed)),
+               xal::identifier_name::describe(xal::text_shape::keywordValue(trimmed)),
            "remove the space (or no-break space)");
     return;
   }
   const size_t space = text.find(' ');
   if (space != std::string_view::npos && space > 0 && trimmed.size() == text.size() &&
-      (xal::shape::keywordValue(text.substr(0, space)) != 0 || xal::id::numberValue(field.text) != 0)) {
+      (xal::text_shape::keywordValue(text.substr(0, space)) != 0 || xal::identifier::numberValue(field.text) != 0)) {
     reportShift(walk, XAL_W_KEYWORD_SPACE, field.offset,
                 "the " + std::string(what) + " " + shown(text) + " is no keyword: it becomes 0", "a space typed instead of a tab?",
                 space);
     return;
   }
-  if (first && walk->entries == 1 && xal::shape::isColumnName(text)) {
+  if (first && walk->entries == 1 && xal::text_shape::isColumnName(text)) {
     reportShift(walk, XAL_W_HEADER_ROW, field.offset,
                 "the first line looks like a header row of column names: it is read as an entry whose identifier is 0",
                 "delete the header row");
@@ -425,7 +425,7 @@ void checkClassBits(XalWalk* walk, uint64_t offset, uint32_t identifier, const c
 }
 
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole role, const char* what) {
-  return checkIdentifier(walk, field, xal::id::numberValue(field.text), role, what);
+  return checkIdentifier(walk, field, xal::identifier::numberValue(field.text), role, what);
 }
 
 uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number, XalIdentifierRole role,
@@ -436,7 +436,7 @@ uint32_t checkIdentifier(XalWalk* walk, const XalFieldAt& field, uint32_t number
     if (role == XAL_READ_AS_LIST_ITEM) checkClassBits(walk, field.offset, number, what, isBareNumber(field));
     return number;
   }
-  const uint32_t keyword = xal::shape::keywordValue(text);
+  const uint32_t keyword = xal::text_shape::keywordValue(text);
   if (keyword != 0) {
     checkKeywordClass(walk, field, keyword, role, what);
     return keyword;
@@ -460,7 +460,7 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
            "END OF FILE as a sequence number does not end the table: it counts as 0");
     return;
   }
-  const uint32_t value = xal::id::numberValue(field.text);
+  const uint32_t value = xal::identifier::numberValue(field.text);
   if (value != 0 && value < 0x10000u && isPlainNumber(field)) return;  // the usual case: nothing to say
   const NumberShape shape = numberShape(text);
   if (value == 0 && text.empty()) {
@@ -505,7 +505,7 @@ TextMarks marksOf(std::string_view text) {
   TextMarks marks;
   size_t from = 0;
   while (marks.nonAscii == std::string_view::npos) {
-    const size_t found = xal::shape::firstTabOrNonAscii(text.substr(from));
+    const size_t found = xal::text_shape::firstTabOrNonAscii(text.substr(from));
     if (found == std::string_view::npos) break;
     const size_t at = from + found;
     if (text[at] != '\t') {
@@ -559,7 +559,7 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
   }
   if (text.front() == '"') {
     std::string inner;
-    const bool wrapped = xal::shape::unquote(text, &inner);
+    const bool wrapped = xal::text_shape::unquote(text, &inner);
     if (wrapped && inner.find('\n') == std::string::npos) {
       noteQuotedText(walk, field, what);
     } else if (wrapped || (endsLine && std::count(text.begin(), text.end(), '"') % 2 == 1)) {
@@ -579,18 +579,19 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
 }
 
 void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
+  if (isPlainNumber(item)) return;  // the usual item: digits alone, nothing after them
   const std::string_view text(item.text, item.length);
   const NumberShape shape = numberShape(text);
-  if (!shape.hasDigits || xal::id::numberValue(item.text) == 0) return;
+  if (!shape.hasDigits || xal::identifier::numberValue(item.text) == 0) return;
   size_t at = shape.digitsEnd;
-  for (size_t n; (n = xal::shape::blankAt(text, at)) != 0;) at += n;
+  for (size_t n; (n = xal::text_shape::blankAt(text, at)) != 0;) at += n;
   if (at == shape.digitsEnd || at >= text.size()) return;  // no blank after the number, or only blanks
   const std::string_view first = text.substr(0, shape.digitsEnd);
-  const std::string_view rest = xal::shape::trimBlanks(text.substr(at));
+  const std::string_view rest = xal::text_shape::trimBlanks(text.substr(at));
   report(walk, XAL_W_LIST_ITEM_WORDS, item.offset,
          "the " + std::string(what) + " " + shown(text) + " holds more than one item: only " +
-             std::string(xal::shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
-         "end each item with a comma: " + std::string(xal::shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
+             std::string(xal::text_shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
+         "end each item with a comma: " + std::string(xal::text_shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
          at);
 }
 
@@ -599,12 +600,12 @@ std::string firstFieldHint(const XalFieldAt& field, uint64_t entries) {
   if (field.offset == 0 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     return "the file starts with a UTF-8 byte order mark: save it as UTF-8 without one";
   }
-  if (xal::shape::looksLikeSentinel(text)) {
+  if (xal::text_shape::looksLikeSentinel(text)) {
     return text.find('\n') != std::string_view::npos
                ? "a blank line before END OF FILE hides it: delete the blank line"
                : "the closing line reads END OF FILE in capitals, at the start of a line, followed by a tab";
   }
-  if (entries == 1 && xal::shape::isColumnName(xal::shape::trimWhiteSpace(text))) {
+  if (entries == 1 && xal::text_shape::isColumnName(xal::text_shape::trimWhiteSpace(text))) {
     return "the first line looks like a header row of column names: delete it";
   }
   return {};

@@ -160,7 +160,7 @@ void printFixUnderCaret(FILE* out, const XalPosition& caret, const XalPlacedEdit
   const ShownLine whole = showLine(caret.text, caret.text.size());
   if (!sameLine || whole.columns > kShownWidth) {
     std::fprintf(out, " %sfix:%s %s\n", color ? kBold : "", color ? kReset : "",
-                 xal::fixprint::describeEdit(placed).c_str());
+                 xal::fix_print::describeEdit(placed).c_str());
     return;
   }
   const size_t from = showLine(caret.text, placed.start.column - 1).caret;
@@ -186,19 +186,19 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
   // Every spot printed, the related notes' and the fixes' ends included, in one pass over the file.
   std::vector<uint64_t> spots;
   for (const XalDiagnostic& d : diagnostics) {
-    spots.push_back(xal::lines::advanced(source, d.offset, d.advance));
+    spots.push_back(xal::source_lines::advanced(source, d.offset, d.advance));
     if (placesFixes) {
       for (const XalEdit& edit : d.fixes) {
         spots.push_back(edit.offset);
         spots.push_back(edit.offset + edit.length);
       }
     }
-    if (!d.relatedMessage.empty()) spots.push_back(xal::lines::advanced(source, d.relatedOffset, d.relatedAdvance));
+    if (!d.relatedMessage.empty()) spots.push_back(xal::source_lines::advanced(source, d.relatedOffset, d.relatedAdvance));
   }
   std::vector<uint64_t> sorted = spots;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  const std::vector<XalPosition> positions = xal::lines::positionsOf(source, sorted);
+  const std::vector<XalPosition> positions = xal::source_lines::positionsOf(source, sorted);
   const auto positionOf = [&](uint64_t spot) -> const XalPosition& {
     return positions[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), spot) - sorted.begin())];
   };
@@ -214,7 +214,7 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
     }
     const std::string_view name = info(d.name).name;
     if (json) {
-      printJsonLine(out, path, position, d.level, name, d.message, d.hint, xal::fixprint::jsonFixes(placed));
+      printJsonLine(out, path, position, d.level, name, d.message, d.hint, xal::fix_print::jsonFixes(placed));
     } else {
       printGnuLine(out, path, position, d.level, d.message, d.level == XAL_LEVEL_ERROR ? std::string_view() : name,
                    color);
@@ -222,7 +222,7 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
         for (const XalPlacedEdit& edit : placed) printFixUnderCaret(out, position, edit, color);
       }
       if (!d.hint.empty()) std::fprintf(out, " %shint:%s %s\n", color ? kBold : "", color ? kReset : "", d.hint.c_str());
-      if (options.fixits) xal::fixprint::printParseable(out, path, placed);
+      if (options.fixits) xal::fix_print::printParseable(out, path, placed);
     }
     if (d.relatedMessage.empty()) continue;
     const XalPosition& related = positionOf(spots[next++]);

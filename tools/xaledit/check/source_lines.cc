@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace xal::lines {
+namespace xal::source_lines {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::vector<XalPosition> positionsOf(const XalSourceBytes& source, const std::ve
   return positions;
 }
 
-}  // namespace xal::lines
+}  // namespace xal::source_lines

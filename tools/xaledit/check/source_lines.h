@@ -20,7 +20,7 @@ struct XalSourceBytes {
   bool readable = false;  // an empty table is readable and has no bytes
 };
 
-namespace xal::lines {
+namespace xal::source_lines {
 
 // The raw offset reached from `offset` after `advance` characters as the
 // compilers read them (a carriage return before a line feed is no character).
@@ -29,4 +29,4 @@ uint64_t advanced(const XalSourceBytes& source, uint64_t offset, uint64_t advanc
 // Positions of `offsets`, which must be sorted.
 std::vector<XalPosition> positionsOf(const XalSourceBytes& source, const std::vector<uint64_t>& offsets);
 
-}  // namespace xal::lines
+}  // namespace xal::source_lines

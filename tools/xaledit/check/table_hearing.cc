@@ -45,6 +45,10 @@ struct XalHearing {
   std::string runOnText;
   uint64_t runOnOffset = 0;
   uint8_t runOnField = 0;
+  // What a designer calls each field and a list's item, looked up once rather than per field.
+  static constexpr size_t kNamedFields = 8;
+  const char* fieldWhat[kNamedFields] = {};
+  const char* itemWhat = "";
 };
 
 }  // namespace
@@ -99,7 +103,7 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
   if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
   report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
-         "the identifier " + xal::names::describe(identifier) + " is defined again: the game sees two entries",
+         "the identifier " + xal::identifier_name::describe(identifier) + " is defined again: the game sees two entries",
          "give each entry its own identifier");
   if (walk->result->diagnostics.size() > before) {
     walk->result->diagnostics.back().relatedOffset = first->second;
@@ -137,6 +141,18 @@ const char* whatOf(const XalTableDescription& table, uint8_t field, bool item = 
 }
 
 const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
+
+const char* fieldWhatOf(const XalHearing* hearing, uint8_t field) {
+  return field < XalHearing::kNamedFields ? hearing->fieldWhat[field] : whatOf(tableOf(hearing), field);
+}
+
+void nameFields(XalHearing* hearing) {
+  const XalTableDescription& table = tableOf(hearing);
+  for (size_t i = 0; i < table.fields.size() && i < XalHearing::kNamedFields; ++i) {
+    hearing->fieldWhat[i] = whatOf(table, static_cast<uint8_t>(i));
+  }
+  hearing->itemWhat = whatOf(table, 0, true);
+}
 
 XalIndexedField indexed(const XalFieldEvent& event) {
   XalIndexedField field;
@@ -218,7 +234,7 @@ bool reportedRunOn(XalHearing* hearing, bool itemHasTab) {
   const size_t lastLineFeed = hearing->runOn;
   hearing->runOn = std::string_view::npos;
   const std::string_view tail = std::string_view(hearing->runOnText).substr(lastLineFeed + 1);
-  if (!itemHasTab && !xal::shape::looksLikeSentinel(xal::shape::trimWhiteSpace(tail))) return false;
+  if (!itemHasTab && !xal::text_shape::looksLikeSentinel(xal::text_shape::trimWhiteSpace(tail))) return false;
   const XalTableDescription& table = tableOf(hearing);
   const XalFieldAt text{hearing->runOnText.data(), hearing->runOnText.size(), hearing->runOnOffset};
   reportRunOn(&hearing->walk, text, lastLineFeed, whatOf(table, hearing->runOnField),
@@ -277,15 +293,15 @@ void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
-  const char* what = whatOf(table, event.field);
+  const char* what = fieldWhatOf(hearing, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
-      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::identifier::numberValue(field.text));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_NUMBERED_IDENTIFIER:
       hearing->writtenAsNumber = !event.keyword && event.value != 0;
-      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::identifier::numberValue(field.text));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_SEQUENCE_NUMBER:
@@ -296,7 +312,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       hearDeathNumber(hearing, field, event.value);
       break;
     case XAL_ROLE_REFERENCE:
-      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::id::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::identifier::numberValue(field.text));
       noteReference(walk, event.value, field.offset);
       if (event.field == 2) {
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small
@@ -390,9 +406,9 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     return;
   }
   size_t blanks = 0;
-  for (size_t n; (n = xal::shape::blankAt(text, blanks)) != 0;) blanks += n;
+  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
   const size_t endAt = text.find(endCharacter);
-  const uint32_t number = xal::id::numberValue(item.text);
+  const uint32_t number = xal::identifier::numberValue(item.text);
   uint32_t identifier = 0;
   if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
     reportShift(walk, XAL_W_LIST_SPACE, item.offset,
@@ -469,7 +485,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
   hearing->lastItem.assign(event.text, event.length);
   hearing->lastItemOffset = event.start;
   const XalTableDescription& table = tableOf(hearing);
-  hearListItem(hearing, item, table.fields[event.field].delimiter, whatOf(table, event.field, true));
+  hearListItem(hearing, item, table.fields[event.field].delimiter, hearing->itemWhat);
 }
 
 // The lines after the closing line, which are never read: entry-like lines
@@ -532,6 +548,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
   hearing->walk.bytes = bytes;
+  nameFields(hearing.get());
   const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
   reportQuotedColumns(&hearing->walk);
   result.failed = verdict.failed;

@@ -9,7 +9,7 @@
 
 #include "keyword_table.h"
 
-namespace xal::shape {
+namespace xal::text_shape {
 
 namespace {
 
@@ -18,8 +18,8 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 bool isWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 size_t editDistance(std::string_view a, std::string_view b) {
-  size_t row[xal::keyword::kLongest + 2];
-  if (b.size() > xal::keyword::kLongest) return b.size();
+  size_t row[xal::keyword_table::kLongest + 2];
+  if (b.size() > xal::keyword_table::kLongest) return b.size();
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];
@@ -79,18 +79,18 @@ std::string_view trimWhiteSpace(std::string_view text) {
 }
 
 uint32_t keywordValue(std::string_view text) {
-  if (text.empty() || text.size() > xal::keyword::kLongest) return 0;
-  char upperCased[xal::keyword::kLongest + 1];
+  if (text.empty() || text.size() > xal::keyword_table::kLongest) return 0;
+  char upperCased[xal::keyword_table::kLongest + 1];
   for (size_t i = 0; i < text.size(); ++i) upperCased[i] = upper(text[i]);
-  return xal::keyword::find(upperCased, text.size());
+  return xal::keyword_table::find(upperCased, text.size());
 }
 
 std::string_view nearestKeyword(std::string_view text) {
-  if (text.empty() || text.size() > xal::keyword::kLongest + 2) return {};
+  if (text.empty() || text.size() > xal::keyword_table::kLongest + 2) return {};
   std::string_view best;
   const size_t farthest = text.size() <= 4 ? 1 : 2;  // short words are close to too many others
   size_t bestDistance = farthest + 1;
-  for (const auto& keyword : xal::keyword::kTable) {
+  for (const auto& keyword : xal::keyword_table::kTable) {
     const size_t distance = editDistance(text, keyword.word);
     if (distance < bestDistance) {
       best = keyword.word;
@@ -105,7 +105,7 @@ std::string_view onlyNearestKeyword(std::string_view text) {
   if (best.empty()) return best;
   const size_t bestDistance = editDistance(text, best);
   const uint32_t bestValue = keywordValue(best);
-  for (const auto& keyword : xal::keyword::kTable) {
+  for (const auto& keyword : xal::keyword_table::kTable) {
     if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance) return {};
   }
   return best;
@@ -160,4 +160,4 @@ bool looksLikeSentinel(std::string_view text) {
   return true;
 }
 
-}  // namespace xal::shape
+}  // namespace xal::text_shape

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace xal::shape {
+namespace xal::text_shape {
 
 // A space, or the no-break space in UTF-8 (C2 A0) or Latin-1 (A0): its length, else 0.
 size_t blankAt(std::string_view text, size_t at);
@@ -42,4 +42,4 @@ bool unquote(std::string_view text, std::string* inner);
 // Whether the text, blanks and line ends aside, is END OF FILE in any case.
 bool looksLikeSentinel(std::string_view text);
 
-}  // namespace xal::shape
+}  // namespace xal::text_shape

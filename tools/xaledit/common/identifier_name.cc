@@ -8,7 +8,7 @@
 #include "identifier.h"
 #include "keyword_table.h"
 
-namespace xal::names {
+namespace xal::identifier_name {
 
 namespace {
 
@@ -20,9 +20,9 @@ struct ValueName {
 };
 
 constexpr auto kByValue = [] {
-  std::array<ValueName, xal::keyword::kCount> sorted{};
+  std::array<ValueName, xal::keyword_table::kCount> sorted{};
   size_t count = 0;
-  for (const xal::keyword::Keyword& keyword : xal::keyword::kTable) {
+  for (const xal::keyword_table::Keyword& keyword : xal::keyword_table::kTable) {
     size_t at = 0;
     while (at < count && sorted[at].value < keyword.value) ++at;
     if (at < count && sorted[at].value == keyword.value) continue;  // a synonym: the first keeps the name
@@ -94,4 +94,4 @@ std::string describe(uint32_t identifier) {
   return hex;
 }
 
-}  // namespace xal::names
+}  // namespace xal::identifier_name

@@ -15,7 +15,7 @@ struct XalNumberedName {
   uint32_t sequence = 0;
 };
 
-namespace xal::names {
+namespace xal::identifier_name {
 
 // The first keyword of the table whose value is `identifier`, or empty.
 std::string_view keywordOf(uint32_t identifier);
@@ -38,4 +38,4 @@ void writeDeathNumber(XalOut* out, uint32_t identifier);
 // "12", "0x0000000C": for messages.
 std::string describe(uint32_t identifier);
 
-}  // namespace xal::names
+}  // namespace xal::identifier_name

@@ -82,7 +82,7 @@ void quoted(XalOut* out, std::string_view text) {
 // "0xVALUE  KEYWORD (class)".
 void identifierMeaning(XalOut* out, uint32_t identifier) {
   hexWord(out, identifier);
-  const std::string_view keyword = xal::names::keywordOf(identifier);
+  const std::string_view keyword = xal::identifier_name::keywordOf(identifier);
   xal::out::text(out, "  ");
   if (!keyword.empty()) {
     xal::out::text(out, keyword);
@@ -90,13 +90,13 @@ void identifierMeaning(XalOut* out, uint32_t identifier) {
     xal::out::decimal(out, identifier);
   }
   xal::out::text(out, " (");
-  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, xal::identifier_name::classOf(identifier));
   xal::out::text(out, ")\n");
 }
 
 // "0xVALUE  KEYWORD + SEQUENCE (class)" for a numbered identifier.
 void numberedMeaning(XalOut* out, uint32_t identifier) {
-  const XalNumberedName name = xal::names::numberedNameOf(identifier);
+  const XalNumberedName name = xal::identifier_name::numberedNameOf(identifier);
   if (name.keyword.empty()) {
     identifierMeaning(out, identifier);
     return;
@@ -107,16 +107,16 @@ void numberedMeaning(XalOut* out, uint32_t identifier) {
   xal::out::text(out, " + ");
   xal::out::decimal(out, name.sequence);
   xal::out::text(out, " (");
-  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, xal::identifier_name::classOf(identifier));
   xal::out::text(out, ")\n");
 }
 
 void deathMeaning(XalOut* out, uint32_t identifier) {
   hexWord(out, identifier);
   xal::out::text(out, "  death number ");
-  xal::names::writeDeathNumber(out, identifier);
+  xal::identifier_name::writeDeathNumber(out, identifier);
   xal::out::text(out, " (");
-  xal::out::text(out, xal::names::classOf(identifier));
+  xal::out::text(out, xal::identifier_name::classOf(identifier));
   xal::out::text(out, ")\n");
 }
 
@@ -138,14 +138,14 @@ void identifierLine(XalOut* out, std::string_view file, const XalDecodedRecord& 
 void wordLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   for (unsigned i = 0; i < record.wordCount; ++i) {
     const uint64_t offset = record.offset + 4 + 4 * i;
-    fieldStart(out, offset, bytesAt(file, offset, 4), xal::records::wordName(record.kind, i));
+    fieldStart(out, offset, bytesAt(file, offset, 4), xal::record_reader::wordName(record.kind, i));
     identifierMeaning(out, record.words[i]);
   }
 }
 
 void textLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   unsigned count = 0;
-  const xal::records::TextRule* rules = xal::records::textRules(record.kind, &count);
+  const xal::record_reader::TextRule* rules = xal::record_reader::textRules(record.kind, &count);
   for (unsigned i = 0; i < record.textCount && i < count; ++i) {
     const XalDecodedText& text = record.texts[i];
     fieldStart(out, text.offset, bytesAt(file, text.offset, text.bytes.size() + 1), rules[i].name);
@@ -162,7 +162,7 @@ void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& r
   for (uint64_t i = 0; i < record.locationCount; ++i) {
     const uint64_t offset = record.locationsOffset + 4 * i;
     fieldStart(out, offset, bytesAt(file, offset, 4), "location");
-    identifierMeaning(out, xal::records::location(file, record, i));
+    identifierMeaning(out, xal::record_reader::location(file, record, i));
   }
   const uint64_t end = record.locationsOffset + 4 * record.locationCount;
   fieldStart(out, end, bytesAt(file, end, 4), "end of locations", false);
@@ -175,7 +175,7 @@ void writeAnnotatedRecord(XalOut* out, std::string_view file, const XalDecodedRe
   xal::out::text(out, "record ");
   xal::out::decimal(out, record.number);
   xal::out::text(out, ", ");
-  xal::out::text(out, xal::kinds::word(record.kind));
+  xal::out::text(out, xal::table_kind::word(record.kind));
   xal::out::text(out, ", at byte offset ");
   xal::out::decimal(out, record.offset);
   xal::out::text(out, ", ");

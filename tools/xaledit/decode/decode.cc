@@ -39,7 +39,7 @@ XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDeco
   uint64_t released = 0;
   for (;;) {
     XalDecodedRecord record;
-    const XalRecordRead read = xal::records::read(file, offset, kind, summary.records + 1, &record, &summary.fault);
+    const XalRecordRead read = xal::record_reader::read(file, offset, kind, summary.records + 1, &record, &summary.fault);
     if (read == XAL_RECORD_FAULT) {
       summary.faulty = true;
       return summary;  // a source table without its last line does not pass for a whole one
@@ -62,7 +62,7 @@ bool isRecordFile(std::string_view file, XalTableKind kind, XalDecodeFault* faul
   *records = 0;
   for (;;) {
     XalDecodedRecord record;
-    const XalRecordRead read = xal::records::read(file, offset, kind, *records + 1, &record, fault);
+    const XalRecordRead read = xal::record_reader::read(file, offset, kind, *records + 1, &record, fault);
     if (read == XAL_RECORD_FAULT) return false;
     if (read == XAL_RECORD_NONE) return true;
     ++*records;

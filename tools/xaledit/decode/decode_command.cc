@@ -28,8 +28,8 @@ XalDecodeFormat formatFromWord(const std::string& word) {
 }
 
 XalTableKind kindOf(const DecodeOptions& options) {
-  if (!options.kind.empty()) return xal::kinds::fromWord(options.kind);
-  return xal::kinds::fromFileName(options.path);
+  if (!options.kind.empty()) return xal::table_kind::fromWord(options.kind);
+  return xal::table_kind::fromFileName(options.path);
 }
 
 int runDecode(const DecodeOptions& options) {
@@ -48,7 +48,7 @@ int runDecode(const DecodeOptions& options) {
     return XAL_EXIT_USAGE;
   }
   XalOut out;
-  xal::binary::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
+  xal::binary_output::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
   xal::out::open(&out, stdout);
   const XalDecodeSummary summary =
       decodeRecords(xal::file_view::bytes(file), kind, formatFromWord(options.format), &out, &file);
@@ -56,7 +56,7 @@ int runDecode(const DecodeOptions& options) {
   xal::file_view::close(&file);
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),
-                 describeFault(summary.fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
+                 describeFault(summary.fault).c_str(), std::string(xal::table_kind::word(kind)).c_str());
     return XAL_EXIT_FAILED;
   }
   if (!written) {

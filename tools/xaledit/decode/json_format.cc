@@ -42,7 +42,7 @@ void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
   xal::out::write(out, digits, sizeof digits);
   xal::out::text(out, "\",\"keyword\":");
   const XalNumberedName name =
-      numbered ? xal::names::numberedNameOf(identifier) : XalNumberedName{xal::names::keywordOf(identifier), 0};
+      numbered ? xal::identifier_name::numberedNameOf(identifier) : XalNumberedName{xal::identifier_name::keywordOf(identifier), 0};
   if (name.keyword.empty()) {
     xal::out::text(out, "null");
   } else {
@@ -53,7 +53,7 @@ void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
     xal::out::decimal(out, name.sequence);
   }
   key(out, "class");
-  string(out, xal::names::classOf(identifier));
+  string(out, xal::identifier_name::classOf(identifier));
   xal::out::byte(out, '}');
 }
 
@@ -73,7 +73,7 @@ void identifierFields(XalOut* out, const XalDecodedRecord& record) {
   identifierObject(out, record.identifier, record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE);
   if (record.kind == XAL_TABLE_DEATH) {
     key(out, "number");
-    xal::names::writeDeathNumber(out, record.identifier);
+    xal::identifier_name::writeDeathNumber(out, record.identifier);
   }
   for (unsigned i = 0; i < record.wordCount; ++i) {
     key(out, wordKey(record.kind, i));
@@ -87,7 +87,7 @@ void identifierFields(XalOut* out, const XalDecodedRecord& record) {
 
 void textFields(XalOut* out, const XalDecodedRecord& record) {
   unsigned count = 0;
-  const xal::records::TextRule* rules = xal::records::textRules(record.kind, &count);
+  const xal::record_reader::TextRule* rules = xal::record_reader::textRules(record.kind, &count);
   for (unsigned i = 0; i < record.textCount && i < count; ++i) {
     const std::string_view bytes = record.texts[i].bytes;
     key(out, rules[i].name);
@@ -105,7 +105,7 @@ void locationField(XalOut* out, std::string_view file, const XalDecodedRecord& r
   xal::out::byte(out, '[');
   for (uint64_t i = 0; i < record.locationCount; ++i) {
     if (i > 0) xal::out::byte(out, ',');
-    identifierObject(out, xal::records::location(file, record, i), false);
+    identifierObject(out, xal::record_reader::location(file, record, i), false);
   }
   xal::out::byte(out, ']');
 }
@@ -120,7 +120,7 @@ void writeJsonRecord(XalOut* out, std::string_view file, const XalDecodedRecord&
   key(out, "size");
   xal::out::decimal(out, record.size);
   key(out, "kind");
-  string(out, xal::kinds::word(record.kind));
+  string(out, xal::table_kind::word(record.kind));
   identifierFields(out, record);
   textFields(out, record);
   if (record.kind == XAL_TABLE_CHARACTER) locationField(out, file, record);

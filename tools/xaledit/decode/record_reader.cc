@@ -12,7 +12,7 @@
 #include "identifier.h"
 #include "table_registry.h"
 
-namespace xal::records {
+namespace xal::record_reader {
 
 namespace {
 
@@ -147,7 +147,7 @@ bool checkText(const TextRule& rule, const XalDecodedText& text, const XalDecode
     setFault(fault, record, text.offset + i, atOffset(describeByte(c) + " in the " + name, text.offset + i) + why);
     return false;
   }
-  if (xal::field::isSentinelText(text.bytes.data(), text.bytes.size())) {
+  if (xal::field_reader::isSentinelText(text.bytes.data(), text.bytes.size())) {
     setFault(fault, record, text.offset,
              atOffset("the " + name + " is \"END OF FILE\", which ends a source table", text.offset));
     return false;
@@ -230,4 +230,4 @@ XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, ui
   return checkWords(*shape, *record, fault) ? XAL_RECORD_READ : XAL_RECORD_FAULT;
 }
 
-}  // namespace xal::records
+}  // namespace xal::record_reader

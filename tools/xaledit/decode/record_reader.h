@@ -44,7 +44,7 @@ enum XalRecordRead : unsigned char {
   XAL_RECORD_FAULT,  // cut short, or no source can give it
 };
 
-namespace xal::records {
+namespace xal::record_reader {
 
 // How a text field of a table is read from its source.
 struct TextRule {
@@ -69,4 +69,4 @@ uint32_t location(std::string_view file, const XalDecodedRecord& record, uint64_
 // 32-bit little-endian word at `offset`, which has four bytes behind it.
 uint32_t wordAt(std::string_view file, uint64_t offset);
 
-}  // namespace xal::records
+}  // namespace xal::record_reader

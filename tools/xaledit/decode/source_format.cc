@@ -19,7 +19,7 @@ namespace {
 // An identifier field read by the identifier-field rule: the decimal form of
 // any non-zero identifier gives it, a keyword gives its value, "0" gives 0.
 void writeIdentifierField(XalOut* out, uint32_t identifier) {
-  const std::string_view keyword = xal::names::keywordOf(identifier);
+  const std::string_view keyword = xal::identifier_name::keywordOf(identifier);
   if (!keyword.empty()) {
     xal::out::text(out, keyword);
   } else {
@@ -30,7 +30,7 @@ void writeIdentifierField(XalOut* out, uint32_t identifier) {
 // A numbered identifier: a non-zero number stands alone; a keyword, or the
 // number 0, is followed by its sequence number.
 void writeNumberedIdentifier(XalOut* out, uint32_t identifier) {
-  const XalNumberedName name = xal::names::numberedNameOf(identifier);
+  const XalNumberedName name = xal::identifier_name::numberedNameOf(identifier);
   if (!name.keyword.empty()) {
     xal::out::text(out, name.keyword);
     xal::out::byte(out, '\t');
@@ -67,7 +67,7 @@ void writeList(XalOut* out, std::string_view file, const XalDecodedRecord& recor
   } else {
     if (record.locationCount == 0) xal::out::text(out, "0,");
     for (uint64_t i = 0; i < record.locationCount; ++i) {
-      writeIdentifierField(out, xal::records::location(file, record, i));
+      writeIdentifierField(out, xal::record_reader::location(file, record, i));
       xal::out::byte(out, ',');
     }
   }
@@ -103,7 +103,7 @@ void writeSourceRecord(XalOut* out, std::string_view file, const XalDecodedRecor
       case XAL_ROLE_SEQUENCE_NUMBER:
         continue;
       case XAL_ROLE_DEATH_NUMBER:
-        xal::names::writeDeathNumber(out, record.identifier);
+        xal::identifier_name::writeDeathNumber(out, record.identifier);
         break;
       case XAL_ROLE_REFERENCE:
       case XAL_ROLE_LIST_ITEM:

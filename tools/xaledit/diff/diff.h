@@ -6,9 +6,9 @@ namespace CLI {
 class App;
 }
 
-namespace xal::diff {
+namespace xal::unified_diff {
 
 // Adds the "diff" subcommand; `status` receives its exit status when it runs.
 void addCommand(CLI::App* app, int* status);
 
-}  // namespace xal::diff
+}  // namespace xal::unified_diff

@@ -15,7 +15,7 @@
 #include "diff/record_entries.h"
 #include "platform/file_view.h"
 
-namespace xal::diff {
+namespace xal::unified_diff {
 
 namespace {
 
@@ -37,18 +37,18 @@ bool readEntries(const std::string& path, XalTableKind kind, XalEntryList* list)
     std::fprintf(stderr, "%s: %s: error: cannot read it: %s\n", kCommand, path.c_str(), reason.c_str());
     return false;
   }
-  *list = xal::entries::read(xal::file_view::bytes(file), kind);
+  *list = xal::record_entries::read(xal::file_view::bytes(file), kind);
   xal::file_view::close(&file);
   if (!list->faulty) return true;
   std::fprintf(stderr, "%s: %s: error: %s; no %s source table gives this file\n", kCommand, path.c_str(),
-               xal::decode::describeFault(list->fault).c_str(), std::string(xal::kinds::word(kind)).c_str());
+               xal::decode::describeFault(list->fault).c_str(), std::string(xal::table_kind::word(kind)).c_str());
   return false;
 }
 
 XalTableKind kindOf(const DiffOptions& options) {
-  if (!options.kind.empty()) return xal::kinds::fromWord(options.kind);
+  if (!options.kind.empty()) return xal::table_kind::fromWord(options.kind);
   for (const std::string& file : options.files) {
-    const XalTableKind kind = xal::kinds::fromFileName(file);
+    const XalTableKind kind = xal::table_kind::fromFileName(file);
     if (kind != XAL_TABLE_UNKNOWN) return kind;
   }
   return XAL_TABLE_UNKNOWN;
@@ -88,7 +88,7 @@ int runDiff(const DiffOptions& options) {
   XalEntryList before;
   if (!readEntries(options.files[0], kind, &before)) return kTrouble;
   if (options.files.size() == 1) {
-    for (const XalEntry& entry : before.entries) std::printf("%s\n", xal::entries::line(entry).c_str());
+    for (const XalEntry& entry : before.entries) std::printf("%s\n", xal::record_entries::line(entry).c_str());
     return std::fflush(stdout) == 0 ? kSame : kTrouble;
   }
   XalEntryList after;
@@ -115,4 +115,4 @@ void addCommand(CLI::App* app, int* status) {
   diff->callback([options, status] { *status = runDiff(*options); });
 }
 
-}  // namespace xal::diff
+}  // namespace xal::unified_diff

@@ -80,9 +80,9 @@ std::vector<XalEntryChange> compare(const std::vector<XalEntry>& before, const s
 std::string line(const XalEntryChange& change) {
   switch (change.kind) {
     case XAL_ENTRY_REMOVED:
-      return "- " + xal::entries::line(*change.before);
+      return "- " + xal::record_entries::line(*change.before);
     case XAL_ENTRY_ADDED:
-      return "+ " + xal::entries::line(*change.after);
+      return "+ " + xal::record_entries::line(*change.after);
     case XAL_ENTRY_MOVED:
       return "~ " + change.after->key + ": moved from record " + std::to_string(change.before->number) +
              " to record " + std::to_string(change.after->number);

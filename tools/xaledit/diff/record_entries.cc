@@ -10,7 +10,7 @@
 #include "check/report_print.h"
 #include "common/identifier_name.h"
 
-namespace xal::entries {
+namespace xal::record_entries {
 
 namespace {
 
@@ -23,13 +23,13 @@ std::string hexOf(uint32_t identifier) {
 // A word of an identifier field: its keyword or decimal number, and its value.
 std::string wordText(uint32_t word) {
   if (word == 0) return "0";
-  const std::string_view keyword = xal::names::keywordOf(word);
+  const std::string_view keyword = xal::identifier_name::keywordOf(word);
   return (keyword.empty() ? std::to_string(word) : std::string(keyword)) + " (" + hexOf(word) + ")";
 }
 
 // The identifier as the talk and clue tables write it: a keyword and its sequence number.
 std::string numberedText(uint32_t identifier) {
-  const XalNumberedName name = xal::names::numberedNameOf(identifier);
+  const XalNumberedName name = xal::identifier_name::numberedNameOf(identifier);
   if (name.keyword.empty()) return std::to_string(identifier) + " (" + hexOf(identifier) + ")";
   return std::string(name.keyword) + " " + std::to_string(name.sequence) + " (" + hexOf(identifier) + ")";
 }
@@ -45,7 +45,7 @@ std::string locationsText(std::string_view file, const XalDecodedRecord& record)
   std::string text;
   for (uint64_t i = 0; i < record.locationCount; ++i) {
     if (i > 0) text += ", ";
-    text += wordText(xal::records::location(file, record, i));
+    text += wordText(xal::record_reader::location(file, record, i));
   }
   return text.empty() ? "none" : text;
 }
@@ -53,10 +53,10 @@ std::string locationsText(std::string_view file, const XalDecodedRecord& record)
 std::vector<XalEntryField> fieldsOf(std::string_view file, const XalDecodedRecord& record) {
   std::vector<XalEntryField> fields;
   for (unsigned i = 0; i < record.wordCount; ++i) {
-    fields.push_back({std::string(xal::records::wordName(record.kind, i)), wordText(record.words[i])});
+    fields.push_back({std::string(xal::record_reader::wordName(record.kind, i)), wordText(record.words[i])});
   }
   unsigned textCount = 0;
-  const xal::records::TextRule* rules = xal::records::textRules(record.kind, &textCount);
+  const xal::record_reader::TextRule* rules = xal::record_reader::textRules(record.kind, &textCount);
   for (unsigned i = 0; i < textCount && i < record.textCount; ++i) {
     fields.push_back({std::string(rules[i].name), xal::check::jsonString(record.texts[i].bytes)});
   }
@@ -72,7 +72,7 @@ XalEntryList read(std::string_view file, XalTableKind kind) {
   uint64_t offset = 0;
   for (uint64_t number = 1;; ++number) {
     XalDecodedRecord record;
-    const XalRecordRead read = xal::records::read(file, offset, kind, number, &record, &list.fault);
+    const XalRecordRead read = xal::record_reader::read(file, offset, kind, number, &record, &list.fault);
     if (read == XAL_RECORD_NONE) break;
     if (read == XAL_RECORD_FAULT) {
       list.faulty = true;
@@ -98,4 +98,4 @@ std::string line(const XalEntry& entry) {
   return text;
 }
 
-}  // namespace xal::entries
+}  // namespace xal::record_entries

@@ -34,7 +34,7 @@ struct XalEntryList {
   XalDecodeFault fault;
 };
 
-namespace xal::entries {
+namespace xal::record_entries {
 
 // The entries of `file`, a record file of `kind`.
 XalEntryList read(std::string_view file, XalTableKind kind);
@@ -42,4 +42,4 @@ XalEntryList read(std::string_view file, XalTableKind kind);
 // "KEY: field value; field value", the entry on one line.
 std::string line(const XalEntry& entry);
 
-}  // namespace xal::entries
+}  // namespace xal::record_entries

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace xal::apply {
+namespace xal::edit_apply {
 
 namespace {
 
@@ -78,4 +78,4 @@ uint64_t offsetAfter(const XalMendedTable& table, uint64_t offset) {
   return static_cast<uint64_t>(static_cast<int64_t>(offset) + shift);
 }
 
-}  // namespace xal::apply
+}  // namespace xal::edit_apply

@@ -16,7 +16,7 @@ struct XalMendedTable {
   unsigned edits = 0;
 };
 
-namespace xal::apply {
+namespace xal::edit_apply {
 
 // Applies the fixes of `diagnostics` to `source`. A fix that overlaps one
 // taken before it waits for the next round, when the checker has looked again.
@@ -29,4 +29,4 @@ XalMendedTable applyFixes(std::string_view source, const std::vector<const XalDi
 // edit replaced stands where the edit's replacement starts.
 uint64_t offsetAfter(const XalMendedTable& table, uint64_t offset);
 
-}  // namespace xal::apply
+}  // namespace xal::edit_apply

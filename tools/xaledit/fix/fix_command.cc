@@ -60,7 +60,7 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
                           "' names in the spreadsheet, or fix the tables that 'xaledit import' writes");
       continue;
     }
-    request.kind = command.kind.empty() ? xal::kinds::fromFileName(file) : xal::kinds::fromWord(command.kind);
+    request.kind = command.kind.empty() ? xal::table_kind::fromFileName(file) : xal::table_kind::fromWord(command.kind);
     if (request.kind == XAL_TABLE_UNKNOWN) {
       status = usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
                           ", or name it characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt");

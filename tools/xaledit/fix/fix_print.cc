@@ -4,7 +4,7 @@
 
 #include "check/report_print.h"
 
-namespace xal::fixprint {
+namespace xal::fix_print {
 
 namespace {
 
@@ -88,4 +88,4 @@ void printParseable(FILE* out, const std::string& path, const std::vector<XalPla
   }
 }
 
-}  // namespace xal::fixprint
+}  // namespace xal::fix_print

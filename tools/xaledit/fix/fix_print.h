@@ -17,7 +17,7 @@ struct XalPlacedEdit {
   XalPosition end;
 };
 
-namespace xal::fixprint {
+namespace xal::fix_print {
 
 // "insert ',' at 1:49", "delete 2:1-3:1", "replace 1:9-1:17 with 'ALAQUA'".
 std::string describeEdit(const XalPlacedEdit& placed);
@@ -28,4 +28,4 @@ std::string jsonFixes(const std::vector<XalPlacedEdit>& placed);
 // One fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit.
 void printParseable(FILE* out, const std::string& path, const std::vector<XalPlacedEdit>& placed);
 
-}  // namespace xal::fixprint
+}  // namespace xal::fix_print

@@ -58,14 +58,14 @@ std::string refusal(const std::string& path, XalTableKind kind, std::string* byt
   if (bytes->find('\0') == std::string::npos) return {};
   // The table's own kind first: the layouts of some kinds can read each other's records.
   std::vector<XalTableKind> kinds{kind};
-  for (const XalTableKind other : xal::kinds::kAll) {
+  for (const XalTableKind other : xal::table_kind::kAll) {
     if (other != kind) kinds.push_back(other);
   }
   for (const XalTableKind tried : kinds) {
     XalDecodeFault fault;
     uint64_t records = 0;
     if (xal::decode::isRecordFile(*bytes, tried, &fault, &records)) {
-      return "it is a " + std::string(xal::kinds::word(tried)) + " record file, not a source table";
+      return "it is a " + std::string(xal::table_kind::word(tried)) + " record file, not a source table";
     }
   }
   return {};
@@ -86,7 +86,7 @@ XalTableFindings findIn(const std::string& path, XalTableKind kind, const std::s
 }
 
 bool writeCandidate(const std::string& path, const std::string& bytes, XalCandidate* candidate, std::string* error) {
-  candidate->stream = xal::replace::createBeside(path, &candidate->temporary, error);
+  candidate->stream = xal::replace_file::createBeside(path, &candidate->temporary, error);
   if (candidate->stream == nullptr) return false;
   if (std::fwrite(bytes.data(), 1, bytes.size(), candidate->stream) == bytes.size() &&
       std::fflush(candidate->stream) == 0) {
@@ -98,7 +98,7 @@ bool writeCandidate(const std::string& path, const std::string& bytes, XalCandid
 
 void drop(XalCandidate* candidate) {
   if (candidate->stream != nullptr) std::fclose(candidate->stream);
-  if (!candidate->temporary.empty()) xal::replace::discard(candidate->temporary);
+  if (!candidate->temporary.empty()) xal::replace_file::discard(candidate->temporary);
   *candidate = XalCandidate{};
 }
 
@@ -110,7 +110,7 @@ NameCounts countByName(const XalDiagnostics& diagnostics) {
 
 // Whether the checker finds the mended diagnostic again where its field now stands.
 bool stillThere(const XalDiagnostic& mendedOne, const XalMendedTable& mended, const XalTableFindings& after) {
-  const uint64_t now = xal::apply::offsetAfter(mended, mendedOne.offset);
+  const uint64_t now = xal::edit_apply::offsetAfter(mended, mendedOne.offset);
   for (const XalDiagnostic& d : after.diagnostics) {
     if (d.name == mendedOne.name && d.offset == now) return true;
   }
@@ -165,11 +165,11 @@ void listEdits(FILE* out, const std::string& path, const std::vector<XalRound>& 
     source.readable = true;
     for (const XalDiagnostic* d : round.mended.mended) {
       for (const XalEdit& edit : d->fixes) {
-        const std::vector<XalPosition> ends = xal::lines::positionsOf(source, {edit.offset, edit.offset + edit.length});
+        const std::vector<XalPosition> ends = xal::source_lines::positionsOf(source, {edit.offset, edit.offset + edit.length});
         const XalPlacedEdit placed{&edit, ends[0], ends[1]};
         std::fprintf(out, "%s:%llu:%llu: fix [%s]: %s\n", path.c_str(), static_cast<unsigned long long>(ends[0].line),
                      static_cast<unsigned long long>(ends[0].column), shownName(d->name).c_str(),
-                     xal::fixprint::describeEdit(placed).c_str());
+                     xal::fix_print::describeEdit(placed).c_str());
       }
     }
   }
@@ -205,10 +205,10 @@ bool replaceTable(const std::string& path, const std::string& bytes, std::string
   std::error_code failure;
   const auto permissions = std::filesystem::status(path, failure).permissions();
   const unsigned mode = failure ? 0644u : static_cast<unsigned>(permissions) & 07777u;
-  bool ok = xal::replace::settle(candidate.stream, !failure, mode, error);
+  bool ok = xal::replace_file::settle(candidate.stream, !failure, mode, error);
   ok = std::fclose(candidate.stream) == 0 && ok;
   candidate.stream = nullptr;
-  if (ok) ok = xal::replace::renameOver(candidate.temporary, path, error);
+  if (ok) ok = xal::replace_file::renameOver(candidate.temporary, path, error);
   if (!ok) {
     if (error->empty()) *error = std::strerror(errno);
     drop(&candidate);
@@ -239,7 +239,7 @@ struct XalTry {
 
 XalTry tryFixes(const XalFixRequest& request, const XalRounds& rounds, const std::vector<const XalDiagnostic*>& chosen) {
   XalTry tried;
-  tried.mended = xal::apply::applyFixes(rounds.bytes, chosen);
+  tried.mended = xal::edit_apply::applyFixes(rounds.bytes, chosen);
   tried.after = findIn(request.path, request.kind, tried.mended.bytes, request.check);
   tried.worse = worseBecause(rounds.findings, tried.mended, tried.after);
   return tried;
@@ -309,7 +309,7 @@ XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
                  rounds.kept.empty() ? "the fixes were" : "some fixes were", rounds.refused.c_str());
   }
   if (request.mode == XAL_FIX_DIFF) {
-    std::fputs(xal::diff::unified(original, rounds.bytes, request.path).c_str(), out);
+    std::fputs(xal::unified_diff::unified(original, rounds.bytes, request.path).c_str(), out);
   } else if (request.mode == XAL_FIX_DRY_RUN) {
     listEdits(out, request.path, rounds.kept);
   } else if (!rounds.kept.empty()) {

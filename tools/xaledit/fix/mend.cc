@@ -106,7 +106,7 @@ std::vector<XalEdit> mendSpacedItems(const XalDiagnostic& d, std::string_view so
     if (end == std::string_view::npos) end = run.size();
     const std::string_view item = run.substr(word, end - word);
     const bool number = !item.empty() && item.find_first_not_of("0123456789") == std::string_view::npos && item[0] != '0';
-    if (!number && xal::shape::keywordValue(item) == 0) return {};
+    if (!number && xal::text_shape::keywordValue(item) == 0) return {};
     size_t next = end;
     while (next < run.size() && run[next] == ' ') ++next;
     if (next > end && next == run.size()) return {};  // a trailing space is no list of items
@@ -119,9 +119,9 @@ std::vector<XalEdit> mendSpacedItems(const XalDiagnostic& d, std::string_view so
 // Blanks around a keyword go; otherwise the item may be several in one.
 std::vector<XalEdit> mendKeywordSpace(const XalDiagnostic& d, std::string_view source) {
   const std::string_view run = fieldRun(source, d.offset);
-  const std::string_view trimmed = xal::shape::trimBlanks(run);
+  const std::string_view trimmed = xal::text_shape::trimBlanks(run);
   if (trimmed.size() == run.size()) return mendSpacedItems(d, source);
-  if (trimmed.empty() || xal::shape::keywordValue(trimmed) == 0) return {};
+  if (trimmed.empty() || xal::text_shape::keywordValue(trimmed) == 0) return {};
   const uint64_t lead = static_cast<uint64_t>(trimmed.data() - run.data());
   const uint64_t trail = run.size() - lead - trimmed.size();
   std::vector<XalEdit> edits;
@@ -135,7 +135,7 @@ std::vector<XalEdit> mendUnknownKeyword(const XalDiagnostic& d, std::string_view
   const char after = delimiterAfter(source, d.offset, run);
   if (after != '\t' && after != ',') return {};
   if (run.find('\0') != std::string_view::npos) return {};
-  const std::string_view keyword = xal::shape::onlyNearestKeyword(run);
+  const std::string_view keyword = xal::text_shape::onlyNearestKeyword(run);
   if (keyword.empty()) return {};
   return {XalEdit{d.offset, run.size(), std::string(keyword)}};
 }
@@ -186,7 +186,7 @@ std::vector<XalEdit> mendMissingComma(const XalDiagnostic& d, std::string_view s
   XalSourceBytes bytes;
   bytes.bytes = source.data();
   bytes.size = source.size();
-  const uint64_t at = xal::lines::advanced(bytes, d.offset, d.advance);
+  const uint64_t at = xal::source_lines::advanced(bytes, d.offset, d.advance);
   if (at >= source.size()) return {};
   const char c = source[static_cast<size_t>(at)];
   if (c != '\t' && c != '\n' && !(c == '\r' && at + 1 < source.size() && source[static_cast<size_t>(at + 1)] == '\n')) {
@@ -198,7 +198,7 @@ std::vector<XalEdit> mendMissingComma(const XalDiagnostic& d, std::string_view s
 std::vector<XalEdit> mendListSpace(const XalDiagnostic& d, std::string_view source) {
   const std::string_view rest = source.substr(static_cast<size_t>(std::min<uint64_t>(d.offset, source.size())));
   size_t blanks = 0;
-  for (size_t n; (n = xal::shape::blankAt(rest, blanks)) != 0;) blanks += n;
+  for (size_t n; (n = xal::text_shape::blankAt(rest, blanks)) != 0;) blanks += n;
   if (blanks == 0) return {};
   return {deletion(d.offset, blanks)};
 }
@@ -262,7 +262,7 @@ std::vector<XalEdit> mendQuotedSequence(const XalDiagnostic& d, std::string_view
 std::vector<XalEdit> mendHeaderRow(std::string_view source, uint64_t offset) {
   if (offset != 0) return {};
   const std::string_view first = source.substr(0, source.find('\t'));
-  if (!xal::shape::isColumnName(xal::shape::trimWhiteSpace(first))) return {};
+  if (!xal::text_shape::isColumnName(xal::text_shape::trimWhiteSpace(first))) return {};
   const uint64_t end = pastLineEnd(source, 0);
   if (end >= source.size()) return {};
   return {deletion(0, end)};

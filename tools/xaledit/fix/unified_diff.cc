@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace xal::diff {
+namespace xal::unified_diff {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::string unified(std::string_view before, std::string_view after, const std::
   return out;
 }
 
-}  // namespace xal::diff
+}  // namespace xal::unified_diff

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace xal::diff {
+namespace xal::unified_diff {
 
 // The hunks that turn `before` into `after`, under the headers "--- LABEL"
 // and "+++ LABEL"; empty when the two are the same.
 std::string unified(std::string_view before, std::string_view after, const std::string& label);
 
-}  // namespace xal::diff
+}  // namespace xal::unified_diff

@@ -63,7 +63,7 @@ bool makeOutputFolder(const std::string& folder) {
 void sweepLeftovers(const std::string& record) {
   std::vector<std::string> removed;
   std::vector<std::string> kept;
-  xal::replace::sweepLeftovers(record, &removed, &kept);
+  xal::replace_file::sweepLeftovers(record, &removed, &kept);
   for (const std::string& file : removed) {
     std::fprintf(stderr, "%s: note: removed %s, which an earlier build left when it was stopped\n", kCommand,
                  file.c_str());
@@ -98,7 +98,7 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
   const XalCompileOutcome outcome =
       compileTable(table.source, table.kind, target, table.bytes ? &*table.bytes : nullptr);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
-    const std::string compiler(xal::kinds::compilerName(table.kind));
+    const std::string compiler(xal::table_kind::compilerName(table.kind));
     reportNotBuilt(table, outcome.result == XAL_COMPILE_REJECTED ? compiler + " stops on it: " + outcome.message
                                                                  : outcome.message);
     return kNotBuilt;
@@ -117,7 +117,7 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     xal::diagnostic_options::listWarnings();
     return kBuilt;
   }
-  XalBuildRequest request{options.inputs, options.outputFolder, xal::kinds::fromWord(options.kind)};
+  XalBuildRequest request{options.inputs, options.outputFolder, xal::table_kind::fromWord(options.kind)};
   std::vector<XalBuildTable> tables;
   std::string error;
   if (planTables(request, &tables, &error) != XAL_PLAN_OK) {

@@ -37,7 +37,7 @@ std::string folderOf(const std::string& path) {
 // The sources of `kind` in `folder`, whatever the letter case of their names.
 std::vector<std::string> tablesIn(const std::string& folder, XalTableKind kind) {
   std::error_code error;
-  const std::string wanted(xal::kinds::sourceFileName(kind));
+  const std::string wanted(xal::table_kind::sourceFileName(kind));
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (lowerCase(entry.path().filename().string()) != wanted) continue;
@@ -75,13 +75,13 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
     }
     found += tables->size() - before;
   }
-  for (const XalTableKind kind : xal::kinds::kAll) {
+  for (const XalTableKind kind : xal::table_kind::kAll) {
     const std::vector<std::string> sources = tablesIn(folder, kind);
     if (sources.empty()) continue;
     if (sources.size() > 1) {
       // On a system whose names ignore letter case they are one file; here either could be the one meant.
       *error = sources[0] + " and " + sources[1] + " differ only in letter case, and both would be the " +
-               std::string(xal::kinds::word(kind)) + " table; keep one of them";
+               std::string(xal::table_kind::word(kind)) + " table; keep one of them";
       return XAL_PLAN_USAGE;
     }
     tables->push_back(XalBuildTable{sources[0], kind, {}, {}, {}, 0, {}});
@@ -97,7 +97,7 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
 XalPlanResult addFile(const std::string& path, XalTableKind forcedKind, std::vector<XalBuildTable>* tables,
                       std::string* error) {
   if (xal::sheet::isSheetInput(path)) return addSheet(path, forcedKind, tables, error);
-  const XalTableKind kind = forcedKind != XAL_TABLE_UNKNOWN ? forcedKind : xal::kinds::fromFileName(path);
+  const XalTableKind kind = forcedKind != XAL_TABLE_UNKNOWN ? forcedKind : xal::table_kind::fromFileName(path);
   if (kind == XAL_TABLE_UNKNOWN) {
     *error = path +
              ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
@@ -148,7 +148,7 @@ XalPlanResult planTables(const XalBuildRequest& request, std::vector<XalBuildTab
   for (XalBuildTable& table : *tables) {
     const std::string home = table.bytes ? table.folder : folderOf(table.source);
     const std::string folder = request.outputFolder.empty() ? home : request.outputFolder;
-    table.record = shownPath(joined(folder, std::string(xal::kinds::recordFileName(table.kind))));
+    table.record = shownPath(joined(folder, std::string(xal::table_kind::recordFileName(table.kind))));
   }
   return checkDistinctRecords(*tables, error);
 }

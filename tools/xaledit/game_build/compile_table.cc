@@ -26,7 +26,7 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
   XalCompileOutcome outcome;
   outcome.result = XAL_COMPILE_WRITE_FAILED;
   std::string temporary;
-  std::FILE* stream = xal::replace::createBeside(target.path, &temporary, &outcome.message);
+  std::FILE* stream = xal::replace_file::createBeside(target.path, &temporary, &outcome.message);
   if (stream == nullptr) return outcome;
   XalOut file;
   xal::out::open(&file, stream);
@@ -34,17 +34,17 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
   std::string reason;
   bool ok = xal::out::flush(&file);
   if (!ok) reason = std::strerror(errno);
-  if (ok) ok = xal::replace::settle(stream, target.exists, target.mode, &reason);
+  if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
   const bool closed = xal::out::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
   ok = ok && closed;
-  if (ok && xal::replace::renameOver(temporary, target.path, &reason)) {
+  if (ok && xal::replace_file::renameOver(temporary, target.path, &reason)) {
     outcome.result = XAL_COMPILE_WRITTEN;
     outcome.records = records;
     return outcome;
   }
   outcome.message = "cannot write " + target.path + ": " + reason;
-  xal::replace::discard(temporary);
+  xal::replace_file::discard(temporary);
   return outcome;
 }
 
@@ -71,7 +71,7 @@ XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind,
     outcome = writeRecords(*table, first, target);  // the records may point into the mapped source: written first
   }
   xal::out::close(&console);
-  xal::arena::release(&arena);
+  xal::zero_alloc::release(&arena);
   return outcome;
 }
 

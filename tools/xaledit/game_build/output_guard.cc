@@ -21,16 +21,16 @@ std::string whyNoRecordFile(std::string_view bytes, XalTableKind kind, const Xal
                ? "it is a source table (text with the line \"END OF FILE\"), not a record file"
                : "it is text, not a record file (every record holds a 0x00 byte)";
   }
-  return "it is not a " + std::string(xal::kinds::word(kind)) + " record file: " + xal::decode::describeFault(fault);
+  return "it is not a " + std::string(xal::table_kind::word(kind)) + " record file: " + xal::decode::describeFault(fault);
 }
 
 // Whether every record of `bytes`, read as records of `kind`, has an identifier of that kind's class.
 bool everyIdentifierOfItsClass(std::string_view bytes, XalTableKind kind) {
-  const uint32_t classBits = xal::kinds::recordKind(kind);
+  const uint32_t classBits = xal::table_kind::recordKind(kind);
   XalDecodedRecord record;
   XalDecodeFault fault;
   for (uint64_t offset = 0, number = 1;; offset += record.size, ++number) {
-    const XalRecordRead read = xal::records::read(bytes, offset, kind, number, &record, &fault);
+    const XalRecordRead read = xal::record_reader::read(bytes, offset, kind, number, &record, &fault);
     if (read == XAL_RECORD_NONE) return true;
     if (read == XAL_RECORD_FAULT || (record.identifier & kClassMask) != classBits) return false;
   }
@@ -41,10 +41,10 @@ bool everyIdentifierOfItsClass(std::string_view bytes, XalTableKind kind) {
 // other kind's class, and not all carry this kind's. Empty when it is none.
 std::string otherKindHeld(std::string_view bytes, XalTableKind kind) {
   if (everyIdentifierOfItsClass(bytes, kind)) return {};
-  for (const XalTableKind other : xal::kinds::kAll) {
+  for (const XalTableKind other : xal::table_kind::kAll) {
     if (other == kind || !everyIdentifierOfItsClass(bytes, other)) continue;
-    return "it holds " + std::string(xal::kinds::word(other)) + " records (every identifier is of the " +
-           std::string(xal::kinds::word(other)) + " class), not " + std::string(xal::kinds::word(kind)) + " records";
+    return "it holds " + std::string(xal::table_kind::word(other)) + " records (every identifier is of the " +
+           std::string(xal::table_kind::word(other)) + " class), not " + std::string(xal::table_kind::word(kind)) + " records";
   }
   return {};
 }
@@ -73,7 +73,7 @@ bool checkOutput(const std::string& recordPath, XalTableKind kind, const std::ve
                  XalOutputTarget* target, std::string* error) {
   *target = XalOutputTarget{recordPath, false, 0};
   XalTargetFile file;
-  if (!xal::target::inspect(recordPath, sources, &file, error)) return false;
+  if (!xal::target_file::inspect(recordPath, sources, &file, error)) return false;
   if (!file.exists) return true;
   *target = XalOutputTarget{file.path, true, file.mode};
   if (file.readOnly && !force) {

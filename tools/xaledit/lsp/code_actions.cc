@@ -10,12 +10,12 @@ namespace {
 
 bool overlaps(const Json& a, const Json& b) {
   const auto before = [](const Json& p, const Json& q) {
-    const uint32_t pl = xal::json::count(p, {"line"});
-    const uint32_t ql = xal::json::count(q, {"line"});
-    return pl < ql || (pl == ql && xal::json::count(p, {"character"}) < xal::json::count(q, {"character"}));
+    const uint32_t pl = xal::json_access::count(p, {"line"});
+    const uint32_t ql = xal::json_access::count(q, {"line"});
+    return pl < ql || (pl == ql && xal::json_access::count(p, {"character"}) < xal::json_access::count(q, {"character"}));
   };
-  return !before(xal::json::at(a, {"end"}), xal::json::at(b, {"start"})) &&
-         !before(xal::json::at(b, {"end"}), xal::json::at(a, {"start"}));
+  return !before(xal::json_access::at(a, {"end"}), xal::json_access::at(b, {"start"})) &&
+         !before(xal::json_access::at(b, {"end"}), xal::json_access::at(a, {"start"}));
 }
 
 // A table's bytes as a title shows them: tabs and line ends visible, long ones cut.
@@ -64,16 +64,16 @@ Json codeActions(XalServer* server, const Json& params) {
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
   const XalTableFacts& facts = group.facts[member];
-  const Json requested = xal::json::at(params, {"range"});
+  const Json requested = xal::json_access::at(params, {"range"});
   const Json shown = diagnosticsOf(*server, group, member);
   Json actions = Json::array();
   // `shown` leaves out the warnings turned off in the file: match by index through the names.
   size_t next = 0;
   for (size_t i = 0; i < facts.diagnostics.size() && next < shown.size(); ++i) {
     const std::string name(xal::check::info(facts.diagnostics[i].name).name);
-    if (xal::json::text(shown[next], {"code"}) != name) continue;
+    if (xal::json_access::text(shown[next], {"code"}) != name) continue;
     const Json& diagnostic = shown[next++];
-    if (requested.is_object() && !overlaps(xal::json::at(diagnostic, {"range"}), requested)) continue;
+    if (requested.is_object() && !overlaps(xal::json_access::at(diagnostic, {"range"}), requested)) continue;
     const std::vector<XalEdit>& fixes = facts.diagnostics[i].fixes;
     if (!fixes.empty()) {
       Json edits = Json::array();
@@ -98,8 +98,8 @@ Json codeActions(XalServer* server, const Json& params) {
 }
 
 Json executeCommand(XalServer* server, const Json& params) {
-  const Json& arguments = xal::json::at(params, {"arguments"});
-  if (xal::json::text(params, {"command"}) != kDisableCommand || !arguments.is_array() || arguments.empty() ||
+  const Json& arguments = xal::json_access::at(params, {"arguments"});
+  if (xal::json_access::text(params, {"command"}) != kDisableCommand || !arguments.is_array() || arguments.empty() ||
       !arguments[0].is_string()) {
     return nullptr;
   }

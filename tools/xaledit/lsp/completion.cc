@@ -33,7 +33,7 @@ std::string hex8(uint32_t value) {
 }
 
 void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
-  for (const auto& keyword : xal::keyword::kTable) {
+  for (const auto& keyword : xal::keyword_table::kTable) {
     if ((keyword.value & 0xFC000000u) != keywordClass) continue;
     items->push_back(item(std::string(keyword.word), kKeywordItem, hex8(keyword.value), std::string(keyword.word), range));
   }
@@ -42,10 +42,10 @@ void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
 // The entries of the group's tables of that class, by keyword where one names them.
 void addDefined(const XalTableGroup& group, size_t self, uint32_t identifierClass, const Json& range, Json* items) {
   for (size_t m = 0; m < group.facts.size(); ++m) {
-    if (m == self || xal::kinds::recordKind(group.facts[m].kind) != identifierClass) continue;
+    if (m == self || xal::table_kind::recordKind(group.facts[m].kind) != identifierClass) continue;
     for (const XalEntryFact& entry : group.facts[m].entries) {
       if (entry.identifier == 0) continue;
-      const std::string_view keyword = xal::names::keywordOf(entry.identifier);
+      const std::string_view keyword = xal::identifier_name::keywordOf(entry.identifier);
       const std::string label = keyword.empty() ? std::to_string(entry.identifier) : std::string(keyword);
       const XalFieldFact& name = group.facts[m].fields[entry.firstField + (entry.fieldCount > 1 ? 1 : 0)];
       const std::string detail = group.texts[m].substr(name.start, std::min<size_t>(name.end - name.start, 80));
@@ -62,11 +62,11 @@ Json completion(XalServer* server, const Json& params) {
   const XalTableGroup& group = *spot.place.group;
   const XalTableFacts& facts = group.facts[spot.place.member];
   const std::string& text = spot.document->text;
-  const XalColumnRole role = xal::facts::roleAt(facts, text, spot.offset);
+  const XalColumnRole role = xal::table_facts::roleAt(facts, text, spot.offset);
   const size_t start = wordStart(text, spot.offset);
   const Json range = xal::workspace::rangeIn(*server, group, spot.place.member, start, spot.offset);
   Json items = Json::array();
-  const uint32_t keywordClass = xal::facts::keywordClassOf(facts.kind, role);
+  const uint32_t keywordClass = xal::table_facts::keywordClassOf(facts.kind, role);
   if (keywordClass != 0) addKeywords(keywordClass, range, &items);
   if (role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM) addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
   if (role == XAL_COLUMN_IDENTIFIER) {

@@ -94,19 +94,19 @@ void publishAll(XalServer* server) {
 }
 
 Json pullDiagnostics(XalServer* server, const Json& params) {
-  XalDocument* document = xal::documents::find(&server->documents, xal::json::text(params, {"textDocument", "uri"}));
+  XalDocument* document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
   if (document == nullptr) return {{"kind", "full"}, {"items", Json::array()}};
   const XalTablePlace place = xal::workspace::placeOf(server, *document);
   return {{"kind", "full"}, {"items", diagnosticsOf(*server, *place.group, place.member)}};
 }
 
 bool spotOf(XalServer* server, const Json& params, XalRequestSpot* spot) {
-  spot->document = xal::documents::find(&server->documents, xal::json::text(params, {"textDocument", "uri"}));
+  spot->document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
   if (spot->document == nullptr) return false;
   spot->place = xal::workspace::placeOf(server, *spot->document);
   XalTextPosition position;
-  position.line = xal::json::count(params, {"position", "line"});
-  position.character = xal::json::count(params, {"position", "character"});
+  position.line = xal::json_access::count(params, {"position", "line"});
+  position.character = xal::json_access::count(params, {"position", "character"});
   spot->offset = xal::positions::offsetOf(spot->document->text, spot->document->lines, position, server->utf8);
   return true;
 }

@@ -29,10 +29,10 @@ namespace xal::documents {
 XalTableKind kindOf(std::string_view languageId, std::string_view path);
 
 XalDocument* find(XalDocuments* documents, const std::string& uri);
-XalDocument* open(XalDocuments* documents, const xal::json::Json& item);
+XalDocument* open(XalDocuments* documents, const xal::json_access::Json& item);
 void close(XalDocuments* documents, const std::string& uri);
 
 // Applies one content change: a whole new text, or a range replaced.
-void change(XalDocument* document, const xal::json::Json& change, bool utf8);
+void change(XalDocument* document, const xal::json_access::Json& change, bool utf8);
 
 }  // namespace xal::documents

@@ -7,7 +7,7 @@
 
 namespace xal::features {
 
-using xal::json::Json;
+using xal::json_access::Json;
 
 Json hover(XalServer* server, const Json& params);
 Json completion(XalServer* server, const Json& params);

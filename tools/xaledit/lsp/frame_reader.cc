@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace xal::frame {
+namespace xal::frame_reader {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string framed(const std::string& body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-}  // namespace xal::frame
+}  // namespace xal::frame_reader

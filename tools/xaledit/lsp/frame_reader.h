@@ -25,7 +25,7 @@ struct XalFrameReader {
   size_t limit = kLargestMessage;
 };
 
-namespace xal::frame {
+namespace xal::frame_reader {
 
 void feed(XalFrameReader* reader, const char* bytes, size_t size);
 
@@ -35,4 +35,4 @@ XalFrameResult next(XalFrameReader* reader, std::string* body);
 // A body with its header, ready to write.
 std::string framed(const std::string& body);
 
-}  // namespace xal::frame
+}  // namespace xal::frame_reader

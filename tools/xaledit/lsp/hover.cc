@@ -24,12 +24,12 @@ bool isIdentifierRole(XalColumnRole role) {
 // "HELLO, sequence number 2 (talk)", "ALAQUA (character)", "0x04000001 (room)".
 std::string identifierWords(uint32_t value) {
   std::string words = "`" + hex8(value) + "`";
-  const XalNumberedName named = xal::names::numberedNameOf(value);
+  const XalNumberedName named = xal::identifier_name::numberedNameOf(value);
   if (!named.keyword.empty()) {
     words += ", " + std::string(named.keyword);
     if (named.sequence != 0 || (value & (KIND_TALK | KIND_CLUE)) != 0) words += " with sequence number " + std::to_string(named.sequence);
   }
-  return words + " (" + std::string(xal::names::classOf(value)) + ")";
+  return words + " (" + std::string(xal::identifier_name::classOf(value)) + ")";
 }
 
 std::string firstLineOf(const std::string& text, const XalEntryFact& entry) {
@@ -46,13 +46,13 @@ std::string numberWords(const std::string& fieldText) {
   if (first == std::string::npos) return {};
   const char c = fieldText[first];
   if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return {};
-  return "\n\nthe number " + std::to_string(xal::id::numberValue(fieldText.c_str())) + " as the compiler reads it";
+  return "\n\nthe number " + std::to_string(xal::identifier::numberValue(fieldText.c_str())) + " as the compiler reads it";
 }
 
 std::string hoverText(const XalTableGroup& group, size_t member, const XalFieldFact& field) {
   const std::string& text = group.texts[member];
   const XalTableKind kind = group.facts[member].kind;
-  std::string words = "**" + std::string(field.column) + "** of the " + std::string(xal::kinds::word(kind)) + " table";
+  std::string words = "**" + std::string(field.column) + "** of the " + std::string(xal::table_kind::word(kind)) + " table";
   const std::string fieldText = text.substr(field.start, field.end - field.start);
   if (isIdentifierRole(field.role)) {
     words += numberWords(fieldText) + "\n\nbecomes " + identifierWords(field.value);
@@ -63,7 +63,7 @@ std::string hoverText(const XalTableGroup& group, size_t member, const XalFieldF
                firstLineOf(group.texts[definer], group.facts[definer].entries[entry]) + "`";
     }
   } else if (field.role == XAL_COLUMN_SEQUENCE) {
-    words += "\n\nthe number " + std::to_string(xal::id::numberValue(fieldText.c_str())) +
+    words += "\n\nthe number " + std::to_string(xal::identifier::numberValue(fieldText.c_str())) +
              " as the compiler reads it; the identifier becomes " +
              identifierWords(group.facts[member].entries[field.entry].identifier);
   }
@@ -76,7 +76,7 @@ Json hover(XalServer* server, const Json& params) {
   XalRequestSpot spot;
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const XalFieldFact* field = xal::facts::fieldAt(group.facts[spot.place.member], spot.offset);
+  const XalFieldFact* field = xal::table_facts::fieldAt(group.facts[spot.place.member], spot.offset);
   if (field == nullptr) return nullptr;
   std::string words = hoverText(group, spot.place.member, *field);
   if (!server->markdown) {

@@ -16,8 +16,8 @@ bool isKeywordText(const std::string& text, const XalFieldFact& field) {
 
 bool within(XalTextPosition at, const Json& range) {
   if (!range.is_object()) return true;
-  const uint32_t first = xal::json::count(range, {"start", "line"});
-  const uint32_t last = xal::json::count(range, {"end", "line"}, UINT32_MAX);
+  const uint32_t first = xal::json_access::count(range, {"start", "line"});
+  const uint32_t last = xal::json_access::count(range, {"end", "line"}, UINT32_MAX);
   return at.line >= first && at.line <= last;
 }
 
@@ -29,7 +29,7 @@ Json inlayHints(XalServer* server, const Json& params) {
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
   const XalTableFacts& facts = group.facts[member];
-  const Json& range = xal::json::at(params, {"range"});
+  const Json& range = xal::json_access::at(params, {"range"});
   Json hints = Json::array();
   for (size_t i = 0; i < facts.fields.size(); ++i) {
     const XalFieldFact& field = facts.fields[i];

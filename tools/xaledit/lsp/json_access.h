@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace xal::json {
+namespace xal::json_access {
 
 using Json = nlohmann::json;
 
@@ -55,4 +55,4 @@ inline std::string dumped(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace xal::json
+}  // namespace xal::json_access

@@ -16,8 +16,8 @@ constexpr const char* kFooter =
     "Exit status: 0 after shutdown (then exit, or the end of input), 1 when the input ends or exit\n"
     "comes without a shutdown first, or the input is not framed by Content-Length headers.";
 
-long readStandardInput(void*, char* buffer, size_t size) { return xal::rawio::readInput(buffer, size); }
-bool writeStandardOutput(void*, const char* bytes, size_t size) { return xal::rawio::writeOutput(bytes, size); }
+long readStandardInput(void*, char* buffer, size_t size) { return xal::raw_stdio::readInput(buffer, size); }
+bool writeStandardOutput(void*, const char* bytes, size_t size) { return xal::raw_stdio::writeOutput(bytes, size); }
 
 }  // namespace
 
@@ -28,11 +28,11 @@ void addCommand(CLI::App* app, int* status) {
   sub->add_flag("--stdio", *stdio, "talk over standard input and output (the only way, accepted for editors that pass it)");
   sub->footer(kFooter);
   sub->callback([status, stdio] {
-    xal::rawio::useBinary();
+    xal::raw_stdio::useBinary();
     XalChannel channel;
     channel.read = readStandardInput;
     channel.write = writeStandardOutput;
-    *status = xal::loop::serve(channel);
+    *status = xal::message_loop::serve(channel);
   });
 }
 

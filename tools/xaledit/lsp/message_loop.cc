@@ -8,16 +8,16 @@
 #include "lsp/frame_reader.h"
 #include "lsp/server.h"
 
-namespace xal::loop {
+namespace xal::message_loop {
 
 namespace {
 
-using xal::json::Json;
+using xal::json_access::Json;
 
 bool flush(XalServer* server, const XalChannel& channel) {
   bool written = true;
   for (const Json& message : server->outgoing) {
-    const std::string bytes = xal::frame::framed(xal::json::dumped(message));
+    const std::string bytes = xal::frame_reader::framed(xal::json_access::dumped(message));
     written = written && channel.write(channel.context, bytes.data(), bytes.size());
   }
   server->outgoing.clear();
@@ -32,7 +32,7 @@ void frameError(XalServer* server, int code, const std::string& message) {
 bool takeFrames(XalFrameReader* reader, XalServer* server, std::vector<std::string>* bodies) {
   for (;;) {
     std::string body;
-    switch (xal::frame::next(reader, &body)) {
+    switch (xal::frame_reader::next(reader, &body)) {
       case XAL_FRAME_MESSAGE:
         bodies->push_back(std::move(body));
         break;
@@ -60,7 +60,7 @@ int serve(const XalChannel& channel) {
   for (;;) {
     const long got = channel.read(channel.context, buffer.data(), buffer.size());
     if (got <= 0) return xal::server::exitStatus(server);
-    xal::frame::feed(&reader, buffer.data(), static_cast<size_t>(got));
+    xal::frame_reader::feed(&reader, buffer.data(), static_cast<size_t>(got));
     std::vector<std::string> bodies;
     const bool framed = takeFrames(&reader, &server, &bodies);
     for (const std::string& body : bodies) {
@@ -78,4 +78,4 @@ int serve(const XalChannel& channel) {
   }
 }
 
-}  // namespace xal::loop
+}  // namespace xal::message_loop

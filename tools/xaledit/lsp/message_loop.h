@@ -11,10 +11,10 @@ struct XalChannel {
   bool (*write)(void* context, const char* bytes, size_t size) = nullptr;
 };
 
-namespace xal::loop {
+namespace xal::message_loop {
 
 // Serves until exit or the end of input; returns the exit status: 0 when a
 // shutdown came first, else 1.
 int serve(const XalChannel& channel);
 
-}  // namespace xal::loop
+}  // namespace xal::message_loop

@@ -17,7 +17,7 @@ Json locationOf(const XalServer& server, const XalTableGroup& group, size_t memb
 bool identifierAt(XalServer* server, const Json& params, XalRequestSpot* spot, uint32_t* identifier) {
   if (!spotOf(server, params, spot)) return false;
   const XalTableFacts& facts = spot->place.group->facts[spot->place.member];
-  const XalFieldFact* field = xal::facts::fieldAt(facts, spot->offset);
+  const XalFieldFact* field = xal::table_facts::fieldAt(facts, spot->offset);
   if (field == nullptr) return false;
   if (field->role == XAL_COLUMN_IDENTIFIER || field->role == XAL_COLUMN_SEQUENCE) {
     *identifier = facts.entries[field->entry].identifier;
@@ -48,13 +48,13 @@ Json references(XalServer* server, const Json& params) {
   uint32_t identifier = 0;
   if (!identifierAt(server, params, &spot, &identifier)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const bool withDeclaration = xal::json::flag(params, {"context", "includeDeclaration"});
+  const bool withDeclaration = xal::json_access::flag(params, {"context", "includeDeclaration"});
   Json locations = Json::array();
   for (size_t m = 0; m < group.facts.size(); ++m) {
     const XalTableFacts& facts = group.facts[m];
     for (const XalFieldFact& other : facts.fields) {
       const bool isDeclaration = other.role == XAL_COLUMN_IDENTIFIER && facts.entries[other.entry].identifier == identifier &&
-                                 xal::kinds::recordKind(facts.kind) == (identifier & 0xFC000000u);
+                                 xal::table_kind::recordKind(facts.kind) == (identifier & 0xFC000000u);
       if ((refersOnward(other.role) && other.value == identifier) || (withDeclaration && isDeclaration)) {
         locations.push_back(locationOf(*server, group, m, other));
       }

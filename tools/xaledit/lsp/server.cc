@@ -13,7 +13,7 @@ namespace xal::server {
 
 namespace {
 
-using xal::json::Json;
+using xal::json_access::Json;
 
 enum XalRpcError : int {
   XAL_RPC_PARSE_ERROR = -32700,
@@ -33,12 +33,12 @@ void fail(XalServer* server, const Json& id, int code, const std::string& messag
 }
 
 bool offered(const Json& capabilities, std::initializer_list<std::string_view> path) {
-  return !xal::json::at(capabilities, path).is_null();
+  return !xal::json_access::at(capabilities, path).is_null();
 }
 
 void readSettings(XalServer* server, const Json& settings) {
-  const Json& disabled = xal::json::at(settings, {"xaledit", "disabledWarnings"});
-  const Json& direct = disabled.is_array() ? disabled : xal::json::at(settings, {"disabledWarnings"});
+  const Json& disabled = xal::json_access::at(settings, {"xaledit", "disabledWarnings"});
+  const Json& direct = disabled.is_array() ? disabled : xal::json_access::at(settings, {"disabledWarnings"});
   if (!direct.is_array()) return;
   server->disabled.clear();
   for (const Json& name : direct) {
@@ -68,27 +68,27 @@ Json capabilitiesFor(const XalServer& server) {
 }
 
 void initialize(XalServer* server, const Json& id, const Json& params) {
-  const Json& capabilities = xal::json::at(params, {"capabilities"});
-  const Json& encodings = xal::json::at(capabilities, {"general", "positionEncodings"});
+  const Json& capabilities = xal::json_access::at(params, {"capabilities"});
+  const Json& encodings = xal::json_access::at(capabilities, {"general", "positionEncodings"});
   if (encodings.is_array()) {
     server->utf8 = std::find(encodings.begin(), encodings.end(), Json("utf-8")) != encodings.end();
   }
   server->pullsDiagnostics = offered(capabilities, {"textDocument", "diagnostic"});
-  server->refreshesDiagnostics = xal::json::flag(capabilities, {"workspace", "diagnostics", "refreshSupport"});
+  server->refreshesDiagnostics = xal::json_access::flag(capabilities, {"workspace", "diagnostics", "refreshSupport"});
   server->hierarchicalSymbols =
-      xal::json::flag(capabilities, {"textDocument", "documentSymbol", "hierarchicalDocumentSymbolSupport"});
-  const Json& formats = xal::json::at(capabilities, {"textDocument", "hover", "contentFormat"});
+      xal::json_access::flag(capabilities, {"textDocument", "documentSymbol", "hierarchicalDocumentSymbolSupport"});
+  const Json& formats = xal::json_access::at(capabilities, {"textDocument", "hover", "contentFormat"});
   server->markdown = formats.is_array() && std::find(formats.begin(), formats.end(), Json("markdown")) != formats.end();
-  const Json& folders = xal::json::at(params, {"workspaceFolders"});
+  const Json& folders = xal::json_access::at(params, {"workspaceFolders"});
   if (folders.is_array()) {
     for (const Json& folder : folders) {
-      const std::string path = xal::uri::toPath(xal::json::text(folder, {"uri"}));
+      const std::string path = xal::uri::toPath(xal::json_access::text(folder, {"uri"}));
       if (!path.empty()) server->workspaceFolders.push_back(path);
     }
-  } else if (const std::string root = xal::uri::toPath(xal::json::text(params, {"rootUri"})); !root.empty()) {
+  } else if (const std::string root = xal::uri::toPath(xal::json_access::text(params, {"rootUri"})); !root.empty()) {
     server->workspaceFolders.push_back(root);
   }
-  readSettings(server, xal::json::at(params, {"initializationOptions"}));
+  readSettings(server, xal::json_access::at(params, {"initializationOptions"}));
   server->phase = XAL_PHASE_RUNNING;
   respond(server, id, {{"capabilities", capabilitiesFor(*server)},
                        {"serverInfo", {{"name", "xaledit"}, {"version", XAL_VERSION}}}});
@@ -102,21 +102,21 @@ void changed(XalServer* server, const XalDocument& document) {
 }
 
 void didOpen(XalServer* server, const Json& params) {
-  XalDocument* document = xal::documents::open(&server->documents, xal::json::at(params, {"textDocument"}));
+  XalDocument* document = xal::documents::open(&server->documents, xal::json_access::at(params, {"textDocument"}));
   if (document != nullptr) changed(server, *document);
 }
 
 void didChange(XalServer* server, const Json& params) {
-  XalDocument* document = xal::documents::find(&server->documents, xal::json::text(params, {"textDocument", "uri"}));
-  const Json& changes = xal::json::at(params, {"contentChanges"});
+  XalDocument* document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
+  const Json& changes = xal::json_access::at(params, {"contentChanges"});
   if (document == nullptr || !changes.is_array()) return;
   for (const Json& change : changes) xal::documents::change(document, change, server->utf8);
-  document->version = xal::json::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
+  document->version = xal::json_access::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
   changed(server, *document);
 }
 
 void didClose(XalServer* server, const Json& params) {
-  const std::string uri = xal::json::text(params, {"textDocument", "uri"});
+  const std::string uri = xal::json_access::text(params, {"textDocument", "uri"});
   XalDocument* document = xal::documents::find(&server->documents, uri);
   if (document == nullptr) return;
   const std::string key = xal::workspace::groupKey(*document);
@@ -135,7 +135,7 @@ void didClose(XalServer* server, const Json& params) {
 void filesChanged(XalServer* server) { xal::features::publishAll(server); }
 
 void configurationChanged(XalServer* server, const Json& params) {
-  readSettings(server, xal::json::at(params, {"settings"}));
+  readSettings(server, xal::json_access::at(params, {"settings"}));
   filesChanged(server);
 }
 
@@ -160,7 +160,7 @@ constexpr XalRequestRoute kRequests[] = {
 };
 
 bool takeCancelled(XalServer* server, const Json& id) {
-  const std::string key = xal::json::dumped(id);
+  const std::string key = xal::json_access::dumped(id);
   const auto found = std::find(server->cancelled.begin(), server->cancelled.end(), key);
   if (found == server->cancelled.end()) return false;
   server->cancelled.erase(found);
@@ -210,9 +210,9 @@ void receive(XalServer* server, const std::string& body) {
   const Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) return fail(server, nullptr, XAL_RPC_PARSE_ERROR, "the message is not JSON");
   if (!message.is_object()) return fail(server, nullptr, XAL_RPC_INVALID_REQUEST, "a message must be a JSON object");
-  const Json& id = xal::json::at(message, {"id"});
-  const Json& method = xal::json::at(message, {"method"});
-  const Json& params = xal::json::at(message, {"params"});
+  const Json& id = xal::json_access::at(message, {"id"});
+  const Json& method = xal::json_access::at(message, {"method"});
+  const Json& params = xal::json_access::at(message, {"params"});
   const bool idValid = id.is_string() || id.is_number_integer();
   if (method.is_string()) {
     if (idValid) return request(server, id, method.get<std::string>(), params);
@@ -226,9 +226,9 @@ void receive(XalServer* server, const std::string& body) {
 }
 
 void noteCancelled(XalServer* server, const Json& message) {
-  if (xal::json::text(message, {"method"}) != "$/cancelRequest") return;
-  const Json& id = xal::json::at(message, {"params", "id"});
-  if (id.is_string() || id.is_number_integer()) server->cancelled.push_back(xal::json::dumped(id));
+  if (xal::json_access::text(message, {"method"}) != "$/cancelRequest") return;
+  const Json& id = xal::json_access::at(message, {"params", "id"});
+  if (id.is_string() || id.is_number_integer()) server->cancelled.push_back(xal::json_access::dumped(id));
 }
 
 int exitStatus(const XalServer& server) {

@@ -44,7 +44,7 @@ struct XalServer {
   std::map<std::string, std::vector<std::string>> disabledInFile;  // by URI
   std::map<std::string, XalTableGroup> groups;
   std::vector<std::string> cancelled;  // ids (as JSON text) of requests cancelled before they ran
-  std::vector<xal::json::Json> outgoing;  // messages to send, in order
+  std::vector<xal::json_access::Json> outgoing;  // messages to send, in order
   int64_t nextRequestId = 1;
 };
 
@@ -58,6 +58,6 @@ void receive(XalServer* server, const std::string& body);
 int exitStatus(const XalServer& server);
 
 // Takes a cancellation before its request runs.
-void noteCancelled(XalServer* server, const xal::json::Json& message);
+void noteCancelled(XalServer* server, const xal::json_access::Json& message);
 
 }  // namespace xal::server

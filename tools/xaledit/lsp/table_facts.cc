@@ -13,7 +13,7 @@
 #include "keyword_table.h"
 #include "table_registry.h"
 
-namespace xal::facts {
+namespace xal::table_facts {
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string bytesOfFile(const std::string& path) {
 
 uint32_t numberOf(std::string_view field) {
   const std::string copy(field);
-  return xal::id::numberValue(copy.c_str());
+  return xal::identifier::numberValue(copy.c_str());
 }
 
 XalColumnRole columnOf(XalFieldRole role) {
@@ -183,4 +183,4 @@ const XalFieldFact* fieldAt(const XalTableFacts& facts, size_t offset) {
   return offset <= field.end ? &field : nullptr;
 }
 
-}  // namespace xal::facts
+}  // namespace xal::table_facts

@@ -55,7 +55,7 @@ struct XalFactsTable {
   const std::string* text = nullptr;  // null: read the file at `path`
 };
 
-namespace xal::facts {
+namespace xal::table_facts {
 
 // Checks the tables together, as `xaledit check` does with the same names,
 // and indexes each; one result per table, in the order given.
@@ -73,4 +73,4 @@ XalColumnRole roleAt(const XalTableFacts& facts, std::string_view text, size_t o
 // The field at a byte offset (its range or the delimiter just after it), or null.
 const XalFieldFact* fieldAt(const XalTableFacts& facts, size_t offset);
 
-}  // namespace xal::facts
+}  // namespace xal::table_facts

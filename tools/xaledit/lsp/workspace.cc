@@ -38,7 +38,7 @@ void addFolder(const XalServer& server, const std::string& folder, bool onlyMiss
   for (fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    const XalTableKind kind = xal::kinds::fromFileName(name);
+    const XalTableKind kind = xal::table_kind::fromFileName(name);
     if (kind == XAL_TABLE_UNKNOWN || name.size() < 4 || name.substr(name.size() - 4) == ".dat") continue;
     const std::string path = folder + "/" + name;
     bool alreadyOpen = false;
@@ -83,7 +83,7 @@ void check(XalServer* server, XalTableGroup* group, const XalDocument& document)
     group->uris.push_back(member.uri);
     tables.push_back(XalFactsTable{member.path, member.kind, member.open != nullptr ? &member.open->text : nullptr});
   }
-  group->facts = xal::facts::checkTogether(tables, server->disabled);
+  group->facts = xal::table_facts::checkTogether(tables, server->disabled);
   group->lines.clear();
   for (size_t i = 0; i < members.size(); ++i) {
     group->texts.push_back(members[i].open != nullptr ? members[i].open->text : group->facts[i].text);
@@ -132,7 +132,7 @@ XalTextPosition positionIn(const XalServer& server, const XalTableGroup& group, 
   return xal::positions::positionOf(group.texts[member], group.lines[member], offset, server.utf8);
 }
 
-xal::json::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start, size_t end) {
+xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start, size_t end) {
   const XalTextPosition from = positionIn(server, group, member, start);
   const XalTextPosition to = positionIn(server, group, member, end);
   return {{"start", {{"line", from.line}, {"character", from.character}}},
@@ -143,7 +143,7 @@ bool findDefinition(const XalTableGroup& group, uint32_t identifier, size_t* mem
   const uint32_t kind = identifier & 0xFC000000u;
   if (identifier == 0) return false;
   for (size_t m = 0; m < group.facts.size(); ++m) {
-    if (xal::kinds::recordKind(group.facts[m].kind) != kind) continue;
+    if (xal::table_kind::recordKind(group.facts[m].kind) != kind) continue;
     const std::vector<XalEntryFact>& entries = group.facts[m].entries;
     for (size_t e = 0; e < entries.size(); ++e) {
       if (entries[e].identifier == identifier) {

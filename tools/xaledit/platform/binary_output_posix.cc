@@ -1,8 +1,8 @@
 // On Linux every stream is untranslated already.
 #include "platform/binary_output.h"
 
-namespace xal::binary {
+namespace xal::binary_output {
 
 void untranslated(std::FILE*) {}
 
-}  // namespace xal::binary
+}  // namespace xal::binary_output

@@ -4,11 +4,11 @@
 
 #include "platform/binary_output.h"
 
-namespace xal::binary {
+namespace xal::binary_output {
 
 void untranslated(std::FILE* stream) {
   std::fflush(stream);
   ::_setmode(::_fileno(stream), _O_BINARY);
 }
 
-}  // namespace xal::binary
+}  // namespace xal::binary_output

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace xal::rawio {
+namespace xal::raw_stdio {
 
 // Puts both in binary mode where the system translates line ends.
 void useBinary();
@@ -15,4 +15,4 @@ long readInput(char* buffer, size_t size);
 // Writes every byte; false when standard output is gone.
 bool writeOutput(const char* bytes, size_t size);
 
-}  // namespace xal::rawio
+}  // namespace xal::raw_stdio

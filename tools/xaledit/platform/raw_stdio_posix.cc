@@ -5,7 +5,7 @@
 
 #include "platform/raw_stdio.h"
 
-namespace xal::rawio {
+namespace xal::raw_stdio {
 
 void useBinary() {}  // POSIX streams never translate line ends
 
@@ -27,4 +27,4 @@ bool writeOutput(const char* bytes, size_t size) {
   return true;
 }
 
-}  // namespace xal::rawio
+}  // namespace xal::raw_stdio

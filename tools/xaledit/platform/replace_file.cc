@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace xal::replace {
+namespace xal::replace_file {
 
 namespace {
 
@@ -75,4 +75,4 @@ void sweepLeftovers(const std::string& path, std::vector<std::string>* removed, 
   }
 }
 
-}  // namespace xal::replace
+}  // namespace xal::replace_file

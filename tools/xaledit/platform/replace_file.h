@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace xal::replace {
+namespace xal::replace_file {
 
 // A new file beside `path`, created exclusively with the permissions a new
 // file gets, open for binary writing; its name goes to `temporary`. Null
@@ -30,10 +30,10 @@ void discard(const std::string& temporary);
 // runs (a build at the same time) are left and named in `kept`.
 void sweepLeftovers(const std::string& path, std::vector<std::string>* removed, std::vector<std::string>* kept);
 
-}  // namespace xal::replace
+}  // namespace xal::replace_file
 
 // What differs per system (replace_file_posix.cc, replace_file_win32.cc).
-namespace xal::replace::system {
+namespace xal::replace_file::system {
 
 size_t lastSeparator(const std::string& path);
 unsigned long processId();
@@ -42,4 +42,4 @@ bool processRuns(unsigned long id);
 // Opens `name` only when no file has it; null with errno EEXIST when one has.
 std::FILE* createExclusive(const std::string& name);
 
-}  // namespace xal::replace::system
+}  // namespace xal::replace_file::system

@@ -10,7 +10,7 @@
 
 #include "platform/replace_file.h"
 
-namespace xal::replace {
+namespace xal::replace_file {
 
 namespace system {
 
@@ -52,4 +52,4 @@ bool renameOver(const std::string& temporary, const std::string& path, std::stri
   return false;
 }
 
-}  // namespace xal::replace
+}  // namespace xal::replace_file

@@ -11,7 +11,7 @@
 
 #include "platform/replace_file.h"
 
-namespace xal::replace {
+namespace xal::replace_file {
 
 namespace system {
 
@@ -53,4 +53,4 @@ bool renameOver(const std::string& temporary, const std::string& path, std::stri
   return !failure;
 }
 
-}  // namespace xal::replace
+}  // namespace xal::replace_file

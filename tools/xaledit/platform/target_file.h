@@ -13,11 +13,11 @@ struct XalTargetFile {
   bool readOnly = false;  // no one may write to it: a designer who marks a record file so means to keep it
 };
 
-namespace xal::target {
+namespace xal::target_file {
 
 // Looks at `path`: true when nothing is there, or a regular file (or a link
 // to one) that is none of `sources`; false with the reason in `error`.
 bool inspect(const std::string& path, const std::vector<std::string>& sources, XalTargetFile* target,
              std::string* error);
 
-}  // namespace xal::target
+}  // namespace xal::target_file

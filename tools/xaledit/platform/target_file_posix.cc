@@ -9,7 +9,7 @@
 
 #include "platform/target_file.h"
 
-namespace xal::target {
+namespace xal::target_file {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool inspect(const std::string& path, const std::vector<std::string>& sources, X
   return true;
 }
 
-}  // namespace xal::target
+}  // namespace xal::target_file

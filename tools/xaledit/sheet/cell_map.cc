@@ -5,7 +5,7 @@
 
 #include "sheet/sheet.h"
 
-namespace xal::cells {
+namespace xal::cell_map {
 
 bool at(const XalCellMap& map, uint64_t offset, XalCellSpan* cell) {
   if (map.spans.empty()) return false;
@@ -22,4 +22,4 @@ std::string where(const XalCellMap& map, uint64_t offset) {
   return map.file + ":" + (map.sheet.empty() ? name : map.sheet + "!" + name);
 }
 
-}  // namespace xal::cells
+}  // namespace xal::cell_map

@@ -19,7 +19,7 @@ struct XalCellMap {
   std::vector<XalCellSpan> spans;  // in rising offsets
 };
 
-namespace xal::cells {
+namespace xal::cell_map {
 
 // The cell that holds byte `offset`; false for a map without spans.
 bool at(const XalCellMap& map, uint64_t offset, XalCellSpan* cell);
@@ -27,4 +27,4 @@ bool at(const XalCellMap& map, uint64_t offset, XalCellSpan* cell);
 // "workbook.ods:talk!E17" for an offset (the sheet left out for an export).
 std::string where(const XalCellMap& map, uint64_t offset);
 
-}  // namespace xal::cells
+}  // namespace xal::cell_map

@@ -6,7 +6,7 @@
 
 #include "sheet/text_encoding.h"
 
-namespace xal::csv {
+namespace xal::csv_reader {
 
 namespace {
 
@@ -87,7 +87,7 @@ char guessDelimiter(std::string_view text) {
 }
 
 XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std::string* error) {
-  const std::string text = xal::encoding::toUtf8(bytes, xal::encoding::detect(bytes));
+  const std::string text = xal::text_encoding::toUtf8(bytes, xal::text_encoding::detect(bytes));
   CsvCursor cursor{text};
   std::string field;
   while (cursor.at < text.size()) {
@@ -114,4 +114,4 @@ XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std
   return XAL_SHEET_OK;
 }
 
-}  // namespace xal::csv
+}  // namespace xal::csv_reader

@@ -89,14 +89,14 @@ int runExport(const ExportOptions& options) {
   std::vector<XalTableKind> kinds;
   int status = XAL_EXIT_OK;
   for (const std::string& path : options.tables) {
-    const XalTableKind kind = options.kind.empty() ? xal::kinds::fromFileName(path) : xal::kinds::fromWord(options.kind);
+    const XalTableKind kind = options.kind.empty() ? xal::table_kind::fromFileName(path) : xal::table_kind::fromWord(options.kind);
     if (kind == XAL_TABLE_UNKNOWN) {
       usage(path + ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
                    "commands.txt or deaths.txt, or give --kind");
       return XAL_EXIT_USAGE;
     }
     if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
-      usage(path + ": a second " + std::string(xal::kinds::word(kind)) + " table; a workbook holds one of each");
+      usage(path + ": a second " + std::string(xal::table_kind::word(kind)) + " table; a workbook holds one of each");
       return XAL_EXIT_USAGE;
     }
     kinds.push_back(kind);

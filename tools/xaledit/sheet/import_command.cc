@@ -36,7 +36,7 @@ int importFile(const std::string& input, const ImportOptions& options) {
     return XAL_EXIT_USAGE;
   }
   XalSheetSources sources;
-  readSources(input, xal::kinds::fromWord(options.kind), &sources);
+  readSources(input, xal::table_kind::fromWord(options.kind), &sources);
   printMessages(sources, "xaledit import", stderr);
   if (sources.result != XAL_SHEET_OK) return XAL_EXIT_USAGE;
   for (const XalSheetMessage& message : sources.messages) {
@@ -46,7 +46,7 @@ int importFile(const std::string& input, const ImportOptions& options) {
   int status = XAL_EXIT_OK;
   for (const XalSheetTable& table : sources.tables) {
     const std::string where = input + (table.cells.sheet.empty() ? "" : ":" + table.cells.sheet);
-    const std::string target = (std::filesystem::path(folder) / xal::kinds::sourceFileName(table.kind)).string();
+    const std::string target = (std::filesystem::path(folder) / xal::table_kind::sourceFileName(table.kind)).string();
     if (table.errors > 0) {
       std::fprintf(stderr, "xaledit import: %s: error: %u %s; %s not written\n", where.c_str(), table.errors,
                    table.errors == 1 ? "error" : "errors", target.c_str());

@@ -8,7 +8,7 @@
 
 #include "sheet/xml_reader.h"
 
-namespace xal::ods {
+namespace xal::ods_reader {
 
 namespace {
 
@@ -67,22 +67,22 @@ void startCell(OdsState* state, const char** attributes) {
   state->inCell = true;
   state->cell = OdsCell{};
   OdsCell& cell = state->cell;
-  cell.repeat = count(xal::xml::attribute(attributes, kTableNs, "number-columns-repeated"), 1);
-  cell.formula = xal::xml::attribute(attributes, kTableNs, "formula") != nullptr;
-  const char* type = xal::xml::attribute(attributes, kOfficeNs, "value-type");
-  const char* extType = xal::xml::attribute(attributes, kCalcExtNs, "value-type");
+  cell.repeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-columns-repeated"), 1);
+  cell.formula = xal::xml_reader::attribute(attributes, kTableNs, "formula") != nullptr;
+  const char* type = xal::xml_reader::attribute(attributes, kOfficeNs, "value-type");
+  const char* extType = xal::xml_reader::attribute(attributes, kCalcExtNs, "value-type");
   cell.valueTyped = type != nullptr;
   if (extType != nullptr && std::string_view(extType) == "error") {
     cell.type = XAL_CELL_ERROR;
   } else if (type != nullptr && isNumberType(type)) {
-    const char* value = xal::xml::attribute(attributes, kOfficeNs, "value");
+    const char* value = xal::xml_reader::attribute(attributes, kOfficeNs, "value");
     if (value != nullptr) {
       cell.type = XAL_CELL_NUMBER;
       cell.value = value;
       cell.hasValue = true;
     }
   } else if (type != nullptr && std::string_view(type) == "string") {
-    if (const char* value = xal::xml::attribute(attributes, kOfficeNs, "string-value"); value != nullptr) {
+    if (const char* value = xal::xml_reader::attribute(attributes, kOfficeNs, "string-value"); value != nullptr) {
       cell.value = value;
       cell.hasValue = true;
     }
@@ -158,7 +158,7 @@ void startText(OdsState* state, XalXmlName name, const char** attributes) {
     ++state->paragraphDepth;
     state->collapsible = false;
   } else if (name.local == "s") {
-    shown.append(count(xal::xml::attribute(attributes, kTextNs, "c"), 1), ' ');
+    shown.append(count(xal::xml_reader::attribute(attributes, kTextNs, "c"), 1), ' ');
     state->collapsible = false;
   } else if (name.local == "tab") {
     shown.push_back('\t');
@@ -177,14 +177,14 @@ void onStart(void* context, XalXmlName name, const char** attributes) {
   }
   if (name.space == kTableNs && name.local == "table") {
     if (state->tableDepth++ > 0) return;
-    const char* title = xal::xml::attribute(attributes, kTableNs, "name");
+    const char* title = xal::xml_reader::attribute(attributes, kTableNs, "name");
     state->workbook->sheets.push_back(XalSheet{title != nullptr ? title : "", {}});
     state->inTable = true;
     state->row = 0;
   } else if (!state->inTable || state->tableDepth > 1) {
     return;
   } else if (name.space == kTableNs && name.local == "table-row") {
-    state->rowRepeat = count(xal::xml::attribute(attributes, kTableNs, "number-rows-repeated"), 1);
+    state->rowRepeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-rows-repeated"), 1);
     state->rowFirstCell = state->workbook->sheets.back().cells.size();
     state->column = 0;
   } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
@@ -230,31 +230,31 @@ XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std:
   OdsState state;
   state.workbook = workbook;
   XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
-  const XalSheetResult result = xal::xml::parse(content, listener, error);
+  const XalSheetResult result = xal::xml_reader::parse(content, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
   return result;
 }
 
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
   std::string manifest;
-  if (const XalZipEntry* entry = xal::zip::find(archive, "META-INF/manifest.xml"); entry != nullptr) {
-    if (xal::zip::extract(archive, *entry, xal::sheet::kMaxPartBytes, &manifest, error) == XAL_SHEET_OK &&
+  if (const XalZipEntry* entry = xal::zip_archive::find(archive, "META-INF/manifest.xml"); entry != nullptr) {
+    if (xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, &manifest, error) == XAL_SHEET_OK &&
         manifest.find("encryption-data") != std::string::npos) {
       *error = "it is encrypted (saved with a password): save it again without one";
       return XAL_SHEET_ENCRYPTED;
     }
   }
-  const XalZipEntry* content = xal::zip::find(archive, "content.xml");
+  const XalZipEntry* content = xal::zip_archive::find(archive, "content.xml");
   if (content == nullptr) {
     *error = "it has no content.xml, so it is no OpenDocument spreadsheet";
     return XAL_SHEET_CORRUPT;
   }
   std::string xml;
-  if (const XalSheetResult result = xal::zip::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
+  if (const XalSheetResult result = xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
       result != XAL_SHEET_OK) {
     return result;
   }
   return readContent(xml, workbook, error);
 }
 
-}  // namespace xal::ods
+}  // namespace xal::ods_reader

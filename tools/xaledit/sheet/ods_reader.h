@@ -8,7 +8,7 @@
 #include "sheet/sheet.h"
 #include "sheet/zip_archive.h"
 
-namespace xal::ods {
+namespace xal::ods_reader {
 
 // Reads the sheets of an opened .ods archive into `workbook`.
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error);
@@ -16,4 +16,4 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
 // The sheets of a content.xml alone (the fuzz target's way in).
 XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std::string* error);
 
-}  // namespace xal::ods
+}  // namespace xal::ods_reader

@@ -20,7 +20,7 @@ const char* levelWord(XalLevel level) {
 
 void printOne(FILE* out, const XalCellMap& cells, uint64_t spot, XalLevel level, std::string_view name,
               const std::string& message, const std::string& hint, bool json) {
-  const std::string where = xal::cells::where(cells, spot);
+  const std::string where = xal::cell_map::where(cells, spot);
   if (json) {
     const std::string cell = where.size() > cells.file.size() ? where.substr(cells.file.size() + 1) : std::string();
     std::fprintf(out, "{\"file\":%s,\"cell\":%s,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s}\n",

@@ -19,7 +19,7 @@ XalTableKind kindOf(const XalSheetSources& sources, const XalWorkbook& workbook,
                     XalTableKind given) {
   if (given != XAL_TABLE_UNKNOWN && workbook.sheets.size() == 1) return given;
   const bool isExport = sheet.name.empty();  // a CSV or TSV file: its name tells the kind
-  return xal::columns::kindOfSheet(isExport ? baseName(sources.file) : sheet.name);
+  return xal::table_columns::kindOfSheet(isExport ? baseName(sources.file) : sheet.name);
 }
 
 void fileMessage(XalSheetSources* sources, XalSheetLevel level, std::string text) {
@@ -54,7 +54,7 @@ void readSources(const std::string& path, XalTableKind kind, XalSheetSources* so
     for (const XalSheetTable& table : sources->tables) twice = twice || table.kind == sheetKind;
     if (twice) {
       fileMessage(sources, XAL_SHEET_ERROR,
-                  "sheet '" + sheet.name + "' is a second " + std::string(xal::kinds::word(sheetKind)) +
+                  "sheet '" + sheet.name + "' is a second " + std::string(xal::table_kind::word(sheetKind)) +
                       " table; only one sheet can hold each table");
       continue;
     }

@@ -66,7 +66,7 @@ uint32_t columnCount(const std::vector<SheetRow>& rows) {
 bool isHeader(const SheetRow& row, const std::vector<XalSheetField>& fields) {
   size_t named = 0;
   for (const XalCell* cell : row.cells) {
-    if (cell->type == XAL_CELL_TEXT && xal::columns::fieldNamed(fields, cell->text) != kUnmapped) ++named;
+    if (cell->type == XAL_CELL_TEXT && xal::table_columns::fieldNamed(fields, cell->text) != kUnmapped) ++named;
   }
   return named > 0 && named * 2 >= row.cells.size();
 }
@@ -86,7 +86,7 @@ void noteLeftOut(Conversion* conversion, const std::vector<uint32_t>& columns, u
   const bool one = columns.size() == 1;
   say(conversion, XAL_SHEET_NOTE, row, columns.front(),
       std::string(one ? "column " : "columns ") + columnList(columns) + (one ? " is" : " are") + " not part of the " +
-          std::string(xal::kinds::word(conversion->table->kind)) + " table and " + (one ? "is" : "are") +
+          std::string(xal::table_kind::word(conversion->table->kind)) + " table and " + (one ? "is" : "are") +
           " left out");
 }
 
@@ -99,7 +99,7 @@ ColumnMap mapByHeader(Conversion* conversion, const SheetRow& header, uint32_t c
   std::vector<uint32_t> leftOut;
   for (const XalCell* cell : header.cells) {
     const size_t field =
-        cell->type == XAL_CELL_TEXT ? xal::columns::fieldNamed(conversion->fields, cell->text) : kUnmapped;
+        cell->type == XAL_CELL_TEXT ? xal::table_columns::fieldNamed(conversion->fields, cell->text) : kUnmapped;
     if (field == kUnmapped) {
       leftOut.push_back(cell->column);
     } else if (map.columnOf[field] != UINT32_MAX) {
@@ -265,7 +265,7 @@ void appendRow(Conversion* conversion, const SheetRow& row, const ColumnMap& map
   for (size_t i = 0; i < conversion->fields.size(); ++i) {
     const XalSheetField& field = conversion->fields[i];
     const uint32_t column = map.columnOf[i] == UINT32_MAX ? row.cells.front()->column : map.columnOf[i];
-    if (field.shape == XAL_FIELD_SEQUENCE && xal::id::numberValue(identifier.c_str()) != 0) {
+    if (field.shape == XAL_FIELD_SEQUENCE && xal::identifier::numberValue(identifier.c_str()) != 0) {
       if (!texts[i].empty()) {  // the compiler would take it for the next field
         say(conversion, XAL_SHEET_ERROR, row.row, column,
             "a sequence number beside the numeric identifier " + identifier +
@@ -318,7 +318,7 @@ void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, 
   table->kind = kind;
   table->cells.file = file;
   table->cells.sheet = sheet.name;
-  Conversion conversion{xal::columns::of(kind), table};
+  Conversion conversion{xal::table_columns::of(kind), table};
   const std::vector<SheetRow> rows = rowsOf(sheet);
   const uint32_t columns = columnCount(rows);
   const bool header = !rows.empty() && isHeader(rows.front(), conversion.fields);

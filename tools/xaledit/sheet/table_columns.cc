@@ -4,7 +4,7 @@
 
 #include "table_registry.h"
 
-namespace xal::columns {
+namespace xal::table_columns {
 
 namespace {
 
@@ -101,7 +101,7 @@ XalTableKind kindOfSheet(std::string_view name) {
   std::string word = key(name);
   if (word.ends_with("txt")) word.resize(word.size() - 3);  // "talk.txt", "Clues.TXT"
   if (word.ends_with("s")) word.pop_back();
-  return xal::kinds::fromWord(word);
+  return xal::table_kind::fromWord(word);
 }
 
-}  // namespace xal::columns
+}  // namespace xal::table_columns

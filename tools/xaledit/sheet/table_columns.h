@@ -28,7 +28,7 @@ struct XalSheetField {
   size_t longest;             // bytes its buffer holds without the NUL (a list: each item's)
 };
 
-namespace xal::columns {
+namespace xal::table_columns {
 
 // The columns of `kind`, in the order of its source lines.
 std::vector<XalSheetField> of(XalTableKind kind);
@@ -44,4 +44,4 @@ size_t fieldNamed(const std::vector<XalSheetField>& fields, std::string_view hea
 // or the source table's name, singular or plural, letter case aside.
 XalTableKind kindOfSheet(std::string_view name);
 
-}  // namespace xal::columns
+}  // namespace xal::table_columns

@@ -44,7 +44,7 @@ bool listUpTo(TableCursor* cursor, char endCharacter, std::string* list) {
 bool readField(TableCursor* cursor, const XalSheetField& field, const std::string& identifier, std::string* text) {
   switch (field.shape) {
     case XAL_FIELD_SEQUENCE:
-      if (xal::id::numberValue(identifier.c_str()) != 0) {
+      if (xal::identifier::numberValue(identifier.c_str()) != 0) {
         text->clear();
         return true;
       }
@@ -96,10 +96,10 @@ std::string asCompilerReads(std::string_view bytes) {
 }
 
 bool tableToSheet(std::string_view bytes, XalTableKind kind, XalSheet* sheet, std::string* error) {
-  const std::vector<XalSheetField> fields = xal::columns::of(kind);
+  const std::vector<XalSheetField> fields = xal::table_columns::of(kind);
   const std::string text = asCompilerReads(bytes);
   *sheet = XalSheet{};
-  sheet->name = std::string(xal::kinds::sourceFileName(kind).substr(0, xal::kinds::sourceFileName(kind).size() - 4));
+  sheet->name = std::string(xal::table_kind::sourceFileName(kind).substr(0, xal::table_kind::sourceFileName(kind).size() - 4));
   std::vector<std::string> texts;
   for (const XalSheetField& field : fields) texts.emplace_back(field.name);
   keepRow(sheet, 0, texts);

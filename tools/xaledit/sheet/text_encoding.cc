@@ -5,7 +5,7 @@
 
 #include "common/utf8.h"
 
-namespace xal::encoding {
+namespace xal::text_encoding {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::string_view name(XalEncoding encoding) {
   return "UTF-8";
 }
 
-}  // namespace xal::encoding
+}  // namespace xal::text_encoding

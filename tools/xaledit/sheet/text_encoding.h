@@ -12,7 +12,7 @@ enum XalEncoding : unsigned char {
   XAL_ENCODING_WINDOWS1252,
 };
 
-namespace xal::encoding {
+namespace xal::text_encoding {
 
 // The encoding of an export: a byte order mark decides, then NUL bytes beside
 // ASCII (UTF-16 without a mark), then whether the bytes are valid UTF-8;
@@ -28,4 +28,4 @@ std::string_view name(XalEncoding encoding);  // "UTF-8", "UTF-16LE" ...
 // The code point appended to `out` as UTF-8.
 void appendUtf8(std::string* out, char32_t codePoint);
 
-}  // namespace xal::encoding
+}  // namespace xal::text_encoding

@@ -11,17 +11,17 @@ namespace xal::sheet {
 
 bool writeWhole(const std::string& path, std::string_view bytes, std::string* error) {
   std::string temporary;
-  std::FILE* stream = xal::replace::createBeside(path, &temporary, error);
+  std::FILE* stream = xal::replace_file::createBeside(path, &temporary, error);
   if (stream == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
   if (!ok) *error = std::strerror(errno);
-  ok = ok && xal::replace::settle(stream, false, 0, error);
+  ok = ok && xal::replace_file::settle(stream, false, 0, error);
   if (std::fclose(stream) != 0 && ok) {
     *error = std::strerror(errno);
     ok = false;
   }
-  ok = ok && xal::replace::renameOver(temporary, path, error);
-  if (!ok) xal::replace::discard(temporary);
+  ok = ok && xal::replace_file::renameOver(temporary, path, error);
+  if (!ok) xal::replace_file::discard(temporary);
   return ok;
 }
 

@@ -227,7 +227,7 @@ bool writeWorkbook(const std::vector<XalSheet>& sheets, XalSheetFileType type, s
   }
   findFaults(sheets, type, faults);
   if (!faults->empty()) return false;
-  return xal::zip::write(type == XAL_SHEET_FILE_ODS ? odsParts(sheets) : xlsxParts(sheets), out);
+  return xal::zip_archive::write(type == XAL_SHEET_FILE_ODS ? odsParts(sheets) : xlsxParts(sheets), out);
 }
 
 }  // namespace xal::sheet

@@ -7,7 +7,7 @@
 #include "sheet/text_encoding.h"
 #include "sheet/xml_reader.h"
 
-namespace xal::xlsx {
+namespace xal::xlsx_reader {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string unescape(std::string_view text) {
     unsigned code = 0;
     if (text[at] == '_' && at + 6 < text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
         std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6) {
-      xal::encoding::appendUtf8(&out, code);
+      xal::text_encoding::appendUtf8(&out, code);
       at += 6;
       continue;
     }
@@ -124,10 +124,10 @@ void startSheetCell(SheetState* state, const char** attributes) {
   state->hasValue = false;
   state->value.clear();
   state->inlineText = TextCollector{};
-  const char* type = xal::xml::attribute(attributes, {}, "t");
+  const char* type = xal::xml_reader::attribute(attributes, {}, "t");
   state->type = type != nullptr ? type : "n";
   uint32_t row = state->row, column = state->column;
-  if (const char* reference = xal::xml::attribute(attributes, {}, "r"); reference != nullptr) {
+  if (const char* reference = xal::xml_reader::attribute(attributes, {}, "r"); reference != nullptr) {
     if (!parseReference(reference, &row, &column) || row != state->row) {
       state->stop = XAL_SHEET_CORRUPT;
       state->error = std::string("a cell names itself '") + reference + "', which is no cell of its row";
@@ -189,7 +189,7 @@ void sheetStart(void* context, XalXmlName name, const char** attributes) {
   if (name.local == "row") {
     uint32_t row = state->seenRow ? state->row + 1 : 0;
     state->seenRow = true;
-    if (const char* number = xal::xml::attribute(attributes, {}, "r"); number != nullptr) {
+    if (const char* number = xal::xml_reader::attribute(attributes, {}, "r"); number != nullptr) {
       const char* end = number + std::char_traits<char>::length(number);
       const auto [stop, status] = std::from_chars(number, end, row);
       if (status != std::errc() || stop != end || row == 0 || row > xal::sheet::kMaxRows) {
@@ -246,12 +246,12 @@ struct WorkbookState {
 void workbookStart(void* context, XalXmlName name, const char** attributes) {
   auto* state = static_cast<WorkbookState*>(context);
   if (name.space == kMainNs && name.local == "sheet") {
-    const char* title = xal::xml::attribute(attributes, {}, "name");
-    const char* id = xal::xml::attribute(attributes, kRelationNs, "id");
+    const char* title = xal::xml_reader::attribute(attributes, {}, "name");
+    const char* id = xal::xml_reader::attribute(attributes, kRelationNs, "id");
     state->sheets.push_back(SheetEntry{title != nullptr ? title : "", id != nullptr ? id : ""});
   } else if (name.space == kPackageRelationNs && name.local == "Relationship") {
-    const char* id = xal::xml::attribute(attributes, {}, "Id");
-    const char* target = xal::xml::attribute(attributes, {}, "Target");
+    const char* id = xal::xml_reader::attribute(attributes, {}, "Id");
+    const char* target = xal::xml_reader::attribute(attributes, {}, "Target");
     if (id != nullptr && target != nullptr) state->targets.emplace_back(id, target);
   }
 }
@@ -264,14 +264,14 @@ std::string partName(std::string_view target) {
 
 XalSheetResult readPart(const XalZipArchive& archive, std::string_view name, bool required, std::string* xml,
                         std::string* error) {
-  const XalZipEntry* entry = xal::zip::find(archive, name);
+  const XalZipEntry* entry = xal::zip_archive::find(archive, name);
   if (entry == nullptr) {
     xml->clear();
     if (!required) return XAL_SHEET_OK;
     *error = "it has no part " + std::string(name) + ", so it is no Excel workbook";
     return XAL_SHEET_CORRUPT;
   }
-  return xal::zip::extract(archive, *entry, xal::sheet::kMaxPartBytes, xml, error);
+  return xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, xml, error);
 }
 
 XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::string>* strings, std::string* error) {
@@ -283,7 +283,7 @@ XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::
   SharedState state;
   state.strings = strings;
   XalXmlListener listener{&state, sharedStart, sharedEnd, sharedText, &state.stop};
-  const XalSheetResult result = xal::xml::parse(xml, listener, error);
+  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
   if (state.stop != XAL_SHEET_OK) *error = "it has more shared strings than cells a workbook may hold";
   return result;
 }
@@ -293,7 +293,7 @@ XalSheetResult readWorkbookParts(const XalZipArchive& archive, WorkbookState* st
   std::string xml;
   for (const std::string_view part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels"}) {
     if (const XalSheetResult result = readPart(archive, part, true, &xml, error); result != XAL_SHEET_OK) return result;
-    if (const XalSheetResult result = xal::xml::parse(xml, listener, error); result != XAL_SHEET_OK) return result;
+    if (const XalSheetResult result = xal::xml_reader::parse(xml, listener, error); result != XAL_SHEET_OK) return result;
   }
   return XAL_SHEET_OK;
 }
@@ -315,7 +315,7 @@ XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std
   state.shared = &sharedStrings;
   state.cells = *cellsSoFar;
   XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
-  const XalSheetResult result = xal::xml::parse(xml, listener, error);
+  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + sheet->name + ": " + state.error;
   *cellsSoFar = state.cells;
   return result;
@@ -345,4 +345,4 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
   return XAL_SHEET_OK;
 }
 
-}  // namespace xal::xlsx
+}  // namespace xal::xlsx_reader

@@ -10,7 +10,7 @@
 #include "sheet/sheet.h"
 #include "sheet/zip_archive.h"
 
-namespace xal::xlsx {
+namespace xal::xlsx_reader {
 
 // True when `bytes` is an OLE compound file: what Excel makes of a workbook
 // saved with a password (and of an old .xls).
@@ -27,4 +27,4 @@ XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string
 XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
                                      XalSheet* sheet, uint64_t* cellsSoFar, std::string* error);
 
-}  // namespace xal::xlsx
+}  // namespace xal::xlsx_reader

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace xal::xml {
+namespace xal::xml_reader {
 
 namespace {
 
@@ -91,4 +91,4 @@ const char* attribute(const char** attributes, std::string_view space, std::stri
   return nullptr;
 }
 
-}  // namespace xal::xml
+}  // namespace xal::xml_reader

@@ -23,7 +23,7 @@ struct XalXmlListener {
   XalSheetResult* stop = nullptr;
 };
 
-namespace xal::xml {
+namespace xal::xml_reader {
 
 // Parses `document`; XAL_SHEET_CORRUPT with the parser's reason in `error`
 // when it is not well-formed, or the listener's own stop result.
@@ -32,4 +32,4 @@ XalSheetResult parse(std::string_view document, const XalXmlListener& listener, 
 // The value of the attribute whose namespace and local name are given, or null.
 const char* attribute(const char** attributes, std::string_view space, std::string_view local);
 
-}  // namespace xal::xml
+}  // namespace xal::xml_reader

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace xal::zip {
+namespace xal::zip_archive {
 
 namespace {
 
@@ -255,4 +255,4 @@ bool write(const std::vector<XalZipPart>& parts, std::string* out) {
   return true;
 }
 
-}  // namespace xal::zip
+}  // namespace xal::zip_archive

@@ -33,7 +33,7 @@ struct XalZipPart {
   bool stored = false;
 };
 
-namespace xal::zip {
+namespace xal::zip_archive {
 
 // True when `bytes` starts as a zip file does.
 bool looksLikeZip(std::string_view bytes);
@@ -52,4 +52,4 @@ XalSheetResult extract(const XalZipArchive& archive, const XalZipEntry& entry, u
 // A zip file of `parts`, in their order.
 bool write(const std::vector<XalZipPart>& parts, std::string* out);
 
-}  // namespace xal::zip
+}  // namespace xal::zip_archive
