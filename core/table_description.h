@@ -53,6 +53,7 @@ struct XalRecordPart {
   XalPartKind kind;
   std::string_view name;  // "identifier", "second word", "description"
   int field;              // index of the field it comes from; -1: none (written as 0)
+  std::string_view jsonKey = {};  // its key in decode's JSON: "firstReference", "attachedTo"
 };
 
 struct XalTableDescription {
@@ -66,3 +67,21 @@ struct XalTableDescription {
   std::span<const XalRecordPart> parts;         // in the order they are written
   bool echoes = false;          // the compiler prints every record (the character table)
 };
+
+// The entry's identifier takes a sequence number after a keyword (talk, clue).
+constexpr bool numbersItsKeywords(const XalTableDescription& table) {
+  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_NUMBERED_IDENTIFIER;
+}
+
+// The entry is identified by a death's number rather than a word.
+constexpr bool identifiedByDeathNumber(const XalTableDescription& table) {
+  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_DEATH_NUMBER;
+}
+
+// The record ends in a list of words closed by a zero word (a character's locations).
+constexpr bool endsInList(const XalTableDescription& table) {
+  for (const XalRecordPart& part : table.parts) {
+    if (part.kind == XAL_PART_LIST) return true;
+  }
+  return false;
+}

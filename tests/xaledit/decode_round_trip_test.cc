@@ -10,6 +10,7 @@
 
 #include "decode_test_support.h"
 #include "keyword_table.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(DecodeRoundTrip, EveryGoldenSource) {
 
 TEST(DecodeRoundTrip, EveryExampleTable) {
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
     SCOPED_TRACE(path);
     const std::string source = xaltest::readFile(path);
@@ -192,7 +193,7 @@ TEST_P(DecodeRoundTripOf, GeneratedSources) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::table_kind::kAll),
+INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::registry::kinds()),
                          [](const ::testing::TestParamInfo<XalTableKind>& param) {
                            return std::string(xal::table_kind::word(param.param));
                          });

@@ -13,6 +13,7 @@
 
 #include "support/process.h"
 #include "table_kind.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::string generatedTable(XalTableKind kind, unsigned lines) {
 TEST(FixCommand, ACleanTableIsNeverWritten) {
   xaltest::TempDir dir;
   std::vector<std::string> tables;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string example(xal::table_kind::sourceFileName(kind));
     std::filesystem::copy_file(std::string(XAL_EXAMPLES_DIR) + "/" + example, dir.file(example));
     const std::string generated = "generated_" + example;

@@ -20,7 +20,7 @@ inline constexpr XalFieldDescription kClueFields[] = {
 
 inline constexpr XalRecordPart kClueParts[] = {
     {XAL_PART_WORD, "identifier", 0},
-    {XAL_PART_FIRST_OF_LIST, "attached-to word", 2},
+    {XAL_PART_FIRST_OF_LIST, "attached-to word", 2, "attachedTo"},
     {XAL_PART_TEXT, "details", 3},
 };
 

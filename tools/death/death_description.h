@@ -17,7 +17,7 @@ inline constexpr XalFieldDescription kDeathFields[] = {
 
 inline constexpr XalRecordPart kDeathParts[] = {
     {XAL_PART_WORD, "identifier", 0},
-    {XAL_PART_WORD, "second word", -1},
+    {XAL_PART_WORD, "second word", -1, "secondWord"},
     {XAL_PART_TEXT, "description", 1},
 };
 

@@ -86,6 +86,12 @@ std::string_view baseName(std::string_view path) {
 
 std::span<const XalRegisteredTable> all() { return kTables; }
 
+std::vector<XalTableKind> kinds() {
+  std::vector<XalTableKind> listed;
+  for (const XalRegisteredTable& table : kTables) listed.push_back(table.description->kind);
+  return listed;
+}
+
 const XalRegisteredTable* ofKind(XalTableKind kind) {
   for (const XalRegisteredTable& table : kTables) {
     if (table.description->kind == kind) return &table;

@@ -37,6 +37,9 @@ namespace xal::registry {
 // The five, in the order the tables are listed everywhere: character, talk, clue, command, death.
 std::span<const XalRegisteredTable> all();
 
+// Their kinds, in that order.
+std::vector<XalTableKind> kinds();
+
 // The table of that kind, word ("talk"), class bits (KIND_TALK) or file
 // name (a source name such as "talk.txt" or the default record file's,
 // letter case and folders aside); null when there is none.

@@ -21,8 +21,8 @@ inline constexpr XalFieldDescription kTalkFields[] = {
 
 inline constexpr XalRecordPart kTalkParts[] = {
     {XAL_PART_WORD, "identifier", 0},
-    {XAL_PART_WORD, "first reference", 2},
-    {XAL_PART_WORD, "second reference", 3},
+    {XAL_PART_WORD, "first reference", 2, "firstReference"},
+    {XAL_PART_WORD, "second reference", 3, "secondReference"},
     {XAL_PART_TEXT, "details", 4},
 };
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "sheet/sheet_inputs.h"
+#include "table_registry.h"
 
 namespace xal::build {
 
@@ -75,7 +76,7 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
     }
     found += tables->size() - before;
   }
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::vector<std::string> sources = tablesIn(folder, kind);
     if (sources.empty()) continue;
     if (sources.size() > 1) {
