@@ -52,4 +52,10 @@ const XalRegisteredTable* ofFileName(std::string_view path);
 std::vector<std::string> words();
 std::string wordsJoined(std::string_view between = "|");
 
+// Each table's first source name, or its default record file's, in words:
+// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt", with
+// `last` before the last one.
+std::string sourceNamesInWords(std::string_view last = " or ", std::string_view between = ", ");
+std::string recordNamesInWords(std::string_view last = " or ", std::string_view between = ", ");
+
 }  // namespace xal::registry
