@@ -38,6 +38,7 @@ struct XalFieldDescription {
   char delimiter;      // the byte that ends it; for a list, the one after its last comma
   size_t buffer;       // bytes its reader holds, the NUL included (a list: each item's)
   std::string_view name;  // as a designer reads it: "first reference", "locations"
+  std::string_view headerWords = {};  // other words a sheet's header row names it by, blank-separated, in key form
   bool onlyAfterKeyword = false;  // read only when the field before it was a keyword
 };
 
