@@ -14,12 +14,11 @@
 #include "support/process.h"
 #include "table_kind.h"
 #include "table_registry.h"
+#include "support/xaledit.h"
 
 namespace {
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 // A time long past, so that a rewrite shows in the modification time.
 void ageFile(const std::string& path) {

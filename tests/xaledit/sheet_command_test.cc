@@ -14,14 +14,13 @@
 #include "support/process.h"
 #include "table_kind.h"
 #include "table_registry.h"
+#include "support/xaledit.h"
 
 namespace {
 
 const std::string kFixtures = std::string(XAL_XALEDIT_FIXTURES) + "/sheet";
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 std::string example(XalTableKind kind) {
   return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
