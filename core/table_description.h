@@ -38,6 +38,7 @@ struct XalFieldDescription {
   char delimiter;      // the byte that ends it; for a list, the one after its last comma
   size_t buffer;       // bytes its reader holds, the NUL included (a list: each item's)
   std::string_view name;  // as a designer reads it: "first reference", "locations"
+  std::string_view headerWords = {};  // other words a sheet's header row names it by, blank-separated, in key form
   bool onlyAfterKeyword = false;  // read only when the field before it was a keyword
 };
 
@@ -53,6 +54,7 @@ struct XalRecordPart {
   XalPartKind kind;
   std::string_view name;  // "identifier", "second word", "description"
   int field;              // index of the field it comes from; -1: none (written as 0)
+  std::string_view jsonKey = {};  // its key in decode's JSON: "firstReference", "attachedTo"
 };
 
 struct XalTableDescription {
@@ -66,3 +68,21 @@ struct XalTableDescription {
   std::span<const XalRecordPart> parts;         // in the order they are written
   bool echoes = false;          // the compiler prints every record (the character table)
 };
+
+// The entry's identifier takes a sequence number after a keyword (talk, clue).
+constexpr bool numbersItsKeywords(const XalTableDescription& table) {
+  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_NUMBERED_IDENTIFIER;
+}
+
+// The entry is identified by a death's number rather than a word.
+constexpr bool identifiedByDeathNumber(const XalTableDescription& table) {
+  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_DEATH_NUMBER;
+}
+
+// The record ends in a list of words closed by a zero word (a character's locations).
+constexpr bool endsInList(const XalTableDescription& table) {
+  for (const XalRecordPart& part : table.parts) {
+    if (part.kind == XAL_PART_LIST) return true;
+  }
+  return false;
+}

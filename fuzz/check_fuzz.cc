@@ -2,13 +2,16 @@
 // picks the table's kind and the output form; the rest is the table. The
 // check must end, and its own walk must stop exactly where the compiler does.
 #include <cstdio>
+#include <vector>
 
 #include "check/check_tables.h"
 #include "harness.h"
+#include "table_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const XalTableKind kind = xal::table_kind::kAll[data[0] % 5];
+  const std::vector<XalTableKind> kinds = xal::registry::kinds();
+  const XalTableKind kind = kinds[data[0] % kinds.size()];
   XalCheckOptions options;
   options.json = (data[0] & 0x08) != 0;
   options.color = (data[0] & 0x10) != 0;

@@ -68,6 +68,6 @@ void checkKind(std::string_view file, XalTableKind kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  for (const XalTableKind kind : xal::table_kind::kAll) checkKind(file, kind);
+  for (const XalTableKind kind : xal::registry::kinds()) checkKind(file, kind);
   return 0;
 }

@@ -4,11 +4,13 @@
 // end, a table the compiler accepted must still be accepted, and a table
 // with nothing to mend must keep its bytes.
 #include <cstdio>
+#include <vector>
 
 #include "check/check_tables.h"
 #include "check/compiler_run.h"
 #include "fix/fix_table.h"
 #include "harness.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ void printEveryForm(XalTableKind kind, bool json) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const XalTableKind kind = xal::table_kind::kAll[data[0] % 5];
+  const std::vector<XalTableKind> kinds = xal::registry::kinds();
+  const XalTableKind kind = kinds[data[0] % kinds.size()];
   const std::string before(reinterpret_cast<const char*>(data) + 1, size - 1);
   xal::fuzz::writeSource(before);
   if ((data[0] & 0x08) != 0) printEveryForm(kind, (data[0] & 0x10) != 0);

@@ -9,6 +9,7 @@
 #include "sheet/csv_reader.h"
 #include "sheet/sheet_table.h"
 #include "sheet/table_rows.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XalSheet sheet;
     std::string error;
     if (xal::csv_reader::read(input, delimiter, &sheet, &error) != XAL_SHEET_OK) continue;
-    for (const XalTableKind kind : xal::table_kind::kAll) checkTable(sheet, kind, input);
+    for (const XalTableKind kind : xal::registry::kinds()) checkTable(sheet, kind, input);
   }
   return 0;
 }

@@ -3,47 +3,29 @@
 // back as text and its records go to the record file named.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
-#include "driver.h"
 #include "support/tables.h"
-#include "talk.h"
+#include "table_registry.h"
+#include "zero_alloc.h"
 
 namespace xaltest {
 
-template <class Node>
-std::string compileWithTool(const XalTool<Node>& tool, const std::string& sourcePath, const std::string& recordPath) {
+// The console of the table's compiler run on `sourcePath`, writing `recordPath`.
+inline std::string compileInProcess(Table table, const std::string& sourcePath, const std::string& recordPath) {
+  const XalRegisteredTable* registered = xal::registry::ofWord(tableName(table));
+  if (registered == nullptr) std::abort();  // the tests' table list and the registry disagree
   const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
   XalArena arena;
   XalOut console;  // in memory: thousands of runs cost no file
   xal::out::openMemory(&console);
   XalEnv env{&arena, &console};
-  xal::driver::run(tool, 3, argv, &env);
+  registered->runProgram(3, argv, &env);
   std::string text(console.buffer != nullptr ? console.buffer : "", console.used);
   xal::out::close(&console);
   xal::zero_alloc::release(&arena);
   return text;
-}
-
-// The console of the table's compiler run on `sourcePath`, writing `recordPath`.
-inline std::string compileInProcess(Table table, const std::string& sourcePath, const std::string& recordPath) {
-  switch (table) {
-    case Table::kCharacter:
-      return compileWithTool(kCharacterTool, sourcePath, recordPath);
-    case Table::kTalk:
-      return compileWithTool(kTalkTool, sourcePath, recordPath);
-    case Table::kClue:
-      return compileWithTool(kClueTool, sourcePath, recordPath);
-    case Table::kCommand:
-      return compileWithTool(kCommandTool, sourcePath, recordPath);
-    case Table::kDeath:
-      return compileWithTool(kDeathTool, sourcePath, recordPath);
-  }
-  return {};
 }
 
 }  // namespace xaltest

@@ -12,6 +12,7 @@
 #include "support/records.h"
 #include "support/xaledit.h"
 #include "table_kind.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using xaltest::xaledit;
 std::string examplesCopy(const xaltest::TempDir& dir) {
   const std::string folder = dir.file("game");
   std::filesystem::create_directory(folder);
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string name(xal::table_kind::sourceFileName(kind));
     std::filesystem::copy_file(std::string(XAL_EXAMPLES_DIR) + "/" + name, folder + "/" + name);
   }
@@ -37,7 +38,7 @@ TEST(BuildCommand, ExamplesGiveTheCompilersRecordFiles) {
   const xaltest::RunResult built = xaledit({"build", "game/", "-o", "OUT"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0) << built.err;
   EXPECT_EQ(built.err, "");
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string record(xal::table_kind::recordFileName(kind));
     SCOPED_TRACE(record);
     xaltest::run(xaltest::tool(std::string(xal::table_kind::compilerName(kind))),

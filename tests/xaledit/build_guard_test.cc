@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/xaledit.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ const std::string kDeathRecords(
 // A talk line whose first reference is no keyword: one unknown-keyword warning.
 const std::string kTalkWithWarning = "HELLO\t2\tALAKUA\t0\tabc\nEND OF FILE\t";
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 TEST(BuildGuard, ARecordFileOfAnotherKindIsRefusedEvenWhenItsBytesReadAsThisKind) {
   xaltest::TempDir dir;

@@ -24,7 +24,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 // Every fixture of every kind, checked from its file and from its bytes under a name that is no file.
 TEST(CheckApi, BytesInMemoryAreCheckedAsTheirFile) {
   size_t compared = 0;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string folder = xalcheck::fixture(std::string(xal::table_kind::word(kind)));
     if (!fs::is_directory(folder)) continue;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {

@@ -11,6 +11,7 @@
 #include "support/compile_in_process.h"
 #include "support/process.h"
 #include "table_kind.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string disagreement(XalTableKind kind, const std::string& source, const std
 TEST(CheckParity, EveryGoldenSource) {
   xaltest::TempDir dir;
   size_t sources = 0;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::filesystem::path folder = std::filesystem::path(XAL_GOLDEN_DIR) / std::string(xal::table_kind::word(kind));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".src") continue;
@@ -122,7 +123,7 @@ TEST_P(CheckParityOf, ThousandsOfGeneratedTables) {
   EXPECT_LT(failures, kTables - kTables / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, CheckParityOf, testing::ValuesIn(xal::table_kind::kAll),
+INSTANTIATE_TEST_SUITE_P(EveryTable, CheckParityOf, testing::ValuesIn(xal::registry::kinds()),
                          [](const testing::TestParamInfo<XalTableKind>& each) {
                            return std::string(xal::table_kind::word(each.param));
                          });

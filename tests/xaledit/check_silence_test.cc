@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "check_support.h"
+#include "table_registry.h"
 
 namespace {
 
 TEST(CheckSilence, EveryExampleAloneAndAllTogether) {
   std::vector<XalCheckTable> all;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
     const xalcheck::CheckRun alone = xalcheck::checkOne(path, kind);
     EXPECT_EQ(alone.output, "") << path;

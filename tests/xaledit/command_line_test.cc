@@ -9,13 +9,11 @@
 #include "check_support.h"
 #include "support/process.h"
 #include "xal_version.h"
+#include "support/xaledit.h"
 
 namespace {
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder = ".",
-                           const xaltest::ChildOptions& options = {}) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder, options);
-}
+using xaltest::xaledit;
 
 struct Worded {
   const char* what;

@@ -6,6 +6,7 @@
 
 #include "decode_test_support.h"
 #include "support/records.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(DecodeFault, TextsAtTheirLimitsAreNoFault) {
 }
 
 TEST(DecodeFault, AnEmptyFileIsAnEmptyTable) {
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const xaltest::Decoded decoded = xaltest::decodeToText("", kind, XAL_DECODE_SOURCE);
     EXPECT_FALSE(decoded.summary.faulty);
     EXPECT_EQ(decoded.text, "END OF FILE\t\n");

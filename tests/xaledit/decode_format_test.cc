@@ -10,6 +10,7 @@
 #include "common/utf8.h"
 #include "decode_test_support.h"
 #include "identifier.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr Format kFormats[] = {
 
 TEST(DecodeFormat, EveryKindInEveryFormatMatchesItsFixture) {
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string source(xal::table_kind::sourceFileName(kind));
     const std::string stem = kFixtures + source.substr(0, source.size() - 4);
     const std::string records = xaltest::compileSource(kind, xaltest::readFile(kFixtures + source), dir);

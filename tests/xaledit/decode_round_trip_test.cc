@@ -10,6 +10,7 @@
 
 #include "decode_test_support.h"
 #include "keyword_table.h"
+#include "table_registry.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(DecodeRoundTrip, EveryGoldenSource) {
 
 TEST(DecodeRoundTrip, EveryExampleTable) {
   xaltest::TempDir dir(xaltest::TempDir::kInMemory);
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string path = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
     SCOPED_TRACE(path);
     const std::string source = xaltest::readFile(path);
@@ -158,19 +159,34 @@ class SourceGenerator {
     return out + endCharacter;
   }
 
+  // A line as the table's description lays it out, each field ended by its delimiter.
   std::string line(XalTableKind kind) {
-    switch (kind) {
-      case XAL_TABLE_CHARACTER:
-        return identifier() + "\t" + text('\t', 79) + "\t" + text('\t', 300) + "\t" + list('\n');
-      case XAL_TABLE_TALK:
-        return numbered() + identifier() + "\t" + identifier() + "\t" + text('\n', 300) + "\n";
-      case XAL_TABLE_CLUE:
-        return numbered() + list('\t') + text('\n', 300) + "\n";
-      case XAL_TABLE_COMMAND:
-        return identifier() + "\t" + text('\n', 300) + "\n";
-      default:
-        return number() + "\t" + text('\n', 300) + "\n";
+    std::string out;
+    for (const XalFieldDescription& field : xal::registry::ofKind(kind)->description->fields) {
+      switch (field.role) {
+        case XAL_ROLE_NUMBERED_IDENTIFIER:
+          out += numbered();  // its sequence number with it
+          break;
+        case XAL_ROLE_SEQUENCE_NUMBER:
+          break;
+        case XAL_ROLE_DEATH_NUMBER:
+          out += number() + field.delimiter;
+          break;
+        case XAL_ROLE_NAME:
+          out += text(field.delimiter, field.buffer - 1) + field.delimiter;
+          break;
+        case XAL_ROLE_TEXT:
+          out += text(field.delimiter, 300) + field.delimiter;
+          break;
+        case XAL_ROLE_LIST:
+          out += list(field.delimiter);
+          break;
+        default:
+          out += identifier() + field.delimiter;
+          break;
+      }
     }
+    return out;
   }
 
   std::mt19937 random_;
@@ -192,7 +208,7 @@ TEST_P(DecodeRoundTripOf, GeneratedSources) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::table_kind::kAll),
+INSTANTIATE_TEST_SUITE_P(EveryTable, DecodeRoundTripOf, ::testing::ValuesIn(xal::registry::kinds()),
                          [](const ::testing::TestParamInfo<XalTableKind>& param) {
                            return std::string(xal::table_kind::word(param.param));
                          });

@@ -9,12 +9,11 @@
 #include "diff/entry_diff.h"
 #include "diff/record_entries.h"
 #include "support/process.h"
+#include "support/xaledit.h"
 
 namespace {
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 // Death records: the identifier, the zero word, the description.
 std::string death(unsigned number, const std::string& description) {

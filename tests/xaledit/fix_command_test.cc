@@ -13,12 +13,12 @@
 
 #include "support/process.h"
 #include "table_kind.h"
+#include "table_registry.h"
+#include "support/xaledit.h"
 
 namespace {
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 // A time long past, so that a rewrite shows in the modification time.
 void ageFile(const std::string& path) {
@@ -69,7 +69,7 @@ std::string generatedTable(XalTableKind kind, unsigned lines) {
 TEST(FixCommand, ACleanTableIsNeverWritten) {
   xaltest::TempDir dir;
   std::vector<std::string> tables;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::string example(xal::table_kind::sourceFileName(kind));
     std::filesystem::copy_file(std::string(XAL_EXAMPLES_DIR) + "/" + example, dir.file(example));
     const std::string generated = "generated_" + example;

@@ -7,6 +7,7 @@
 
 #include "support/process.h"
 #include "table_kind.h"
+#include "support/xaledit.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ std::string fixtures(const std::string& name) { return std::string(XAL_XALEDIT_F
 
 XalTableKind kindOf(const std::string& intended) { return xal::table_kind::fromWord(intended.substr(0, intended.find('/'))); }
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 // The record file the table's own compiler writes for `source`.
 std::string compiled(const xaltest::TempDir& dir, XalTableKind kind, const std::string& source) {

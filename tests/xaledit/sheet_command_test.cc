@@ -13,14 +13,14 @@
 #include "sheet/zip_archive.h"
 #include "support/process.h"
 #include "table_kind.h"
+#include "table_registry.h"
+#include "support/xaledit.h"
 
 namespace {
 
 const std::string kFixtures = std::string(XAL_XALEDIT_FIXTURES) + "/sheet";
 
-xaltest::RunResult xaledit(const std::vector<std::string>& args, const std::string& folder) {
-  return xaltest::run(xaltest::tool("xaledit"), args, folder);
-}
+using xaltest::xaledit;
 
 std::string example(XalTableKind kind) {
   return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(xal::table_kind::sourceFileName(kind));
@@ -35,7 +35,7 @@ std::string compiled(XalTableKind kind, const std::string& source, const xaltest
 
 std::vector<std::string> exampleTables() {
   std::vector<std::string> tables;
-  for (const XalTableKind kind : xal::table_kind::kAll) tables.push_back(example(kind));
+  for (const XalTableKind kind : xal::registry::kinds()) tables.push_back(example(kind));
   return tables;
 }
 
@@ -52,7 +52,7 @@ TEST(SheetCommand, AFolderHoldingOneWorkbookBuildsTheExamplesRecordFiles) {
     const xaltest::RunResult built = xaledit({"build", "game", "-o", "data"}, dir.path());
     EXPECT_EQ(built.exitStatus, 0) << built.err;
     EXPECT_EQ(built.err, "");
-    for (const XalTableKind kind : xal::table_kind::kAll) {
+    for (const XalTableKind kind : xal::registry::kinds()) {
       SCOPED_TRACE(xal::table_kind::word(kind));
       EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::table_kind::recordFileName(kind)))),
                 compiled(kind, example(kind), dir));
@@ -71,7 +71,7 @@ TEST(SheetCommand, TheDesignersTrialExportChecksCleanAndBuildsTheExamples) {
   EXPECT_EQ(checked.err, trial + "/characters.csv:E1: note: column E is not part of the character table and is left out\n");
   const xaltest::RunResult built = xaledit({"build", trial, "-o", "data"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0) << built.err;
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     SCOPED_TRACE(xal::table_kind::word(kind));
     EXPECT_EQ(xaltest::readFile(dir.file("data/" + std::string(xal::table_kind::recordFileName(kind)))),
               compiled(kind, example(kind), dir));
@@ -100,13 +100,13 @@ TEST(SheetCommand, ExportThenImportGivesTheExamplesBackByteForByte) {
     args.insert(args.end(), {"-o", std::string("game.") + format});
     ASSERT_EQ(xaledit(args, dir.path()).exitStatus, 0);
     ASSERT_EQ(xaledit({"import", std::string("game.") + format, "-o", "back"}, dir.path()).exitStatus, 0);
-    for (const XalTableKind kind : xal::table_kind::kAll) {
+    for (const XalTableKind kind : xal::registry::kinds()) {
       EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::table_kind::sourceFileName(kind)))),
                 xaltest::readFile(example(kind)))
           << xal::table_kind::word(kind);
     }
   }
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     xaltest::TempDir dir;
     const std::string csv = std::string(xal::table_kind::sourceFileName(kind)).replace(
         std::string(xal::table_kind::sourceFileName(kind)).size() - 3, 3, "csv");
@@ -191,7 +191,7 @@ TEST(SheetCommand, GeneratedTablesSurviveExportAndImport) {
   for (int round = 0; round < 3; ++round) {
     xaltest::TempDir dir;
     std::vector<std::string> args = {"export"};
-    for (const XalTableKind kind : xal::table_kind::kAll) {
+    for (const XalTableKind kind : xal::registry::kinds()) {
       const std::string name(xal::table_kind::sourceFileName(kind));
       xaltest::writeFile(dir.file(name), generatedTable(kind, &maker));
       args.push_back(name);
@@ -204,7 +204,7 @@ TEST(SheetCommand, GeneratedTablesSurviveExportAndImport) {
       ASSERT_EQ(exported.exitStatus, 0) << exported.err;
       const xaltest::RunResult imported = xaledit({"import", workbook, "-o", "back"}, dir.path());
       ASSERT_EQ(imported.exitStatus, 0) << imported.err;
-      for (const XalTableKind kind : xal::table_kind::kAll) {
+      for (const XalTableKind kind : xal::registry::kinds()) {
         const std::string name(xal::table_kind::sourceFileName(kind));
         EXPECT_EQ(xaltest::readFile(dir.file("back/" + name)), xaltest::readFile(dir.file(name))) << name;
       }

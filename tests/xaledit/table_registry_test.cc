@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "character.h"
 #include "clue.h"
@@ -31,7 +32,9 @@ TEST(TableRegistry, EachTableIsFoundByEveryName) {
     EXPECT_TRUE(classes.insert(d.classBits).second) << d.word;
     EXPECT_EQ(d.classBits & KIND_MASK, d.classBits) << d.word;
   }
-  EXPECT_EQ(xal::registry::all().size(), std::size(xal::table_kind::kAll));
+  const std::vector<XalTableKind> kinds = xal::registry::kinds();
+  EXPECT_EQ(kinds, (std::vector<XalTableKind>{XAL_TABLE_CHARACTER, XAL_TABLE_TALK, XAL_TABLE_CLUE, XAL_TABLE_COMMAND,
+                                              XAL_TABLE_DEATH}));
   EXPECT_EQ(xal::registry::ofWord("Talk"), nullptr);
   EXPECT_EQ(xal::registry::ofFileName("talk.txt.bak"), nullptr);
   EXPECT_EQ(xal::registry::wordsJoined(), "character|talk|clue|command|death");

@@ -12,15 +12,19 @@ inline constexpr char kClueProgram[] = "XalEditClue";
 inline constexpr std::string_view kClueSourceFiles[] = {"clues.txt"};
 
 inline constexpr XalFieldDescription kClueFields[] = {
-    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier"},
-    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number", true},
-    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details"},
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier",
+     "id ident key keyword"},
+    {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number",
+     "sequence seq seqno seqnr sequenceno sequencenr no nr number", true},
+    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list",
+     "attachedto attached attachments"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details",
+     "detail text description"},
 };
 
 inline constexpr XalRecordPart kClueParts[] = {
     {XAL_PART_WORD, "identifier", 0},
-    {XAL_PART_FIRST_OF_LIST, "attached-to word", 2},
+    {XAL_PART_FIRST_OF_LIST, "attached-to word", 2, "attachedTo"},
     {XAL_PART_TEXT, "details", 3},
 };
 

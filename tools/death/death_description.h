@@ -11,13 +11,15 @@ inline constexpr char kDeathProgram[] = "XalEditDeath";
 inline constexpr std::string_view kDeathSourceFiles[] = {"deaths.txt"};
 
 inline constexpr XalFieldDescription kDeathFields[] = {
-    {XAL_ROLE_DEATH_NUMBER, '\t', xal::field_reader::kShortCapacity, "number"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "description"},
+    {XAL_ROLE_DEATH_NUMBER, '\t', xal::field_reader::kShortCapacity, "number",
+     "no nr deathnumber death id identifier"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "description",
+     "desc text"},
 };
 
 inline constexpr XalRecordPart kDeathParts[] = {
     {XAL_PART_WORD, "identifier", 0},
-    {XAL_PART_WORD, "second word", -1},
+    {XAL_PART_WORD, "second word", -1, "secondWord"},
     {XAL_PART_TEXT, "description", 1},
 };
 

@@ -77,6 +77,19 @@ bool sameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view firstSourceName(const XalTableDescription& table) { return table.sourceFiles.front(); }
+std::string_view recordName(const XalTableDescription& table) { return table.recordFile; }
+
+std::string namesInWords(std::string_view (*nameOf)(const XalTableDescription&), std::string_view last,
+                         std::string_view between) {
+  std::string names;
+  for (size_t i = 0; i < std::size(kTables); ++i) {
+    if (i > 0) names += i + 1 == std::size(kTables) ? last : between;
+    names += nameOf(*kTables[i].description);
+  }
+  return names;
+}
+
 std::string_view baseName(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -85,6 +98,12 @@ std::string_view baseName(std::string_view path) {
 }  // namespace
 
 std::span<const XalRegisteredTable> all() { return kTables; }
+
+std::vector<XalTableKind> kinds() {
+  std::vector<XalTableKind> listed;
+  for (const XalRegisteredTable& table : kTables) listed.push_back(table.description->kind);
+  return listed;
+}
 
 const XalRegisteredTable* ofKind(XalTableKind kind) {
   for (const XalRegisteredTable& table : kTables) {
@@ -131,6 +150,14 @@ std::string wordsJoined(std::string_view between) {
     joined += table.description->word;
   }
   return joined;
+}
+
+std::string sourceNamesInWords(std::string_view last, std::string_view between) {
+  return namesInWords(firstSourceName, last, between);
+}
+
+std::string recordNamesInWords(std::string_view last, std::string_view between) {
+  return namesInWords(recordName, last, between);
 }
 
 }  // namespace xal::registry

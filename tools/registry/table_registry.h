@@ -37,6 +37,9 @@ namespace xal::registry {
 // The five, in the order the tables are listed everywhere: character, talk, clue, command, death.
 std::span<const XalRegisteredTable> all();
 
+// Their kinds, in that order.
+std::vector<XalTableKind> kinds();
+
 // The table of that kind, word ("talk"), class bits (KIND_TALK) or file
 // name (a source name such as "talk.txt" or the default record file's,
 // letter case and folders aside); null when there is none.
@@ -48,5 +51,11 @@ const XalRegisteredTable* ofFileName(std::string_view path);
 // The kind words, for command-line choices; and joined ("character|talk|...") for usage texts.
 std::vector<std::string> words();
 std::string wordsJoined(std::string_view between = "|");
+
+// Each table's first source name, or its default record file's, in words:
+// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt", with
+// `last` before the last one.
+std::string sourceNamesInWords(std::string_view last = " or ", std::string_view between = ", ");
+std::string recordNamesInWords(std::string_view last = " or ", std::string_view between = ", ");
 
 }  // namespace xal::registry

@@ -9,9 +9,6 @@
 
 namespace xal::table_kind {
 
-inline constexpr XalTableKind kAll[] = {XAL_TABLE_CHARACTER, XAL_TABLE_TALK, XAL_TABLE_CLUE, XAL_TABLE_COMMAND,
-                                        XAL_TABLE_DEATH};
-
 // "character", "talk", "clue", "command", "death" (the words of --kind).
 std::string_view word(XalTableKind kind);
 XalTableKind fromWord(std::string_view word);

@@ -37,16 +37,6 @@ bool usageError(const std::string& message) {
   return false;
 }
 
-// "characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt".
-std::string sourceNamesInWords() {
-  std::string names;
-  const auto tables = xal::registry::all();
-  for (size_t i = 0; i < tables.size(); ++i) {
-    if (i > 0) names += i + 1 == tables.size() ? " or " : ", ";
-    names += tables[i].description->sourceFiles.front();
-  }
-  return names;
-}
 
 // A workbook's or export's tables; `sheetErrors` counts what their conversion refused.
 bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalCheckTable>* tables,
@@ -72,7 +62,7 @@ bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables
     const XalTableKind kind = command.kind.empty() ? xal::table_kind::fromFileName(file) : given;
     if (kind == XAL_TABLE_UNKNOWN) {
       return usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
-                        ", or name it " + sourceNamesInWords());
+                        ", or name it " + xal::registry::sourceNamesInWords());
     }
     tables->push_back(XalCheckTable{file, kind});
   }

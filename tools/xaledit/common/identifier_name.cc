@@ -51,21 +51,38 @@ XalNumberedName numberedNameOf(uint32_t identifier) {
   return XalNumberedName{keywordOf(identifier), 0};
 }
 
-std::string_view classOf(uint32_t identifier) {
-  struct ClassName {
-    uint32_t bit;
-    std::string_view name;
-  };
-  static constexpr ClassName kClasses[] = {
-      {KIND_ROOM, "room"}, {KIND_CHARACTER, "character"}, {KIND_DEATH, "death"},
-      {KIND_CLUE, "clue"}, {KIND_COMMAND, "command"},     {KIND_TALK, "talk"},
-  };
-  const uint32_t classBits = identifier & KIND_MASK;
-  if (classBits == 0) return "none";
-  for (const ClassName& c : kClasses) {
-    if (classBits == c.bit) return c.name;
+namespace {
+
+struct ClassWords {
+  uint32_t bit;
+  std::string_view name;
+  std::string_view noun;  // what a designer calls one of its keywords or numbers
+};
+
+constexpr ClassWords kClasses[] = {
+    {KIND_ROOM, "room", "room number"},        {KIND_CHARACTER, "character", "character name"},
+    {KIND_DEATH, "death", "death number"},     {KIND_CLUE, "clue", "clue keyword"},
+    {KIND_COMMAND, "command", "command word"}, {KIND_TALK, "talk", "talk keyword"},
+};
+
+const ClassWords* wordsOfClass(uint32_t identifier) {
+  for (const ClassWords& words : kClasses) {
+    if ((identifier & KIND_MASK) == words.bit) return &words;
   }
-  return "mixed";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view classOf(uint32_t identifier) {
+  if ((identifier & KIND_MASK) == 0) return "none";
+  const ClassWords* words = wordsOfClass(identifier);
+  return words != nullptr ? words->name : "mixed";
+}
+
+std::string_view classNounOf(uint32_t identifier) {
+  const ClassWords* words = wordsOfClass(identifier);
+  return words != nullptr ? words->noun : std::string_view();
 }
 
 void writeDeathNumber(XalOut* out, uint32_t identifier) {

@@ -29,6 +29,10 @@ XalNumberedName numberedNameOf(uint32_t identifier);
 // class bit among bits 26 to 31; "none" for no class bit, "mixed" for several.
 std::string_view classOf(uint32_t identifier);
 
+// What a designer calls a keyword or number of that single class: "talk
+// keyword", "character name", "room number"; empty for none or several.
+std::string_view classNounOf(uint32_t identifier);
+
 // The death number that the death class plus it gives `identifier`, in
 // decimal: a negative one for a number at or beyond 2^31, since a death
 // line's number is read modulo 2^32.

@@ -9,6 +9,7 @@
 #include "common/identifier_name.h"
 #include "common/utf8.h"
 #include "identifier.h"
+#include "table_registry.h"
 
 namespace xal::decode {
 
@@ -124,11 +125,12 @@ std::string_view bytesAt(std::string_view file, uint64_t offset, uint64_t size) 
   return file.substr(static_cast<size_t>(offset), static_cast<size_t>(size));
 }
 
-void identifierLine(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+void identifierLine(XalOut* out, std::string_view file, const XalTableDescription& table,
+                    const XalDecodedRecord& record) {
   fieldStart(out, record.offset, bytesAt(file, record.offset, 4), "identifier");
-  if (record.kind == XAL_TABLE_DEATH) {
+  if (identifiedByDeathNumber(table)) {
     deathMeaning(out, record.identifier);
-  } else if (record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE) {
+  } else if (numbersItsKeywords(table)) {
     numberedMeaning(out, record.identifier);
   } else {
     identifierMeaning(out, record.identifier);
@@ -174,17 +176,18 @@ void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& r
 void writeAnnotatedRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   xal::out::text(out, "record ");
   xal::out::decimal(out, record.number);
+  const XalTableDescription& table = *xal::registry::ofKind(record.kind)->description;
   xal::out::text(out, ", ");
-  xal::out::text(out, xal::table_kind::word(record.kind));
+  xal::out::text(out, table.word);
   xal::out::text(out, ", at byte offset ");
   xal::out::decimal(out, record.offset);
   xal::out::text(out, ", ");
   xal::out::decimal(out, record.size);
   xal::out::text(out, " bytes\n");
-  identifierLine(out, file, record);
+  identifierLine(out, file, table, record);
   wordLines(out, file, record);
   textLines(out, file, record);
-  if (record.kind == XAL_TABLE_CHARACTER) locationLines(out, file, record);
+  if (endsInList(table)) locationLines(out, file, record);
 }
 
 void writeAnnotatedEnd(XalOut* out, uint64_t records, uint64_t bytes) {

@@ -35,10 +35,8 @@ XalTableKind kindOf(const DecodeOptions& options) {
 int runDecode(const DecodeOptions& options) {
   const XalTableKind kind = kindOf(options);
   if (kind == XAL_TABLE_UNKNOWN) {
-    std::fprintf(stderr,
-                 "xaledit decode: %s: error: its name does not tell the table's kind; name it xalCharacter.dat, "
-                 "xalTalk.dat, xalClue.dat, xalCommand.dat or xalDeath.dat, or give --kind\n",
-                 options.path.c_str());
+    std::fprintf(stderr, "xaledit decode: %s: error: its name does not tell the table's kind; name it %s, or give --kind\n",
+                 options.path.c_str(), xal::registry::recordNamesInWords().c_str());
     return XAL_EXIT_USAGE;
   }
   XalFileView file;
@@ -74,8 +72,8 @@ void addCommand(CLI::App* app, int* status) {
       "decode",
       "Show what a record file holds: as a source table that its compiler turns back into exactly the same "
       "bytes (the default), annotated field by field, or as JSON. The table's kind comes from --kind, or else "
-      "from the file's name: xalCharacter.dat, xalTalk.dat, xalClue.dat, xalCommand.dat, xalDeath.dat (or the "
-      "source names characters.txt, talk.txt, clues.txt, commands.txt, deaths.txt). Exit status: 0 decoded, "
+      "from the file's name: " + xal::registry::recordNamesInWords(", ") + " (or the source names " +
+          xal::registry::sourceNamesInWords(", ") + "). Exit status: 0 decoded, "
       "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
       "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();

@@ -12,6 +12,7 @@
 #include "common/identifier_name.h"
 #include "common/json_string.h"
 #include "common/utf8.h"
+#include "table_registry.h"
 
 namespace xal::decode {
 
@@ -57,27 +58,27 @@ void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
   xal::out::byte(out, '}');
 }
 
-std::string_view wordKey(XalTableKind kind, unsigned index) {
-  switch (kind) {
-    case XAL_TABLE_TALK:
-      return index == 0 ? "firstReference" : "secondReference";
-    case XAL_TABLE_CLUE:
-      return "attachedTo";
-    default:
-      return "secondWord";
+// The key of the record's word after its identifier numbered `index` (0: the first).
+std::string_view wordKey(const XalTableDescription& table, unsigned index) {
+  unsigned seen = 0;
+  for (const XalRecordPart& part : table.parts.subspan(1)) {
+    if (part.kind != XAL_PART_WORD && part.kind != XAL_PART_FIRST_OF_LIST) continue;
+    if (seen++ == index) return part.jsonKey;
   }
+  return "secondWord";
 }
 
-void identifierFields(XalOut* out, const XalDecodedRecord& record) {
+void identifierFields(XalOut* out, const XalTableDescription& table, const XalDecodedRecord& record) {
+  const bool deathNumber = identifiedByDeathNumber(table);
   key(out, "identifier");
-  identifierObject(out, record.identifier, record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE);
-  if (record.kind == XAL_TABLE_DEATH) {
+  identifierObject(out, record.identifier, numbersItsKeywords(table));
+  if (deathNumber) {
     key(out, "number");
     xal::identifier_name::writeDeathNumber(out, record.identifier);
   }
   for (unsigned i = 0; i < record.wordCount; ++i) {
-    key(out, wordKey(record.kind, i));
-    if (record.kind == XAL_TABLE_DEATH) {
+    key(out, wordKey(table, i));
+    if (deathNumber) {
       xal::out::decimal(out, record.words[i]);
     } else {
       identifierObject(out, record.words[i], false);
@@ -119,11 +120,12 @@ void writeJsonRecord(XalOut* out, std::string_view file, const XalDecodedRecord&
   xal::out::decimal(out, record.offset);
   key(out, "size");
   xal::out::decimal(out, record.size);
+  const XalTableDescription& table = *xal::registry::ofKind(record.kind)->description;
   key(out, "kind");
-  string(out, xal::table_kind::word(record.kind));
-  identifierFields(out, record);
+  string(out, table.word);
+  identifierFields(out, table, record);
   textFields(out, record);
-  if (record.kind == XAL_TABLE_CHARACTER) locationField(out, file, record);
+  if (endsInList(table)) locationField(out, file, record);
   xal::out::text(out, "}\n");
 }
 

@@ -14,6 +14,7 @@
 #include "diff/entry_diff.h"
 #include "diff/record_entries.h"
 #include "platform/file_view.h"
+#include "table_registry.h"
 
 namespace xal::unified_diff {
 
@@ -79,10 +80,8 @@ int runDiff(const DiffOptions& options) {
   }
   const XalTableKind kind = kindOf(options);
   if (kind == XAL_TABLE_UNKNOWN) {
-    std::fprintf(stderr,
-                 "%s: error: the names do not tell the table's kind; name a file xalCharacter.dat, xalTalk.dat, "
-                 "xalClue.dat, xalCommand.dat or xalDeath.dat, or give --kind\n",
-                 kCommand);
+    std::fprintf(stderr, "%s: error: the names do not tell the table's kind; name a file %s, or give --kind\n",
+                 kCommand, xal::registry::recordNamesInWords().c_str());
     return kTrouble;
   }
   XalEntryList before;

@@ -9,6 +9,7 @@
 
 #include "check/report_print.h"
 #include "common/identifier_name.h"
+#include "table_registry.h"
 
 namespace xal::record_entries {
 
@@ -35,7 +36,7 @@ std::string numberedText(uint32_t identifier) {
 }
 
 std::string keyOf(const XalDecodedRecord& record, unsigned occurrence) {
-  const bool numbered = record.kind == XAL_TABLE_TALK || record.kind == XAL_TABLE_CLUE;
+  const bool numbered = numbersItsKeywords(*xal::registry::ofKind(record.kind)->description);
   std::string key = numbered ? numberedText(record.identifier) : wordText(record.identifier);
   if (occurrence > 1) key += " #" + std::to_string(occurrence);
   return key;
@@ -60,7 +61,7 @@ std::vector<XalEntryField> fieldsOf(std::string_view file, const XalDecodedRecor
   for (unsigned i = 0; i < textCount && i < record.textCount; ++i) {
     fields.push_back({std::string(rules[i].name), xal::check::jsonString(record.texts[i].bytes)});
   }
-  if (record.kind == XAL_TABLE_CHARACTER) fields.push_back({"locations", locationsText(file, record)});
+  if (endsInList(*xal::registry::ofKind(record.kind)->description)) fields.push_back({"locations", locationsText(file, record)});
   return fields;
 }
 

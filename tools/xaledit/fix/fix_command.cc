@@ -63,7 +63,7 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
     request.kind = command.kind.empty() ? xal::table_kind::fromFileName(file) : xal::table_kind::fromWord(command.kind);
     if (request.kind == XAL_TABLE_UNKNOWN) {
       status = usageError("cannot tell what table '" + file + "' is: give --kind " + xal::registry::wordsJoined() +
-                          ", or name it characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt");
+                          ", or name it " + xal::registry::sourceNamesInWords());
       continue;
     }
     status = std::max(status, static_cast<int>(fixTable(request, stdout, stderr)));

@@ -3,34 +3,14 @@
 #include "fix/fix_print.h"
 
 #include "check/report_print.h"
+#include "common/shown_text.h"
 
 namespace xal::fix_print {
 
 namespace {
 
-constexpr size_t kShownText = 40;  // an edit's text is cut after this many bytes in words
-
 std::string place(const XalPosition& position) {
   return std::to_string(position.line) + ":" + std::to_string(position.column);
-}
-
-// The text as a designer reads it in a message: 'A\tB', cut when long.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kShownText; ++i) {
-    const char c = text[i];
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  if (text.size() > kShownText) out += "...";
-  return out + "'";
 }
 
 // Escaped as the fix-it form has it: backslash, quote, \n and \t, and every
@@ -61,10 +41,10 @@ std::string parseableString(const std::string& text) {
 
 std::string describeEdit(const XalPlacedEdit& placed) {
   const XalEdit& edit = *placed.edit;
-  if (edit.length == 0) return "insert " + quoted(edit.replacement) + " at " + place(placed.start);
+  if (edit.length == 0) return "insert " + xal::shown_text::quoted(edit.replacement) + " at " + place(placed.start);
   const std::string range = place(placed.start) + "-" + place(placed.end);
   if (edit.replacement.empty()) return "delete " + range;
-  return "replace " + range + " with " + quoted(edit.replacement);
+  return "replace " + range + " with " + xal::shown_text::quoted(edit.replacement);
 }
 
 std::string jsonFixes(const std::vector<XalPlacedEdit>& placed) {

@@ -18,6 +18,7 @@
 #include "fix/unified_diff.h"
 #include "platform/replace_file.h"
 #include "platform/file_view.h"
+#include "table_registry.h"
 
 namespace xal::fix {
 
@@ -58,7 +59,7 @@ std::string refusal(const std::string& path, XalTableKind kind, std::string* byt
   if (bytes->find('\0') == std::string::npos) return {};
   // The table's own kind first: the layouts of some kinds can read each other's records.
   std::vector<XalTableKind> kinds{kind};
-  for (const XalTableKind other : xal::table_kind::kAll) {
+  for (const XalTableKind other : xal::registry::kinds()) {
     if (other != kind) kinds.push_back(other);
   }
   for (const XalTableKind tried : kinds) {

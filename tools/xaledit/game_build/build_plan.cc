@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "sheet/sheet_inputs.h"
+#include "table_registry.h"
 
 namespace xal::build {
 
@@ -75,7 +76,7 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
     }
     found += tables->size() - before;
   }
-  for (const XalTableKind kind : xal::table_kind::kAll) {
+  for (const XalTableKind kind : xal::registry::kinds()) {
     const std::vector<std::string> sources = tablesIn(folder, kind);
     if (sources.empty()) continue;
     if (sources.size() > 1) {
@@ -88,9 +89,8 @@ XalPlanResult addFolder(const std::string& folder, std::vector<XalBuildTable>* t
     ++found;
   }
   if (found > 0) return XAL_PLAN_OK;
-  *error = folder +
-           ": no tables here (a folder's tables are characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt, "
-           "and the sheets of its workbooks and exports)";
+  *error = folder + ": no tables here (a folder's tables are " + xal::registry::sourceNamesInWords(" and ") +
+           ", and the sheets of its workbooks and exports)";
   return XAL_PLAN_USAGE;
 }
 
@@ -99,9 +99,8 @@ XalPlanResult addFile(const std::string& path, XalTableKind forcedKind, std::vec
   if (xal::sheet::isSheetInput(path)) return addSheet(path, forcedKind, tables, error);
   const XalTableKind kind = forcedKind != XAL_TABLE_UNKNOWN ? forcedKind : xal::table_kind::fromFileName(path);
   if (kind == XAL_TABLE_UNKNOWN) {
-    *error = path +
-             ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
-             "commands.txt or deaths.txt, or give --kind";
+    *error = path + ": its name does not tell the table's kind; name it " + xal::registry::sourceNamesInWords() +
+             ", or give --kind";
     return XAL_PLAN_USAGE;
   }
   std::FILE* readable = std::fopen(path.c_str(), "rb");

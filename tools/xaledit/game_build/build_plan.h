@@ -35,8 +35,8 @@ enum XalPlanResult : unsigned char {
 
 namespace xal::build {
 
-// The tables of `request`, in the order given (a folder's in the order of
-// kAll); on a usage error, the reason in `error`.
+// The tables of `request`, in the order given (a folder's in the registry's
+// order); on a usage error, the reason in `error`.
 XalPlanResult planTables(const XalBuildRequest& request, std::vector<XalBuildTable>* tables, std::string* error);
 
 // A path as the designer reads it: without a leading "./".

@@ -7,6 +7,7 @@
 #include "decode/decode.h"
 #include "platform/file_view.h"
 #include "platform/target_file.h"
+#include "table_registry.h"
 
 namespace xal::build {
 
@@ -41,7 +42,7 @@ bool everyIdentifierOfItsClass(std::string_view bytes, XalTableKind kind) {
 // other kind's class, and not all carry this kind's. Empty when it is none.
 std::string otherKindHeld(std::string_view bytes, XalTableKind kind) {
   if (everyIdentifierOfItsClass(bytes, kind)) return {};
-  for (const XalTableKind other : xal::table_kind::kAll) {
+  for (const XalTableKind other : xal::registry::kinds()) {
     if (other == kind || !everyIdentifierOfItsClass(bytes, other)) continue;
     return "it holds " + std::string(xal::table_kind::word(other)) + " records (every identifier is of the " +
            std::string(xal::table_kind::word(other)) + " class), not " + std::string(xal::table_kind::word(kind)) + " records";

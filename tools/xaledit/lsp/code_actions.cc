@@ -2,6 +2,7 @@
 // there is one), and the actions that turn a warning off for the file or for
 // the workspace.
 #include "check/diagnostic.h"
+#include "common/shown_text.h"
 #include "lsp/features.h"
 
 namespace xal::features {
@@ -18,32 +19,15 @@ bool overlaps(const Json& a, const Json& b) {
          !before(xal::json_access::at(b, {"end"}), xal::json_access::at(a, {"start"}));
 }
 
-// A table's bytes as a title shows them: tabs and line ends visible, long ones cut.
-std::string shown(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes.substr(0, 40)) {
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
-      out += c;
-    }
-  }
-  return bytes.size() > 40 ? out + "..." : out;
-}
-
 // "Change 'HELO' to 'HELLO'", "Insert '\t'", "Delete '...'"; several edits: "Mend (3 edits)".
 std::string titleOf(const std::string& text, const std::vector<XalEdit>& edits) {
   if (edits.size() != 1) return "Mend (" + std::to_string(edits.size()) + " edits)";
   const XalEdit& edit = edits[0];
   const size_t start = edit.offset < text.size() ? static_cast<size_t>(edit.offset) : text.size();
   const std::string_view old = std::string_view(text).substr(start, static_cast<size_t>(edit.length));
-  if (old.empty()) return "Insert '" + shown(edit.replacement) + "'";
-  if (edit.replacement.empty()) return "Delete '" + shown(old) + "'";
-  return "Change '" + shown(old) + "' to '" + shown(edit.replacement) + "'";
+  if (old.empty()) return "Insert '" + xal::shown_text::of(edit.replacement) + "'";
+  if (edit.replacement.empty()) return "Delete '" + xal::shown_text::of(old) + "'";
+  return "Change '" + xal::shown_text::of(old) + "' to '" + xal::shown_text::of(edit.replacement) + "'";
 }
 
 Json disableAction(const std::string& name, const std::string& uri, const Json& diagnostic) {

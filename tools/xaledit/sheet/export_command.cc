@@ -91,8 +91,8 @@ int runExport(const ExportOptions& options) {
   for (const std::string& path : options.tables) {
     const XalTableKind kind = options.kind.empty() ? xal::table_kind::fromFileName(path) : xal::table_kind::fromWord(options.kind);
     if (kind == XAL_TABLE_UNKNOWN) {
-      usage(path + ": its name does not tell the table's kind; name it characters.txt, talk.txt, clues.txt, "
-                   "commands.txt or deaths.txt, or give --kind");
+      usage(path + ": its name does not tell the table's kind; name it " + xal::registry::sourceNamesInWords() +
+            ", or give --kind");
       return XAL_EXIT_USAGE;
     }
     if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {

@@ -1,5 +1,5 @@
-// The fields come from the registry; only the variants that designers write
-// for them in a header row are kept here.
+// A table's columns in a sheet: its fields and the words a header row names
+// them by, as the table's description gives them.
 #include "sheet/table_columns.h"
 
 #include "table_registry.h"
@@ -7,33 +7,6 @@
 namespace xal::table_columns {
 
 namespace {
-
-// Header texts, in key form, that name a field beside its own name.
-struct FieldVariants {
-  XalTableKind kind;
-  std::string_view field;  // the registry's designer's name
-  std::string_view variants;
-};
-
-constexpr FieldVariants kVariants[] = {
-    {XAL_TABLE_CHARACTER, "identifier", "id ident key keyword character"},
-    {XAL_TABLE_CHARACTER, "name", "charactername fullname"},
-    {XAL_TABLE_CHARACTER, "description", "desc text"},
-    {XAL_TABLE_CHARACTER, "locations", "location rooms room places"},
-    {XAL_TABLE_TALK, "identifier", "id ident key keyword topic"},
-    {XAL_TABLE_TALK, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
-    {XAL_TABLE_TALK, "first reference", "reference1 ref1 firstref speaker character who"},
-    {XAL_TABLE_TALK, "second reference", "reference2 ref2 secondref about subject"},
-    {XAL_TABLE_TALK, "details", "detail text line dialogue dialog"},
-    {XAL_TABLE_CLUE, "identifier", "id ident key keyword"},
-    {XAL_TABLE_CLUE, "sequence number", "sequence seq seqno seqnr sequenceno sequencenr no nr number"},
-    {XAL_TABLE_CLUE, "attached-to list", "attachedto attached attachments"},
-    {XAL_TABLE_CLUE, "details", "detail text description"},
-    {XAL_TABLE_COMMAND, "identifier", "id ident key keyword command word verb"},
-    {XAL_TABLE_COMMAND, "data", "text help description"},
-    {XAL_TABLE_DEATH, "number", "no nr deathnumber death id identifier"},
-    {XAL_TABLE_DEATH, "description", "desc text"},
-};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -60,13 +33,6 @@ XalFieldShape shapeOf(const XalFieldDescription& field) {
   }
 }
 
-std::string_view variantsOf(XalTableKind kind, std::string_view field) {
-  for (const FieldVariants& entry : kVariants) {
-    if (entry.kind == kind && entry.field == field) return entry.variants;
-  }
-  return {};
-}
-
 }  // namespace
 
 std::vector<XalSheetField> of(XalTableKind kind) {
@@ -74,7 +40,7 @@ std::vector<XalSheetField> of(XalTableKind kind) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return fields;
   for (const XalFieldDescription& field : table->description->fields) {
-    fields.push_back(XalSheetField{field.name, variantsOf(kind, field.name), shapeOf(field), field.buffer - 1});
+    fields.push_back(XalSheetField{field.name, field.headerWords, shapeOf(field), field.buffer - 1});
   }
   return fields;
 }

@@ -1,0 +1,31 @@
+// Shown text: what a fix message and an editor's title make of a table's bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/shown_text.h"
+
+namespace {
+
+struct ShownCase {
+  std::string bytes;
+  std::string shown;
+};
+
+TEST(ShownText, TabsAndLineEndsVisibleLongTextsCut) {
+  const ShownCase cases[] = {
+      {"", ""},
+      {"ALAQUA\t", "ALAQUA\\t"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {std::string(40, 'x'), std::string(40, 'x')},
+      {std::string(41, 'x'), std::string(40, 'x') + "..."},
+      {std::string(39, 'x') + "\t\t", std::string(39, 'x') + "\\t..."},
+  };
+  for (const ShownCase& c : cases) {
+    EXPECT_EQ(xal::shown_text::of(c.bytes), c.shown) << c.bytes;
+    EXPECT_EQ(xal::shown_text::quoted(c.bytes), "'" + c.shown + "'") << c.bytes;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A table's bytes as a message or a title shows them: tabs and line ends made
+// visible, a long text cut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace xal::shown_text {
+
+// Bytes shown before a text is cut and "..." follows.
+inline constexpr size_t kShownLength = 40;
+
+// "A\tB" for the bytes A, tab, B; \n and \r likewise; other bytes as they are.
+std::string of(std::string_view text);
+
+// The same between single quotes: 'A\tB'.
+std::string quoted(std::string_view text);
+
+}  // namespace xal::shown_text
