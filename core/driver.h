@@ -20,7 +20,7 @@ struct XalTool {
   uint32_t kind;
   uint8_t (*readFile)(Node** head, const char* path, XalEnv* env);
   const XalLayout<Node>* layout;
-  bool readsAhead = false;  // an entry costs more to read than to write: a faster run may read ahead
+  bool readsAhead = false;     // an entry costs more to read than to write: a faster run may read ahead
   std::string_view name = {};  // the program's name, for --version
 };
 
@@ -86,8 +86,14 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
     return 0;
   }
   XalOut file;
-  XalRunFiles files{argv[1], argc >= 3 ? argv[2] : tool.defaultRecordFile, &file, env->console, env->arena,
-                    xal::record_writer::writesRecords(tool.kind, *tool.layout), tool.layout->echoes, tool.readsAhead};
+  XalRunFiles files{argv[1],
+                    argc >= 3 ? argv[2] : tool.defaultRecordFile,
+                    &file,
+                    env->console,
+                    env->arena,
+                    xal::record_writer::writesRecords(tool.kind, *tool.layout),
+                    tool.layout->echoes,
+                    tool.readsAhead};
   XalSpeed* speed = env->speed;
   if (speed != nullptr) speed->beforeParse(speed, &files);
   env->recordFile = files.writtenDuringParse ? &file : nullptr;

@@ -79,7 +79,8 @@ XalFieldResult fnXalEditGetField(XalField* field, XalSource* source, char delimi
     if (ready > room - stored + 1) ready = room - stored + 1;  // no need to look further
     const char* hit = nullptr;
     if (source->direct) {
-      hit = xal::byte_scan::findByteOrTextSpecial(source->pos, ready, delimiter);  // in place: conversion may start here
+      hit =
+          xal::byte_scan::findByteOrTextSpecial(source->pos, ready, delimiter);  // in place: conversion may start here
     } else if (room < xal::field_reader::kNearLimit) {
       hit = xal::byte_scan::findByteNear(source->pos, ready, delimiter);
     } else {

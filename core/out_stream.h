@@ -23,9 +23,9 @@ struct XalOut;
 struct XalOutDevice {
   bool (*write)(XalOut* out, const char* bytes, size_t size);  // false on an error
   void (*spill)(XalOut* out);  // takes the full buffer (a writer thread); null: the buffer is written with `write`
-  bool (*flush)(XalOut* out);                                  // false once any write has failed
-  bool (*close)(XalOut* out);                                  // flushes and lets go of the target
-  void (*passing)(XalOut* out, const char* text);              // a kept text from `passFrom` on is written next
+  bool (*flush)(XalOut* out);  // false once any write has failed
+  bool (*close)(XalOut* out);  // flushes and lets go of the target
+  void (*passing)(XalOut* out, const char* text);  // a kept text from `passFrom` on is written next
 };
 
 struct XalOut {
@@ -34,8 +34,8 @@ struct XalOut {
   size_t capacity = 0;
   size_t used = 0;
   bool failed = false;
-  bool grows = false;             // a stream in memory: its buffer grows instead of being written
-  XalOutDevice* device = nullptr;  // when set, the bytes go there instead of `file`
+  bool grows = false;                // a stream in memory: its buffer grows instead of being written
+  XalOutDevice* device = nullptr;    // when set, the bytes go there instead of `file`
   uintptr_t passFrom = UINTPTR_MAX;  // kept texts at this address or above are told to the device first
   bool lent = false;                 // the buffer is the caller's (see lend): close does not free it
 };

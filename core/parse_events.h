@@ -20,7 +20,7 @@ struct XalFieldEvent {
   uint64_t start = 0;  // raw offset of its first byte
   uint64_t end = 0;    // raw offset where the reader stands after it: its delimiter taken, or where it stopped
   XalFieldRole role = XAL_ROLE_TEXT;
-  uint8_t field = 0;   // its index among the table's described fields
+  uint8_t field = 0;                     // its index among the table's described fields
   XalFieldResult result = XAL_FIELD_OK;  // or how its reading ended: the sentinel, a failure
   char delimiter = '\t';                 // the byte that ends it (a list item's: the comma)
   const char* text = "";  // as read, up to its first NUL, before any keyword lookup; valid during the call
@@ -32,11 +32,11 @@ struct XalFieldEvent {
 // A listener: a record of functions, embedded as the first member of the
 // listener's own record.
 struct XalParseListener {
-  void (*entry)(XalParseListener* self, uint64_t start);               // an entry begins
-  void (*field)(XalParseListener* self, const XalFieldEvent& event);   // a field, once read (a list: after its items)
-  void (*item)(XalParseListener* self, const XalFieldEvent& event);    // one item of the list `event.field`
-  void (*end)(XalParseListener* self, uint8_t result, uint64_t at);    // the parse ends (XAL_PARSE_OK at the sentinel)
-  const XalTableDescription* described = nullptr;  // the table read: gives each field's role
+  void (*entry)(XalParseListener* self, uint64_t start);              // an entry begins
+  void (*field)(XalParseListener* self, const XalFieldEvent& event);  // a field, once read (a list: after its items)
+  void (*item)(XalParseListener* self, const XalFieldEvent& event);   // one item of the list `event.field`
+  void (*end)(XalParseListener* self, uint8_t result, uint64_t at);   // the parse ends (XAL_PARSE_OK at the sentinel)
+  const XalTableDescription* described = nullptr;                     // the table read: gives each field's role
   bool done = false;  // set by the listener once it has heard enough: the parse stops before the next entry
 };
 

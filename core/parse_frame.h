@@ -23,8 +23,8 @@
 struct XalEnv {
   XalArena* arena;
   XalOut* console;
-  XalOut* recordFile = nullptr;  // when set, each record is written to it once complete
-  XalSpeed* speed = nullptr;     // a faster way of running, or none
+  XalOut* recordFile = nullptr;       // when set, each record is written to it once complete
+  XalSpeed* speed = nullptr;          // a faster way of running, or none
   const char* sourceBytes = nullptr;  // when set, the source is these bytes, read in place; the path only names it
   size_t sourceSize = 0;
   XalParseListener* listener = nullptr;  // hears a parse run with it as observer
@@ -35,7 +35,7 @@ struct XalParse {
   XalSource source;
   XalArena* arena;
   XalOut* console;
-  XalOut* echo;  // a table's echo lines: the console, or a helper's own stream
+  XalOut* echo;        // a table's echo lines: the console, or a helper's own stream
   XalOut* recordFile;  // when set, each record is written to it once complete
   XalSpeed* speed;
   const char* aheadAt;  // once the parse reaches it, `speed` has records read ahead for it; null: none
@@ -122,7 +122,8 @@ template <class Observer>
 uint32_t identifierField(XalParse* parse, uint8_t index) {
   const uint32_t identifier = xal::identifier::fromField(&parse->shortField);
   if constexpr (xal::parse_events::kHeard<Observer>) {
-    hearShortField(parse, index, '\t', identifier, xal::identifier::numberValue(parse->heardText) == 0 && identifier != 0);
+    hearShortField(parse, index, '\t', identifier,
+                   xal::identifier::numberValue(parse->heardText) == 0 && identifier != 0);
   }
   return identifier;
 }
@@ -181,8 +182,8 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
       return XAL_STEP_FAIL;
     }
     XalFieldResult stoppedBy = XAL_FIELD_OK;
-    const bool listed = xal::list_reader::readItems<XalParseListener>(link, &parse->source, endCharacter, parse->arena,
-                                                               parse->console, parse->listener, index, &stoppedBy);
+    const bool listed = xal::list_reader::readItems<XalParseListener>(
+        link, &parse->source, endCharacter, parse->arena, parse->console, parse->listener, index, &stoppedBy);
     parse->heardStart = start;
     hearField(parse, index, stoppedBy, endCharacter, "", 0, 0, false);
     return listed ? XAL_STEP_GO_ON : XAL_STEP_FAIL;
@@ -231,7 +232,8 @@ XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node
 // A complete record, handed on: written to the record file at once (its
 // memory then serves the next record), or else linked behind `*tail`.
 template <class Node>
-void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::zero_alloc::Mark before, Node** tail) {
+void handOn(XalParse* parse, const XalTableReader<Node>& table, Node* record, xal::zero_alloc::Mark before,
+            Node** tail) {
   if (parse->recordFile != nullptr) {
     // A heard parse is a tool's reading: its records go nowhere, so they are not laid out.
     if (parse->listener == nullptr) table.layout->writeRecord(record, parse->recordFile, nullptr);

@@ -23,7 +23,7 @@ struct XalSource;
 // member of its own record.
 struct XalInPlace {
   void (*moved)(XalInPlace* self, const char* pos, const char* readyEnd);  // may be null
-  bool (*close)(XalInPlace* self, XalArena* keeper);                        // false when closing failed
+  bool (*close)(XalInPlace* self, XalArena* keeper);                       // false when closing failed
 };
 
 struct XalSource {
@@ -48,10 +48,10 @@ struct XalSource {
   bool failed = false;              // a read error
 
   // Where the bytes stand in the input as it lies: for offset.
-  uint64_t rawRead = 0;      // raw bytes taken into blocks (or passed in place) so far
-  uint64_t origin = 0;              // raw offset of `blockStart`, or of `inPlaceStart` in place
+  uint64_t rawRead = 0;              // raw bytes taken into blocks (or passed in place) so far
+  uint64_t origin = 0;               // raw offset of `blockStart`, or of `inPlaceStart` in place
   const char* blockStart = nullptr;  // the first character of the block buffer's input
-  uint32_t* drops = nullptr;  // owned; block indices where a dropped carriage return stood before
+  uint32_t* drops = nullptr;         // owned; block indices where a dropped carriage return stood before
   size_t dropCount = 0;
 };
 

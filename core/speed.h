@@ -16,13 +16,13 @@ struct XalSource;
 struct XalRunFiles {
   const char* sourcePath;
   const char* recordPath;
-  XalOut* file;     // the record file: open once `fileOpen`
+  XalOut* file;  // the record file: open once `fileOpen`
   XalOut* console;
   XalArena* arena;
-  bool writesRecords;      // the kind has the layout's records written at all
-  bool echoes;             // the layout prints echo lines in the walk after the verdict
-  bool readsAhead;         // an entry costs more to read than to write
-  bool fileOpen = false;   // the record file is open
+  bool writesRecords;               // the kind has the layout's records written at all
+  bool echoes;                      // the layout prints echo lines in the walk after the verdict
+  bool readsAhead;                  // an entry costs more to read than to write
+  bool fileOpen = false;            // the record file is open
   bool writtenDuringParse = false;  // it was opened before the parse: records went to it as they completed
 };
 

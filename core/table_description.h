@@ -35,38 +35,38 @@ enum XalFieldRole : unsigned char {
 
 struct XalFieldDescription {
   XalFieldRole role;
-  char delimiter;      // the byte that ends it; for a list, the one after its last comma
-  size_t buffer;       // bytes its reader holds, the NUL included (a list: each item's)
-  std::string_view name;  // as a designer reads it: "first reference", "locations"
+  char delimiter;                     // the byte that ends it; for a list, the one after its last comma
+  size_t buffer;                      // bytes its reader holds, the NUL included (a list: each item's)
+  std::string_view name;              // as a designer reads it: "first reference", "locations"
   std::string_view headerWords = {};  // other words a sheet's header row names it by, blank-separated, in key form
-  bool onlyAfterKeyword = false;  // read only when the field before it was a keyword
+  bool onlyAfterKeyword = false;      // read only when the field before it was a keyword
 };
 
 // What a part of a record holds, written in this order.
 enum XalPartKind : unsigned char {
-  XAL_PART_WORD,            // 4 bytes, little-endian
-  XAL_PART_TEXT,            // the text's bytes, then 0x00
-  XAL_PART_LIST,            // each non-zero item as a word, then a zero word
-  XAL_PART_FIRST_OF_LIST,   // a list's first non-zero item as a word, else 0
+  XAL_PART_WORD,           // 4 bytes, little-endian
+  XAL_PART_TEXT,           // the text's bytes, then 0x00
+  XAL_PART_LIST,           // each non-zero item as a word, then a zero word
+  XAL_PART_FIRST_OF_LIST,  // a list's first non-zero item as a word, else 0
 };
 
 struct XalRecordPart {
   XalPartKind kind;
-  std::string_view name;  // "identifier", "second word", "description"
-  int field;              // index of the field it comes from; -1: none (written as 0)
+  std::string_view name;          // "identifier", "second word", "description"
+  int field;                      // index of the field it comes from; -1: none (written as 0)
   std::string_view jsonKey = {};  // its key in decode's JSON: "firstReference", "attachedTo"
 };
 
 struct XalTableDescription {
   XalTableKind kind;
-  std::string_view word;        // "talk": the word of --kind
-  std::string_view program;     // "XalEditTalk"
-  std::string_view recordFile;  // "xalTalk.dat": the default record file
+  std::string_view word;                          // "talk": the word of --kind
+  std::string_view program;                       // "XalEditTalk"
+  std::string_view recordFile;                    // "xalTalk.dat": the default record file
   std::span<const std::string_view> sourceFiles;  // "talk.txt": source names that tell the kind, letter case aside
-  uint32_t classBits;           // KIND_TALK
-  std::span<const XalFieldDescription> fields;  // in the order they are read
-  std::span<const XalRecordPart> parts;         // in the order they are written
-  bool echoes = false;          // the compiler prints every record (the character table)
+  uint32_t classBits;                             // KIND_TALK
+  std::span<const XalFieldDescription> fields;    // in the order they are read
+  std::span<const XalRecordPart> parts;           // in the order they are written
+  bool echoes = false;                            // the compiler prints every record (the character table)
 };
 
 // The entry's identifier takes a sequence number after a keyword (talk, clue).

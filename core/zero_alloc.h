@@ -27,10 +27,10 @@ struct XalArena {
   char* next = nullptr;             // first free byte of the newest chunk
   char* end = nullptr;              // one past the newest chunk's last byte
   size_t nextChunkSize = 0;
-  XalArenaHold* holds = nullptr;          // newest first
-  const XalArenaPages* pages = nullptr;   // null: chunks come from calloc
-  uint64_t allocations = 0;  // allocations asked for so far
-  uint64_t failAt = 0;       // when non-zero, that allocation (1-based) fails
+  XalArenaHold* holds = nullptr;         // newest first
+  const XalArenaPages* pages = nullptr;  // null: chunks come from calloc
+  uint64_t allocations = 0;              // allocations asked for so far
+  uint64_t failAt = 0;                   // when non-zero, that allocation (1-based) fails
 };
 
 namespace xal::zero_alloc {

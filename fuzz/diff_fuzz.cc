@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view files = input.substr(1);
   const size_t split = files.empty() ? 0 : static_cast<size_t>(data[0]) % (files.size() + 1);
-  for (const XalTableKind kind : xal::registry::kinds()) checkKind(files.substr(0, split), files.substr(split), kind, input);
+  for (const XalTableKind kind : xal::registry::kinds())
+    checkKind(files.substr(0, split), files.substr(split), kind, input);
   return 0;
 }

@@ -27,7 +27,8 @@ using xal::fuzz::FieldStatus;
 constexpr char kDelimiters[] = {'\t', '\n', ','};
 constexpr size_t kBlockSizes[] = {1, 2, 3, 5, 8, 13, 64};
 constexpr size_t kSourceFile = 7;
-constexpr size_t kCapacities[] = {xal::field_reader::kShortCapacity, xal::field_reader::kLongCapacity, 1, 2, 11, 12, 13, 4096};
+constexpr size_t kCapacities[] = {
+    xal::field_reader::kShortCapacity, xal::field_reader::kLongCapacity, 1, 2, 11, 12, 13, 4096};
 
 FieldStatus statusOf(XalFieldResult result) {
   switch (result) {
@@ -74,8 +75,8 @@ struct Reading {
     const std::string how = fromFile() ? std::string(keepsText() ? "source file, kept text" : "source file")
                                        : "block size " + std::to_string(kBlockSizes[block]);
     xal::fuzz::fail(what, details + "\nfield " + std::to_string(fieldIndex) + ", " + how + ", capacity " +
-                              std::to_string(capacity) + ", delimiter mode " + std::to_string(mode) +
-                              "\nsource:\n" + xal::fuzz::hexDump(raw));
+                              std::to_string(capacity) + ", delimiter mode " + std::to_string(mode) + "\nsource:\n" +
+                              xal::fuzz::hexDump(raw));
   }
 };
 
@@ -90,8 +91,8 @@ std::string drain(XalSource* source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Reading r{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), static_cast<size_t>((data[0] >> 2) & 7),
-            kCapacities[(data[0] >> 5) & 7], data[0] & 3};
+  Reading r{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+            static_cast<size_t>((data[0] >> 2) & 7), kCapacities[(data[0] >> 5) & 7], data[0] & 3};
 
   XalSource source;
   xal::source_stream::OpenResult opened;
@@ -113,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const xal::fuzz::FieldRead want = model.readField(r.capacity, delimiter);
     XalText kept{nullptr, 0};
     bool inPlace = false;
-    const FieldStatus got = statusOf(r.keepsText() ? xal::field_reader::readText(&field, &source, delimiter, &kept, &inPlace)
-                                                   : fnXalEditGetField(&field, &source, delimiter));
+    const FieldStatus got =
+        statusOf(r.keepsText() ? xal::field_reader::readText(&field, &source, delimiter, &kept, &inPlace)
+                               : fnXalEditGetField(&field, &source, delimiter));
 
     if (got != want.status) {
       r.fail("the field reader's result differs from the model's",
@@ -130,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      std::memchr(field.text, '\0', field.length) != nullptr)) {
       r.fail("the field's length does not match its text", "length " + std::to_string(field.length));
     }
-    const std::string_view text = r.keepsText() ? std::string_view(kept.bytes, kept.length)
-                                                : std::string_view(field.text, field.length);
+    const std::string_view text =
+        r.keepsText() ? std::string_view(kept.bytes, kept.length) : std::string_view(field.text, field.length);
     if (r.keepsText() && !inPlace && (kept.bytes != field.text || kept.length != field.length)) {
       r.fail("a kept text read through the buffer is not the buffer's text", "");
     }

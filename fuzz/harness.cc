@@ -1,16 +1,17 @@
 // Scratch files, the read-back console and the watch on standard error.
 #include "harness.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Present only in sanitizer builds; sends their reports past the watch on
 // standard error.
@@ -76,7 +77,8 @@ void writeAll(int fd, const char* bytes, size_t size) {
 }
 
 void rewind(int fd) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) fail("cannot reset a scratch file", std::strerror(errno));
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+    fail("cannot reset a scratch file", std::strerror(errno));
 }
 
 std::string readWhole(int fd) {
@@ -208,7 +210,8 @@ void writeSource(std::string_view bytes) {
 }
 
 void removeRecordFile() {
-  if (::unlink(recordPath()) != 0 && errno != ENOENT) fail("cannot remove the scratch record file", std::strerror(errno));
+  if (::unlink(recordPath()) != 0 && errno != ENOENT)
+    fail("cannot remove the scratch record file", std::strerror(errno));
 }
 
 bool readFile(const char* path, std::string* bytes) {

@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string rest = drain(&source);
   if (rest != std::string_view(model.text).substr(model.pos)) {
-    xal::fuzz::fail("the rest of the source differs from the model's",
-                    xal::fuzz::describeDifference(std::string_view(model.text).substr(model.pos), rest) + "\n" +
-                        setting());
+    xal::fuzz::fail(
+        "the rest of the source differs from the model's",
+        xal::fuzz::describeDifference(std::string_view(model.text).substr(model.pos), rest) + "\n" + setting());
   }
   xal::source_stream::close(&source);
   xal::zero_alloc::release(&arena);

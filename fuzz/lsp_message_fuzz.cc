@@ -16,8 +16,10 @@
 namespace {
 
 const std::string kPrelude =
-    xal::frame_reader::framed(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{"general":{"positionEncodings":["utf-16"]}}}})") +
-    xal::frame_reader::framed(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"untitled:talk","languageId":"xal-talk","version":1,"text":"HELLO\t2\tALAQUA\t0\tZo\u00eb\r\nHELO\t1\t7\t0\tx\nEND OF FILE\t"}}})");
+    xal::frame_reader::framed(
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"capabilities":{"general":{"positionEncodings":["utf-16"]}}}})") +
+    xal::frame_reader::framed(
+        R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"untitled:talk","languageId":"xal-talk","version":1,"text":"HELLO\t2\tALAQUA\t0\tZo\u00eb\r\nHELO\t1\t7\t0\tx\nEND OF FILE\t"}}})");
 
 void handleAll(XalFrameReader* reader, XalServer* server) {
   for (;;) {
@@ -30,9 +32,11 @@ void handleAll(XalFrameReader* reader, XalServer* server) {
     }
     xal::server::receive(server, body);
     for (const xal::json_access::Json& message : server->outgoing) {
-      const xal::json_access::Json again = xal::json_access::Json::parse(xal::json_access::dumped(message), nullptr, false);
+      const xal::json_access::Json again =
+          xal::json_access::Json::parse(xal::json_access::dumped(message), nullptr, false);
       if (again.is_discarded() || !again.is_object()) xal::fuzz::fail("an answer is not a JSON object");
-      if (!again.contains("id") && !again.contains("method")) xal::fuzz::fail("an answer names no request", again.dump());
+      if (!again.contains("id") && !again.contains("method"))
+        xal::fuzz::fail("an answer names no request", again.dump());
     }
     server->outgoing.clear();
     if (server->phase == XAL_PHASE_EXITED) return;

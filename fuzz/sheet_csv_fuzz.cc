@@ -16,7 +16,8 @@ namespace {
 void checkTable(const XalSheet& sheet, XalTableKind kind, std::string_view input) {
   XalSheetTable table;
   xal::sheet::toTable(sheet, kind, "fuzz.csv", &table);
-  if (!table.bytes.ends_with(xal::sheet::kTableEnd)) xal::fuzz::fail("a table without its end", xal::fuzz::hexDump(input));
+  if (!table.bytes.ends_with(xal::sheet::kTableEnd))
+    xal::fuzz::fail("a table without its end", xal::fuzz::hexDump(input));
   uint64_t last = 0;
   for (const XalCellSpan& span : table.cells.spans) {
     if (span.offset < last || span.offset > table.bytes.size()) {

@@ -17,7 +17,8 @@ namespace {
 
 void convertAll(const XalWorkbook& workbook, std::string_view input) {
   for (const XalSheet& sheet : workbook.sheets) {
-    if (sheet.cells.size() > xal::sheet::kMaxCells) xal::fuzz::fail("more cells than the limit", xal::fuzz::hexDump(input));
+    if (sheet.cells.size() > xal::sheet::kMaxCells)
+      xal::fuzz::fail("more cells than the limit", xal::fuzz::hexDump(input));
     XalTableKind kind = xal::table_columns::kindOfSheet(sheet.name);
     if (kind == XAL_TABLE_UNKNOWN) kind = XAL_TABLE_TALK;
     XalSheetTable table;
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XalWorkbook worksheet;
   worksheet.sheets.push_back(XalSheet{"clues", {}});
   const std::vector<std::string> shared = {"identifier", "PERPITEM", "a,b,"};
-  if (xal::xlsx_reader::readWorksheet(input, shared, &worksheet.sheets[0], &error) == XAL_SHEET_OK) convertAll(worksheet, input);
+  if (xal::xlsx_reader::readWorksheet(input, shared, &worksheet.sheets[0], &error) == XAL_SHEET_OK)
+    convertAll(worksheet, input);
   return 0;
 }

@@ -478,7 +478,8 @@ void checkTableRun(Table table, const TableInput& input, const TableOutcome& out
   std::vector<LaidOutRecord> records;
   std::string why;
   if (!cutRecords(table, outcome.records, &records, &why)) {
-    failRun(table, input, "the record file does not hold whole records", why + "\nrecord file:\n" + hexDump(outcome.records));
+    failRun(table, input, "the record file does not hold whole records",
+            why + "\nrecord file:\n" + hexDump(outcome.records));
   }
   if (table == Table::kDeath) checkDeathRecords(input, records);
 

@@ -51,8 +51,7 @@ std::vector<GoldenCase> findCases() {
       if (!seen) cases.push_back({table, info.program, name, stem});
     }
   }
-  std::sort(cases.begin(), cases.end(),
-            [](const GoldenCase& a, const GoldenCase& b) { return a.stem < b.stem; });
+  std::sort(cases.begin(), cases.end(), [](const GoldenCase& a, const GoldenCase& b) { return a.stem < b.stem; });
   return cases;
 }
 

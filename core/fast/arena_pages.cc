@@ -18,7 +18,7 @@ struct KeptMapping {
   size_t size;
   uint64_t device;
   uint64_t inode;
-  bool detached;  // moved to anonymous pages: never to be followed again
+  bool detached;          // moved to anonymous pages: never to be followed again
   XalPageWorker* worker;  // follows a walk over the texts; lives inside the mapping
 };
 
@@ -52,8 +52,7 @@ KeptMapping* newestMapping(XalArena* arena) {
 
 const XalArenaPages kMappedPages{takePages, givePages};
 
-void keepMapping(XalArena* arena, XalPageWorker** worker, void* address, size_t size, uint64_t device,
-                 uint64_t inode) {
+void keepMapping(XalArena* arena, XalPageWorker** worker, void* address, size_t size, uint64_t device, uint64_t inode) {
   xal::page_worker::stop(*worker);  // its advice is for the reader that has finished
   *worker = nullptr;
   // Bookkeeping, not a record: it stays outside the allocation count.

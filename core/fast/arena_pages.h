@@ -17,8 +17,7 @@ extern const XalArenaPages kMappedPages;
 // Takes over a read-only mapping of the file (device, inode) that texts point
 // into, after stopping its page worker; it stays mapped until the arena is
 // released, its pages handed back (the writer brings back what it needs).
-void keepMapping(XalArena* arena, XalPageWorker** worker, void* address, size_t size, uint64_t device,
-                 uint64_t inode);
+void keepMapping(XalArena* arena, XalPageWorker** worker, void* address, size_t size, uint64_t device, uint64_t inode);
 
 // Moves every kept mapping of that file to anonymous pages, so that
 // truncating the file (to write the record file over it) cannot take texts

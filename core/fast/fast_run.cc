@@ -38,7 +38,8 @@ void beforeParse(XalSpeed* self, XalRunFiles* files) {
 bool beginParse(XalSpeed* self, XalParse* parse, const char* path, const XalEntryReader* reader) {
   XalFastRun* run = runOf(self);
   const bool pagesAhead = run->plan.threads.pagesAhead;
-  if (openSource(&parse->source, path, xal::source_stream::kDefaultBlock, pagesAhead) != xal::source_stream::OPEN_OK) return false;
+  if (openSource(&parse->source, path, xal::source_stream::kDefaultBlock, pagesAhead) != xal::source_stream::OPEN_OK)
+    return false;
   // Helpers count no allocations: a run that makes one fail reads alone.
   if (parse->arena->failAt == 0) run->ahead = xal::parallel_parse::start(parse, reader, run->plan.threads.parseHelpers);
   parse->aheadAt = run->ahead != nullptr ? xal::parallel_parse::nextStart(run->ahead) : nullptr;
@@ -63,8 +64,8 @@ void endParse(XalSpeed* self, XalParse* parse) {
 bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
   XalFastRun* run = runOf(self);
   const XalRecordFileWay way{run->plan.large, run->plan.threads.writesBeside};
-  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console,
-                      &run->recordFile)) return false;
+  if (!openRecordFile(files->file, files->recordPath, way, run->probed, files->arena, files->console, &run->recordFile))
+    return false;
   files->fileOpen = true;
   return true;
 }

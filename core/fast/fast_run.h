@@ -28,8 +28,8 @@ struct XalThreadPlan {
 
 // What a run does beyond the plain steps.
 struct XalRunPlan {
-  bool large = false;        // a regular source large enough for helper threads
-  bool early = false;        // the record file was opened before the parse
+  bool large = false;  // a regular source large enough for helper threads
+  bool early = false;  // the record file was opened before the parse
   XalThreadPlan threads;
 };
 
@@ -37,7 +37,7 @@ struct XalFastRun {
   XalSpeed speed;  // first: the driver knows only this
   XalRunPlan plan;
   bool threadsGiven = false;  // `plan.threads` holds as set instead of being counted
-  XalRunProbe probed;  // the source and the record file as the run found them
+  XalRunProbe probed;         // the source and the record file as the run found them
   XalRecordFileOpened recordFile;
   XalChunkRead* ahead = nullptr;
   size_t chunksTaken = 0;  // chunks of records that helpers read and the parse took

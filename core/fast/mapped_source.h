@@ -20,7 +20,7 @@ struct XalMappedFile {
   size_t size = 0;
   uint64_t device = 0;
   uint64_t inode = 0;
-  XalTrail trail;  // its worker lives inside the mapping: closing the file stops it first
+  XalTrail trail;                    // its worker lives inside the mapping: closing the file stops it first
   const char* prefetched = nullptr;  // the pages before it are asked for already
 };
 
@@ -31,7 +31,7 @@ namespace xal::fast {
 // allows one (else its pages come in as the reader touches them); any other file
 // through the block buffer; a directory is refused.
 xal::source_stream::OpenResult openSource(XalSource* source, const char* path,
-                                   size_t blockSize = xal::source_stream::kDefaultBlock, bool pageWorker = true);
+                                          size_t blockSize = xal::source_stream::kDefaultBlock, bool pageWorker = true);
 
 // The mapped file behind `source`, or null when it is not read from one.
 const XalMappedFile* mappedFileOf(const XalSource* source);

@@ -40,7 +40,7 @@ struct Helper {
   pthread_t thread{};
   XalParse* parse = nullptr;  // its buffers are large: kept off the stack
   XalArena arena;
-  XalOut console;  // in memory: a record that prints anything is not plain
+  XalOut console;       // in memory: a record that prints anything is not plain
   bool writes = false;  // the parse writes its records as they complete: so does the helper, into its slot
   Slot slots[kSlots];
 };
@@ -86,8 +86,8 @@ void readChunk(Helper* h, Slot* slot, size_t k) {
   h->parse->echo = &slot->echo;
   h->console.used = 0;
   h->console.failed = false;
-  xal::source_stream::openInPlace(&h->parse->source, from, static_cast<size_t>(read->end - from), read->blockSize, nullptr,
-                           static_cast<uint64_t>(from - read->start));
+  xal::source_stream::openInPlace(&h->parse->source, from, static_cast<size_t>(read->end - from), read->blockSize,
+                                  nullptr, static_cast<uint64_t>(from - read->start));
   slot->end = read->reader->readPlain(read->reader, h->parse, upTo, &slot->kept, &slot->stopped);
   xal::source_stream::close(&h->parse->source);
 }
@@ -133,7 +133,8 @@ void take(const Slot* slot, XalParse* parse, XalChunkList* taken) {
   XalSource* source = &parse->source;
   source->pos = slot->end;
   if (source->end < source->pos) source->end = source->pos;
-  if (source->holder != nullptr && source->holder->moved != nullptr) source->holder->moved(source->holder, source->pos, nullptr);
+  if (source->holder != nullptr && source->holder->moved != nullptr)
+    source->holder->moved(source->holder, source->pos, nullptr);
 }
 
 // The first byte after the first line feed at or after `at`; `end` when none.
@@ -179,7 +180,8 @@ XalChunkRead* start(const XalParse* parse, const XalEntryReader* reader, unsigne
   read->nextStart = chunkStart(read->start, read->end, 1);
   for (unsigned i = 0; i < read->helpers; ++i) {
     Helper* h = &read->helper[i];
-    if (!prepare(h, read, i, parse->recordFile != nullptr, parse->arena) || pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
+    if (!prepare(h, read, i, parse->recordFile != nullptr, parse->arena) ||
+        pthread_create(&h->thread, nullptr, readChunks, h) != 0) {
       stop(read, nullptr);
       return nullptr;
     }

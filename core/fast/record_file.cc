@@ -113,8 +113,8 @@ bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const 
   }
   struct stat info {};
   // Written over in place only when it is neither the console nor the source it was read from.
-  const bool apart = ::fstat(fd, &info) == 0 && !isTheConsole(info, console) &&
-                     (!sourceFound || !sameFile(info, *source));
+  const bool apart =
+      ::fstat(fd, &info) == 0 && !isTheConsole(info, console) && (!sourceFound || !sameFile(info, *source));
   *opened = openRecordStream(file, fd, way, apart);
   return true;
 }

@@ -4,8 +4,8 @@
 // stays 0, nothing goes to standard error, and an incomplete regular record
 // file is removed.
 #include <fcntl.h>
-#include <sched.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>

@@ -31,7 +31,7 @@ const LargeTable kLargeTables[] = {
 };
 
 constexpr size_t kLargeEnough = size_t{9} << 20;  // past the size that gets helper threads
-constexpr size_t kSourceSize = size_t{48} << 20;   // for the peak memory, far past the benchmark's floor
+constexpr size_t kSourceSize = size_t{48} << 20;  // for the peak memory, far past the benchmark's floor
 
 size_t repeatsFor(const LargeTable& table, size_t size) { return size / table.entries.size() + 1; }
 

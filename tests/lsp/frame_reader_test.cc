@@ -29,7 +29,8 @@ std::vector<std::string> bodiesOf(const std::string& input, size_t piece, std::v
   return bodies;
 }
 
-const std::string kTwo = xal::frame_reader::framed(R"({"id":1})") + xal::frame_reader::framed(R"({"id":"two","x":"é\r\n"})");
+const std::string kTwo =
+    xal::frame_reader::framed(R"({"id":1})") + xal::frame_reader::framed(R"({"id":"two","x":"é\r\n"})");
 
 TEST(FrameReader, TakesEveryMessageWhateverTheSizeOfTheReads) {
   for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{19}, kTwo.size()}) {

@@ -81,7 +81,8 @@ TEST(TableFacts, TheColumnUnderACursorWhileALineIsTyped) {
       {"a clue's attached-to list", XAL_TABLE_CLUE, "PERPITEM\t1\t", XAL_COLUMN_LIST_ITEM},
       {"a character's locations", XAL_TABLE_CHARACTER, "ALAQUA\tAlaqua\tThe housekeeper.\t", XAL_COLUMN_LIST_ITEM},
       {"a description going on over lines", XAL_TABLE_CHARACTER, "ALAQUA\tAlaqua\tThe housekeeper\n", XAL_COLUMN_TEXT},
-      {"after a finished character", XAL_TABLE_CHARACTER, "ALAQUA\tAlaqua\tThe housekeeper.\t67108865,\n", XAL_COLUMN_IDENTIFIER},
+      {"after a finished character", XAL_TABLE_CHARACTER, "ALAQUA\tAlaqua\tThe housekeeper.\t67108865,\n",
+       XAL_COLUMN_IDENTIFIER},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

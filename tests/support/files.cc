@@ -13,7 +13,8 @@ namespace xaltest {
 TempDir::TempDir(Place place) {
   std::error_code error;
   const bool inMemory = place == kInMemory && std::filesystem::is_directory("/dev/shm", error);
-  const std::filesystem::path parent = inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  const std::filesystem::path parent =
+      inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
   std::string pattern = (parent / "xaltest-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;

@@ -21,7 +21,7 @@ struct InProcessOptions {
   uint64_t failAt = 0;                   // when non-zero, that allocation (1-based) fails
   std::function<void(XalEnv*)> prepare;  // changes the run's environment before it starts
 #if XAL_FAST
-  bool fast = false;                            // the run takes the speed part, as the program does
+  bool fast = false;                             // the run takes the speed part, as the program does
   std::function<void(XalFastRun*)> prepareFast;  // changes the speed part's plan before it starts
 #endif
 };

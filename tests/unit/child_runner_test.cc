@@ -16,8 +16,8 @@ TEST(ChildRunner, PassesInputFolderAndEnvironmentAndReturnsWhatTheChildGives) {
   const std::string input(200000, 'i');  // more than a pipe holds at once
   xaltest::ChildOptions options = xaltest::fedWith(input);
   options.environment = {"XAL_RUNNER_WORD=seen", "HOME=/nowhere"};
-  const auto r = xaltest::run(
-      kShell, {"-c", "wc -c; pwd; echo \"$XAL_RUNNER_WORD $HOME\"; echo oops >&2; exit 3"}, dir.path(), options);
+  const auto r = xaltest::run(kShell, {"-c", "wc -c; pwd; echo \"$XAL_RUNNER_WORD $HOME\"; echo oops >&2; exit 3"},
+                              dir.path(), options);
   EXPECT_EQ(r.exitStatus, 3);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.out, "200000\n" + dir.path() + "\nseen /nowhere\n");

@@ -2,11 +2,11 @@
 // source and the questions the command line may ask; plain, and with the
 // speed part when the build has it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "character.h"
 #include "clue.h"
@@ -60,13 +60,14 @@ struct RecordTarget {
 const RecordTarget kRecordTargets[] = {
     {"a new file", [](const std::string&, const std::string&) {}},
     {"the source itself", nullptr},
-    {"a longer old file", [](const std::string&, const std::string& record) {
-       xaltest::writeFile(record, std::string(5000, 'x'));
-     }},
-    {"a symbolic link to the source", [](const std::string& source, const std::string& record) {
+    {"a longer old file",
+     [](const std::string&, const std::string& record) { xaltest::writeFile(record, std::string(5000, 'x')); }},
+    {"a symbolic link to the source",
+     [](const std::string& source, const std::string& record) {
        ASSERT_EQ(::symlink(source.c_str(), record.c_str()), 0);
      }},
-    {"a hard link to the source", [](const std::string& source, const std::string& record) {
+    {"a hard link to the source",
+     [](const std::string& source, const std::string& record) {
        ASSERT_EQ(::link(source.c_str(), record.c_str()), 0);
      }},
 };
@@ -116,7 +117,8 @@ TEST(Driver, HeadRecordFailureSkipsTheParseAndTheRecordFile) {
   const std::string source = dir.file("d.txt");
   const std::string record = dir.file("d.dat");
   xaltest::writeFile(source, "3\tabc\nEND OF FILE\t");
-  const xaltest::InProcessRun r = xaltest::runInProcess(kDeathTool, {source, record}, deathWithFirstAllocationFailing());
+  const xaltest::InProcessRun r =
+      xaltest::runInProcess(kDeathTool, {source, record}, deathWithFirstAllocationFailing());
   EXPECT_EQ(r.console, xaltest::kRecordAlloc + xaltest::kFailed);
   EXPECT_EQ(r.allocations, 1u);
   bool exists = true;
@@ -169,4 +171,3 @@ TEST(Driver, AQuestionWithAPathIsAFileName) {
 }
 
 }  // namespace
-

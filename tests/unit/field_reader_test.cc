@@ -1,13 +1,12 @@
 // The field reader: delimiters, the sentinel, buffer limits and the end of input.
+#include "field_reader.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "field_reader.h"
 
 namespace {
 
@@ -51,16 +50,24 @@ const FieldCase kCases[] = {
     {"a tab field runs across line feeds", "a\nb\tc\n", "\t\n", {{XAL_FIELD_OK, "a\nb"}, {XAL_FIELD_OK, "c"}}},
     {"CR LF ends a line-feed field without the CR", "abc\r\n", "\n", {{XAL_FIELD_OK, "abc"}}},
     {"bare CR stays in the field", "a\rb\t", "\t", {{XAL_FIELD_OK, "a\rb"}}},
-    {"NUL ends the text, reading goes on to the delimiter", std::string("ab\0cd\tef\t", 9), "\t\t",
+    {"NUL ends the text, reading goes on to the delimiter",
+     std::string("ab\0cd\tef\t", 9),
+     "\t\t",
      {{XAL_FIELD_OK, "ab"}, {XAL_FIELD_OK, "ef"}}},
     {"NUL before the sentinel words hides them", std::string("\0END OF FILE\t", 13), "\t", {{XAL_FIELD_OK, ""}}},
-    {"sentinel followed by NUL is still the sentinel", std::string("END OF FILE\0x\t", 14), "\t",
+    {"sentinel followed by NUL is still the sentinel",
+     std::string("END OF FILE\0x\t", 14),
+     "\t",
      {{XAL_FIELD_SENTINEL, "END OF FILE"}}},
     {"end of input before the delimiter", "abc", "\t", {{XAL_FIELD_ENDED, "abc"}}},
     {"sentinel with a line feed is not closed", "END OF FILE\n", "\t", {{XAL_FIELD_ENDED, "END OF FILE\n"}}},
     {"0x1A ends the input", "ab\x1A\tcd\t", "\t", {{XAL_FIELD_ENDED, "ab"}}},
     {"empty input", "", "\t", {{XAL_FIELD_ENDED, ""}}},
-    {"delimiters are compared as bytes", "a\xFF" "b\xFF", "\xFF", {{XAL_FIELD_OK, "a"}}},
+    {"delimiters are compared as bytes",
+     "a\xFF"
+     "b\xFF",
+     "\xFF",
+     {{XAL_FIELD_OK, "a"}}},
 };
 
 TEST(FieldReader, ReadsFieldsUpToTheirDelimiters) {

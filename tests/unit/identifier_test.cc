@@ -1,4 +1,6 @@
 // Number values, the keyword table and the two identifier rules.
+#include "identifier.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "field_reader.h"
-#include "identifier.h"
 #include "keyword_table.h"
 #include "parse_frame.h"
 #include "support/console.h"
@@ -19,11 +20,26 @@ struct NumberCase {
 };
 
 const NumberCase kNumbers[] = {
-    {"12", 12},           {"+7", 7},          {"7abc", 7},        {"-1", 0xFFFFFFFFu},
-    {"  42", 42},         {"\n\t\v\f\r 9", 9}, {"0x10", 0},        {"", 0},
-    {"abc", 0},           {"+", 0},           {"- 5", 0},         {"+-5", 0},
-    {"4294967295", 0xFFFFFFFFu}, {"4294967296", 0}, {"4294967297", 1}, {"2147483648", 0x80000000u},
-    {"-2147483648", 0x80000000u}, {"99999999999999999999", 0x630FFFFFu}, {"007", 7}, {"1 2", 1},
+    {"12", 12},
+    {"+7", 7},
+    {"7abc", 7},
+    {"-1", 0xFFFFFFFFu},
+    {"  42", 42},
+    {"\n\t\v\f\r 9", 9},
+    {"0x10", 0},
+    {"", 0},
+    {"abc", 0},
+    {"+", 0},
+    {"- 5", 0},
+    {"+-5", 0},
+    {"4294967295", 0xFFFFFFFFu},
+    {"4294967296", 0},
+    {"4294967297", 1},
+    {"2147483648", 0x80000000u},
+    {"-2147483648", 0x80000000u},
+    {"99999999999999999999", 0x630FFFFFu},
+    {"007", 7},
+    {"1 2", 1},
 };
 
 TEST(NumberValue, ReadsDecimalLikeAtoiModulo2To32) {
@@ -47,17 +63,18 @@ TEST(KeywordTable, ValuesThatTheTableSpellsOut) {
     uint32_t value;
   };
   const Known known[] = {
-      {"ALAQUA", 0x08000001u}, {"aLaQuA", 0x08000001u},   {"QIANRU", 0x0800000Fu}, {"RUSHI", 0x08000011u},
-      {"SHEROESHA", 0x080000FFu}, {"HELLO", 0x80030000u}, {"GOODBYE", 0x80040000u}, {"GREET", 0x4000000Du},
-      {"HI", 0x4000000Du},     {"CHECK", 0x40000008u},   {"LOOK", 0x40000008u},   {"WAIT", 0x40000013u},
-      {"PERPITEM", 0x20010000u}, {"TYPEDEATHATLOCA", 0x20080000u}, {"GENFAILURE", 0x800B0000u},
+      {"ALAQUA", 0x08000001u},    {"aLaQuA", 0x08000001u},          {"QIANRU", 0x0800000Fu},     {"RUSHI", 0x08000011u},
+      {"SHEROESHA", 0x080000FFu}, {"HELLO", 0x80030000u},           {"GOODBYE", 0x80040000u},    {"GREET", 0x4000000Du},
+      {"HI", 0x4000000Du},        {"CHECK", 0x40000008u},           {"LOOK", 0x40000008u},       {"WAIT", 0x40000013u},
+      {"PERPITEM", 0x20010000u},  {"TYPEDEATHATLOCA", 0x20080000u}, {"GENFAILURE", 0x800B0000u},
   };
   for (Known k : known) EXPECT_EQ(fnXalEditGetID(k.text.data()), k.value) << k.text;
 }
 
 TEST(KeywordTable, OnlyWholeExactTextsMatch) {
-  for (std::string text : std::initializer_list<std::string>{"", " ALAQUA", "ALAQUA ", "ALAQ", "ALAQUAS", "LOOKS", "G", "END OF FILE",
-                           "PERPVERBALSIGHTX", std::string("ALAQUA\xE1", 7), "\xC1LAQUA"}) {
+  for (std::string text :
+       std::initializer_list<std::string>{"", " ALAQUA", "ALAQUA ", "ALAQ", "ALAQUAS", "LOOKS", "G", "END OF FILE",
+                                          "PERPVERBALSIGHTX", std::string("ALAQUA\xE1", 7), "\xC1LAQUA"}) {
     EXPECT_EQ(fnXalEditGetID(text.data()), 0u) << '"' << text << '"';
   }
 }
@@ -74,9 +91,13 @@ TEST(KeywordTable, OneByteOffAnywhereIsNoKeyword) {
 }
 
 TEST(KeywordTable, UpperCasingTouchesAsciiLettersOnly) {
-  std::string text = "abz{`@\xE1\xFF" "1";
+  std::string text =
+      "abz{`@\xE1\xFF"
+      "1";
   fnXalEditGetID(text.data());
-  EXPECT_EQ(text, "ABZ{`@\xE1\xFF" "1");
+  EXPECT_EQ(text,
+            "ABZ{`@\xE1\xFF"
+            "1");
 }
 
 // Every byte value at every position of texts up to 79 bytes: texts are
@@ -123,7 +144,8 @@ TEST(KeywordTable, LookupInAFieldBufferMatchesTheTextLookup) {
       for (size_t at = 0; at < k.word.size(); ++at) {
         std::memcpy(buffer, k.word.data(), k.word.size());
         buffer[at] = '#';
-        EXPECT_EQ(xal::keyword_table::upperCaseAndFind(buffer, k.word.size(), sizeof buffer), 0u) << k.word << " at " << at;
+        EXPECT_EQ(xal::keyword_table::upperCaseAndFind(buffer, k.word.size(), sizeof buffer), 0u)
+            << k.word << " at " << at;
       }
     }
   }
@@ -153,9 +175,17 @@ TEST(IdentifierRule, NumberFirstThenKeyword) {
     std::string after;  // the buffer afterwards
   };
   const Case cases[] = {
-      {"12", 12, "12"},        {"-1", 0xFFFFFFFFu, "-1"}, {"0x10", 0, "0X10"},     {"0", 0, "0"},
-      {"", 0, ""},             {"alaqua", 0x08000001u, "ALAQUA"}, {"\n7", 7, "\n7"}, {" 7", 7, " 7"},
-      {"nobody", 0, "NOBODY"}, {"7look", 7, "7look"}, {"\nlook", 0, "\nLOOK"},
+      {"12", 12, "12"},
+      {"-1", 0xFFFFFFFFu, "-1"},
+      {"0x10", 0, "0X10"},
+      {"0", 0, "0"},
+      {"", 0, ""},
+      {"alaqua", 0x08000001u, "ALAQUA"},
+      {"\n7", 7, "\n7"},
+      {" 7", 7, " 7"},
+      {"nobody", 0, "NOBODY"},
+      {"7look", 7, "7look"},
+      {"\nlook", 0, "\nLOOK"},
   };
   for (Case c : cases) {
     std::string buffered = c.text;

@@ -1,10 +1,11 @@
 // The identifier-list reader: items, end characters, the sentinel and failures.
+#include "list_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "list_reader.h"
 #include "support/console.h"
 #include "support/messages.h"
 
@@ -47,15 +48,23 @@ const ListCase kCases[] = {
     {"a lone comma is one empty item", ",\tx", '\t', {true, {0}, "", "x"}},
     {"keywords in any case", "alaqua,Hello,look,\n", '\n', {true, {0x08000001, 0x80030000, 0x40000008}, "", ""}},
     {"zero and no keyword stay as 0", "0,nobody,5,\n", '\n', {true, {0, 0, 5}, "", ""}},
-    {"a line feed after a comma starts the next item when the end is a tab", "1,\n2,\tz", '\t',
+    {"a line feed after a comma starts the next item when the end is a tab",
+     "1,\n2,\tz",
+     '\t',
      {true, {1, 2}, "", "z"}},
     {"the sentinel as an item", "1,END OF FILE,rest", '\n', {true, {1}, xaltest::kBreak, "rest"}},
     {"an item runs on past a line feed to the next comma", "7\n8,\n", '\n', {true, {7}, "", ""}},
-    {"end of input right after a comma", "1,2,", '\n',
+    {"end of input right after a comma",
+     "1,2,",
+     '\n',
      {false, {1, 2}, "the file ended before END OF FILE followed by a tab\n", ""}},
-    {"end of input inside an item", "1,2", '\n',
+    {"end of input inside an item",
+     "1,2",
+     '\n',
      {false, {1}, "the file ended before END OF FILE followed by a tab\n", ""}},
-    {"an item longer than 79 characters", "1," + std::string(80, '9') + ",\n", '\n',
+    {"an item longer than 79 characters",
+     "1," + std::string(80, '9') + ",\n",
+     '\n',
      {false, {1}, "a field is longer than 79 characters\n", std::string(1, '9') + ",\n"}},
 };
 

@@ -1,9 +1,10 @@
 // The writer's frame: the walk, the missing stream and the dispatch on the kind.
+#include "record_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "record_writer.h"
 #include "support/console.h"
 #include "support/messages.h"
 

@@ -61,7 +61,8 @@ const std::string kInputs[] = {
     "\r",
     "ends in\r",
     "two\r\r\nbefore one line feed",
-    "stops at\x1A" "after",
+    "stops at\x1A"
+    "after",
     "\r\x1A\n",
     std::string("a\0b\r\nc", 6),
 };

@@ -1,17 +1,19 @@
 // The reading layer's text conventions, at every block size so that a carriage
 // return or a 0x1A on a block boundary is handled like one inside a block.
+#include "source_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "byte_scan.h"
-#include "source_stream.h"
 
 namespace {
 
 std::string readAll(const std::string& bytes, size_t blockSize) {
   XalSource source;
-  EXPECT_EQ(xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), blockSize), xal::source_stream::OPEN_OK);
+  EXPECT_EQ(xal::source_stream::openMemory(&source, bytes.data(), bytes.size(), blockSize),
+            xal::source_stream::OPEN_OK);
   std::string seen;
   for (int c; (c = xal::source_stream::peek(&source)) >= 0; ++source.pos) seen += static_cast<char>(c);
   xal::source_stream::close(&source);
@@ -30,9 +32,15 @@ const TextCase kTextCases[] = {
     {"bare carriage return is kept", "a\rb", "a\rb"},
     {"carriage return at the very end is kept", "ab\r", "ab\r"},
     {"two carriage returns before a line feed keep the first", "a\r\r\nb", "a\r\nb"},
-    {"0x1A ends the input", "ab\x1A" "cd\n", "ab"},
+    {"0x1A ends the input",
+     "ab\x1A"
+     "cd\n",
+     "ab"},
     {"carriage return before 0x1A is kept", "a\r\x1A\n", "a\r"},
-    {"0x1A first gives nothing", "\x1A" "abc", ""},
+    {"0x1A first gives nothing",
+     "\x1A"
+     "abc",
+     ""},
     {"NUL bytes are ordinary", std::string("a\0b", 3), std::string("a\0b", 3)},
     {"empty input", "", ""},
     {"lone carriage return and line feed", "\r\n", "\n"},
@@ -97,10 +105,12 @@ TEST(ByteScan, FindsTheFirstDelimiterCarriageReturnNulOrSubstitute) {
           if (at + 7 < size) run[at + 7] = at % 2 ? delimiter : '\r';
           const long expected = plain(run);
           const char* hit = xal::byte_scan::findByteOrTextSpecial(run.data(), run.size(), delimiter);
-          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "size " << size << ", byte " << b << " at " << at;
+          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected)
+              << "size " << size << ", byte " << b << " at " << at;
 #if defined(__SSE2__)
           hit = xal::byte_scan::findByteOrTextSpecialSse2(run.data(), run.size(), delimiter);
-          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected) << "16 at a time, size " << size << ", byte " << b;
+          ASSERT_EQ(hit == nullptr ? -1 : hit - run.data(), expected)
+              << "16 at a time, size " << size << ", byte " << b;
 #endif
         }
       }

@@ -98,11 +98,11 @@ TEST(BuildGuard, TheTemporaryFilesOfStoppedBuildsAreRemovedAndThoseOfRunningOnes
   EXPECT_EQ(built.exitStatus, 0) << built.err;
   EXPECT_EQ(built.err, "xaledit build: note: removed " + stopped +
                            ", which an earlier build left when it was stopped\n"
-                           "xaledit build: note: " + running +
+                           "xaledit build: note: " +
+                           running +
                            " is left by a build that still runs (or cannot be removed); remove it once no build "
                            "runs\n");
-  EXPECT_EQ(xaltest::listFiles(dir.path()),
-            (std::vector<std::string>{running, unrelated, "talk.txt", "xalTalk.dat"}));
+  EXPECT_EQ(xaltest::listFiles(dir.path()), (std::vector<std::string>{running, unrelated, "talk.txt", "xalTalk.dat"}));
 }
 
 TEST(BuildGuard, TheTemporaryFileOfAStoppedBuildGoesEvenWhenTheTableHasAnError) {
@@ -151,7 +151,9 @@ TEST(BuildGuard, JsonDiagnosticsFromABuild) {
   const xaltest::RunResult built = xaledit({"build", "--diagnostics-format=json"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0);
   EXPECT_EQ(built.out, "talk.txt -> xalTalk.dat: 1 record, 1 warning\n");
-  EXPECT_EQ(built.err.rfind("{\"file\":\"talk.txt\",\"line\":1,\"column\":9,\"level\":\"warning\",\"name\":\"unknown-keyword\"", 0), 0u)
+  EXPECT_EQ(built.err.rfind(
+                "{\"file\":\"talk.txt\",\"line\":1,\"column\":9,\"level\":\"warning\",\"name\":\"unknown-keyword\"", 0),
+            0u)
       << built.err;
 }
 

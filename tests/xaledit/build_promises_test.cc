@@ -58,8 +58,7 @@ TEST(BuildPromises, AWriteThatFailsLeavesTheOldRecordFileWhole) {
   TempDir dir;
   writeFile(dir.file("talk.txt"), longTalkTable(64));
   writeFile(dir.file("xalTalk.dat"), kOldTalkRecords);
-  const xaltest::RunResult built =
-      xaledit({"build", "talk.txt"}, dir.path(), xaltest::fileSizeLimitedTo(16 * 1024));
+  const xaltest::RunResult built = xaledit({"build", "talk.txt"}, dir.path(), xaltest::fileSizeLimitedTo(16 * 1024));
   EXPECT_EQ(built.exitStatus, 1) << built.err;
   EXPECT_EQ(built.out, "");
   EXPECT_NE(built.err.find("xalTalk.dat not written"), std::string::npos) << built.err;

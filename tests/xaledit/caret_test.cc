@@ -21,10 +21,10 @@ TEST(Caret, PlacedByDisplayWidth) {
   };
   const Case cases[] = {
       {"Bob", 3},
-      {"\xC3\x89lise", 5},                        // É: one cell
-      {"\xE5\x90\x8D\xE5\x89\x8D", 4},            // 名前: two cells each
-      {"Ann\xF0\x9F\x98\x80", 5},                 // an emoji: two cells
-      {"Rene\xCC\x81", 4},                        // e and a combining acute accent: four cells
+      {"\xC3\x89lise", 5},              // É: one cell
+      {"\xE5\x90\x8D\xE5\x89\x8D", 4},  // 名前: two cells each
+      {"Ann\xF0\x9F\x98\x80", 5},       // an emoji: two cells
+      {"Rene\xCC\x81", 4},              // e and a combining acute accent: four cells
   };
   for (const Case& c : cases) {
     const std::string table = "1\t" + std::string(c.name) + "\tA man\t67108865 67108866,\nEND OF FILE\t\n";

@@ -27,8 +27,10 @@ TEST(CheckCommand, ExitStatus) {
   const std::string examples = XAL_EXAMPLES_DIR;
   const StatusCase cases[] = {
       {"a clean table", {"check", examples + "/talk.txt"}, 0},
-      {"every example at once", {"check", examples + "/characters.txt", examples + "/talk.txt", examples + "/clues.txt",
-                                 examples + "/commands.txt", examples + "/deaths.txt"}, 0},
+      {"every example at once",
+       {"check", examples + "/characters.txt", examples + "/talk.txt", examples + "/clues.txt",
+        examples + "/commands.txt", examples + "/deaths.txt"},
+       0},
       {"a warning", {"check", "talk.txt"}, 0},
       {"a warning under --werror", {"check", "--werror", "talk.txt"}, 1},
       {"a warning under -Werror", {"check", "-Werror", "talk.txt"}, 1},
@@ -63,13 +65,15 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
   // Written out here, not taken from the checker: a warning lost, renamed or
   // listed twice shows.
   const std::vector<std::string> expected = {
-      "byte-order-mark", "unknown-keyword", "keyword-space", "blank-line", "field-across-lines",
-      "missing-fields", "leading-tab", "talk-sequence-number", "extra-fields", "list-space",
-      "list-missing-comma", "negative-number", "number-wraps", "thousands-separator", "exponent",
-      "hex-number", "death-kind-overflow", "quoted-field", "header-row", "quoted-line-break",
-      "sentinel-in-field", "sentinel-spelling", "invalid-utf8", "duplicate-identifier", "after-sentinel",
-      "unknown-reference", "list-item-words", "entry-after-sentinel", "text-after-number", "missing-class",
-      "wrong-class", "unchecked-references", "cr-line-ends"};
+      "byte-order-mark",     "unknown-keyword",     "keyword-space",      "blank-line",
+      "field-across-lines",  "missing-fields",      "leading-tab",        "talk-sequence-number",
+      "extra-fields",        "list-space",          "list-missing-comma", "negative-number",
+      "number-wraps",        "thousands-separator", "exponent",           "hex-number",
+      "death-kind-overflow", "quoted-field",        "header-row",         "quoted-line-break",
+      "sentinel-in-field",   "sentinel-spelling",   "invalid-utf8",       "duplicate-identifier",
+      "after-sentinel",      "unknown-reference",   "list-item-words",    "entry-after-sentinel",
+      "text-after-number",   "missing-class",       "wrong-class",        "unchecked-references",
+      "cr-line-ends"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
   std::vector<std::string> listed;
   for (size_t start = 0; start < list.out.size();) {
@@ -81,7 +85,8 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
   }
   EXPECT_EQ(listed, expected);
   const xaltest::RunResult help = xaledit({"check", "--help"});
-  for (const char* word : {"--kind", "--werror", "--diagnostics-format", "-Wno-NAME", "characters.txt", "xalDeath.dat"}) {
+  for (const char* word :
+       {"--kind", "--werror", "--diagnostics-format", "-Wno-NAME", "characters.txt", "xalDeath.dat"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 }
@@ -137,7 +142,7 @@ TEST(CheckCommand, PositionsAfterManyCarriageReturns) {
   std::string source;
   for (int n = 1; n <= 8000; ++n) source += std::to_string(n) + "\tALAQUA\tANOKI\t" + std::string(20, 'd') + "\r\n";
   source += "HELO\t60000\tALAQUA\t0\tHi.\r\n";  // line 8001
-  source += "9000\tALAQA\t0\tHo.\r\n";           // line 8002
+  source += "9000\tALAQA\t0\tHo.\r\n";          // line 8002
   source += "END OF FILE\t\r\n";
   ASSERT_GT(source.size(), size_t{3} << 16);
   xaltest::TempDir dir;
@@ -154,10 +159,11 @@ TEST(CheckCommand, JsonLines) {
       xaledit({"check", "--diagnostics-format=json", "--kind", "talk", xalcheck::fixture("talk/invalid_utf8.txt")});
   EXPECT_EQ(result.exitStatus, 0);
   const std::string path = xalcheck::fixture("talk/invalid_utf8.txt");
-  EXPECT_EQ(result.err, "{\"file\":\"" + path +
-                            "\",\"line\":1,\"column\":21,\"level\":\"note\",\"name\":\"invalid-utf8\",\"message\":\"the "
-                            "details text is not valid UTF-8 (byte 0xE9): its bytes are stored as they are\",\"hint\":"
-                            "\"save the file as UTF-8\"}\n");
+  EXPECT_EQ(result.err,
+            "{\"file\":\"" + path +
+                "\",\"line\":1,\"column\":21,\"level\":\"note\",\"name\":\"invalid-utf8\",\"message\":\"the "
+                "details text is not valid UTF-8 (byte 0xE9): its bytes are stored as they are\",\"hint\":"
+                "\"save the file as UTF-8\"}\n");
   EXPECT_EQ(xal::check::jsonString("a\"\\\t\n\x01\xE9\xC3\xA9"), "\"a\\\"\\\\\\t\\n\\u0001\\u00e9\xC3\xA9\"");
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 struct ExactCase {
-  const char* expected;                  // under fixtures/check/expected/, without ".expected"
+  const char* expected;               // under fixtures/check/expected/, without ".expected"
   std::vector<const char*> fixtures;  // in a folder named after the table's kind, or cross/<folder>/ by name
 };
 
@@ -84,7 +84,9 @@ TEST_P(CheckExact, PrintsExactlyTheExpectedDiagnostics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blind, CheckExact, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ExactCase>& param) { return std::string(param.param.expected); });
+                         [](const testing::TestParamInfo<ExactCase>& param) {
+                           return std::string(param.param.expected);
+                         });
 
 // Correct tables stay silent under the new warnings: spoken lines wrapped in
 // their own quotes, empty descriptions, room numbers with leading zeros.

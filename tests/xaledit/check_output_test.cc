@@ -22,7 +22,8 @@ const std::string kFolder = std::string(XAL_XALEDIT_FIXTURES) + "/check";
 std::vector<std::string> trapTables() {
   std::vector<std::string> tables;
   for (const char* kind : {"character", "clue", "command", "death", "talk"}) {
-    for (const std::string& name : xaltest::listFiles(kFolder + "/" + kind)) tables.push_back(std::string(kind) + "/" + name);
+    for (const std::string& name : xaltest::listFiles(kFolder + "/" + kind))
+      tables.push_back(std::string(kind) + "/" + name);
   }
   return tables;
 }

@@ -51,7 +51,8 @@ TEST(CheckParity, EveryGoldenSource) {
   xaltest::TempDir dir;
   size_t sources = 0;
   for (const XalTableKind kind : xal::registry::kinds()) {
-    const std::filesystem::path folder = std::filesystem::path(XAL_GOLDEN_DIR) / std::string(xal::table_kind::word(kind));
+    const std::filesystem::path folder =
+        std::filesystem::path(XAL_GOLDEN_DIR) / std::string(xal::table_kind::word(kind));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".src") continue;
       const std::string source = dir.file("source.txt");
@@ -66,10 +67,46 @@ TEST(CheckParity, EveryGoldenSource) {
 
 // Pieces of tables as designers really type them, with the slips they make.
 const char* const kPieces[] = {
-    "HELLO", "hello", "GOODBYE", "ALAQUA", "alaqua ", "PERPITEM", "LOOK", "go", "HELO", "INIT", "0", "1", "2", "007",
-    "-1", "65536", "4294967297", "1,000", "1E+20", "0x10", "", " ", "\"quoted\"", "\"\"", "END OF FILE", "end of file",
-    "END OF FILE ", "text", "A line of dialogue, with a comma.", "caf\xE9", "na\xC3\xAFve", "\xEF\xBB\xBF", "\r", "\x1A",
-    std::string_view("\0", 1).data(), "id", "number", "2147680259", "67108865", "\xC2\xA0",
+    "HELLO",
+    "hello",
+    "GOODBYE",
+    "ALAQUA",
+    "alaqua ",
+    "PERPITEM",
+    "LOOK",
+    "go",
+    "HELO",
+    "INIT",
+    "0",
+    "1",
+    "2",
+    "007",
+    "-1",
+    "65536",
+    "4294967297",
+    "1,000",
+    "1E+20",
+    "0x10",
+    "",
+    " ",
+    "\"quoted\"",
+    "\"\"",
+    "END OF FILE",
+    "end of file",
+    "END OF FILE ",
+    "text",
+    "A line of dialogue, with a comma.",
+    "caf\xE9",
+    "na\xC3\xAFve",
+    "\xEF\xBB\xBF",
+    "\r",
+    "\x1A",
+    std::string_view("\0", 1).data(),
+    "id",
+    "number",
+    "2147680259",
+    "67108865",
+    "\xC2\xA0",
 };
 
 const char* const kDelimiters[] = {"\t", "\t", "\t", "\n", "\r\n", ",", ",", ", ", "\t\t", ""};

@@ -89,28 +89,33 @@ TEST_P(CheckTraps, NamedAtTheirLineAndColumn) {
   EXPECT_TRUE(found) << "expected " << trap.position << " " << trap.level << " [" << trap.name << "]\n" << run.output;
   ASSERT_EQ(run.reports.size(), 1u);
   EXPECT_TRUE(run.reports[0].readerAgreed);
-  EXPECT_EQ(run.reports[0].errors > 0, std::string(trap.level) == "error" || run.output.find(": error: ") != std::string::npos);
+  EXPECT_EQ(run.reports[0].errors > 0,
+            std::string(trap.level) == "error" || run.output.find(": error: ") != std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTrap, CheckTraps, testing::ValuesIn(kTraps), [](const testing::TestParamInfo<Trap>& param) {
-  std::string name = param.param.fixture;
-  name = name.substr(0, name.size() - 4) + "_" + (param.param.name[0] != '\0' ? param.param.name : "error") +
-         std::to_string(param.index);
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(EveryTrap, CheckTraps, testing::ValuesIn(kTraps),
+                         [](const testing::TestParamInfo<Trap>& param) {
+                           std::string name = param.param.fixture;
+                           name = name.substr(0, name.size() - 4) + "_" +
+                                  (param.param.name[0] != '\0' ? param.param.name : "error") +
+                                  std::to_string(param.index);
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 // A warning turned off is not printed; the others still are.
 TEST(CheckTraps, NoNameTurnsOneWarningOff) {
   XalCheckOptions options;
   options.disabled = {"unknown-keyword"};
-  const xalcheck::CheckRun off = xalcheck::checkOne(xalcheck::fixture("talk/unknown_keyword.txt"), XAL_TABLE_TALK, options);
+  const xalcheck::CheckRun off =
+      xalcheck::checkOne(xalcheck::fixture("talk/unknown_keyword.txt"), XAL_TABLE_TALK, options);
   EXPECT_EQ(off.output, "");
   EXPECT_EQ(off.reports[0].warnings, 0u);
   options.disabled = {"keyword-space"};
-  const xalcheck::CheckRun on = xalcheck::checkOne(xalcheck::fixture("talk/unknown_keyword.txt"), XAL_TABLE_TALK, options);
+  const xalcheck::CheckRun on =
+      xalcheck::checkOne(xalcheck::fixture("talk/unknown_keyword.txt"), XAL_TABLE_TALK, options);
   EXPECT_EQ(on.reports[0].warnings, 1u);
 }
 
@@ -121,7 +126,11 @@ TEST(CheckTraps, GnuFormShowsTheLineTheCaretAndTheHint) {
   EXPECT_EQ(run.output, path +
                             ":2:1: warning: 'HELO' in the identifier is no keyword: it becomes 0, so the identifier is "
                             "the bare sequence number that follows [-Wunknown-keyword]\n"
-                            " HELO\xE2\x86\x92" "2\xE2\x86\x92" "ALAQUA\xE2\x86\x92" "0\xE2\x86\x92" "Hi again.\n"
+                            " HELO\xE2\x86\x92"
+                            "2\xE2\x86\x92"
+                            "ALAQUA\xE2\x86\x92"
+                            "0\xE2\x86\x92"
+                            "Hi again.\n"
                             " ^\n"
                             " hint: did you mean 'HELLO'?\n");
 }
@@ -148,10 +157,13 @@ TEST(CheckTraps, ColourAndLongLines) {
   const std::string plain = xalcheck::checkOne(path, XAL_TABLE_COMMAND).output;
   const size_t lineStart = plain.find("\n ") + 2;
   const std::string shown = plain.substr(lineStart, plain.find('\n', lineStart) - lineStart);
-  const std::string caret = plain.substr(plain.find('\n', lineStart) + 1, plain.find('^') - plain.find('\n', lineStart));
+  const std::string caret =
+      plain.substr(plain.find('\n', lineStart) + 1, plain.find('^') - plain.find('\n', lineStart));
   EXPECT_EQ(shown.substr(0, 3), "...");
   EXPECT_EQ(shown.substr(shown.size() - 3), "...");
-  EXPECT_NE(shown.find("a\xE2\x86\x92" "b"), std::string::npos);  // the tab, as an arrow, under the caret
+  EXPECT_NE(shown.find("a\xE2\x86\x92"
+                       "b"),
+            std::string::npos);             // the tab, as an arrow, under the caret
   EXPECT_EQ(caret.size(), 1 + 3 + 40 + 1);  // its blank, the dots, the kept context, the caret
 }
 

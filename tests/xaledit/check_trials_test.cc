@@ -22,10 +22,14 @@ struct Trial {
 };
 
 const Trial kTrials[] = {
-    {"talk.txt", XAL_TABLE_TALK, kSpacesForTab},          {"talk.txt", XAL_TABLE_TALK, kBlankLineBefore},
-    {"deaths.txt", XAL_TABLE_DEATH, kSpacesForTab},       {"commands.txt", XAL_TABLE_COMMAND, kSpacesForTab},
-    {"commands.txt", XAL_TABLE_COMMAND, kBlankLineBefore}, {"clues.txt", XAL_TABLE_CLUE, kSpacesForTab},
-    {"clues.txt", XAL_TABLE_CLUE, kBlankLineBefore},      {"clues.txt", XAL_TABLE_CLUE, kSpacesBetweenItems},
+    {"talk.txt", XAL_TABLE_TALK, kSpacesForTab},
+    {"talk.txt", XAL_TABLE_TALK, kBlankLineBefore},
+    {"deaths.txt", XAL_TABLE_DEATH, kSpacesForTab},
+    {"commands.txt", XAL_TABLE_COMMAND, kSpacesForTab},
+    {"commands.txt", XAL_TABLE_COMMAND, kBlankLineBefore},
+    {"clues.txt", XAL_TABLE_CLUE, kSpacesForTab},
+    {"clues.txt", XAL_TABLE_CLUE, kBlankLineBefore},
+    {"clues.txt", XAL_TABLE_CLUE, kSpacesBetweenItems},
     {"characters.txt", XAL_TABLE_CHARACTER, kSpacesForTab},
     {"characters.txt", XAL_TABLE_CHARACTER, kBlankLineBefore},
     {"characters.txt", XAL_TABLE_CHARACTER, kSpacesBetweenItems},
@@ -102,7 +106,8 @@ bool plant(Mistake mistake, std::vector<std::string>* lines, size_t at, std::mt1
 
 TEST(CheckTrials, OnePlantedMistakeIsNamedAtItsLine) {
   for (const Trial& trial : kTrials) {
-    const std::vector<std::string> table = linesOf(xaltest::readFile(std::string(XAL_EXAMPLES_DIR) + "/" + trial.table));
+    const std::vector<std::string> table =
+        linesOf(xaltest::readFile(std::string(XAL_EXAMPLES_DIR) + "/" + trial.table));
     std::mt19937 random(20261225u + static_cast<unsigned>(trial.mistake));
     unsigned planted = 0;
     for (unsigned attempt = 0; attempt < 400 && planted < 20; ++attempt) {
@@ -111,11 +116,12 @@ TEST(CheckTrials, OnePlantedMistakeIsNamedAtItsLine) {
       if (!plant(trial.mistake, &lines, at, &random)) continue;
       ++planted;
       const xalcheck::CheckRun run = xalcheck::check({XalCheckTable{trial.table, trial.kind, joined(lines)}});
-      ASSERT_FALSE(run.printed.empty()) << trial.table << " mistake " << trial.mistake << " on line " << at + 1
-                                        << ":\n" << joined(lines);
+      ASSERT_FALSE(run.printed.empty()) << trial.table << " mistake " << trial.mistake << " on line " << at + 1 << ":\n"
+                                        << joined(lines);
       const std::string& position = run.printed.front().position;
       EXPECT_EQ(position.substr(0, position.find(':')), std::to_string(at + 1))
-          << trial.table << " mistake " << trial.mistake << ":\n" << run.output;
+          << trial.table << " mistake " << trial.mistake << ":\n"
+          << run.output;
     }
     EXPECT_GE(planted, 5u) << trial.table << " mistake " << trial.mistake;
   }

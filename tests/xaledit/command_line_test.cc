@@ -8,8 +8,8 @@
 
 #include "check_support.h"
 #include "support/process.h"
-#include "xal_version.h"
 #include "support/xaledit.h"
+#include "xal_version.h"
 
 namespace {
 
@@ -23,17 +23,25 @@ struct Worded {
 
 TEST(CommandLine, ParseErrorsAreWordedLikeTheToolsOwn) {
   const Worded cases[] = {
-      {"an unknown command", {"bogus"},
-       "xaledit: error: 'bogus' is no command; the commands are check, fix, decode, build, diff, lsp, import and export (see xaledit --help)\n"},
-      {"no command", {},
-       "xaledit: error: no command given; the commands are check, fix, decode, build, diff, lsp, import and export (see xaledit --help)\n"},
-      {"a subcommand without its file", {"decode"},
+      {"an unknown command",
+       {"bogus"},
+       "xaledit: error: 'bogus' is no command; the commands are check, fix, decode, build, diff, lsp, import and "
+       "export (see xaledit --help)\n"},
+      {"no command",
+       {},
+       "xaledit: error: no command given; the commands are check, fix, decode, build, diff, lsp, import and export "
+       "(see xaledit --help)\n"},
+      {"a subcommand without its file",
+       {"decode"},
        "xaledit decode: error: FILE is required (see xaledit decode --help)\n"},
-      {"a kind that does not exist", {"check", "--kind", "room", "talk.txt"},
+      {"a kind that does not exist",
+       {"check", "--kind", "room", "talk.txt"},
        "xaledit check: error: --kind: room not in {character,talk,clue,command,death} (see xaledit check --help)\n"},
-      {"an unknown option of build", {"build", "--fast"},
+      {"an unknown option of build",
+       {"build", "--fast"},
        "xaledit build: error: unknown option or argument '--fast' (see xaledit build --help)\n"},
-      {"an unknown option of check", {"check", "--fast", "talk.txt"},
+      {"an unknown option of check",
+       {"check", "--fast", "talk.txt"},
        "xaledit check: error: unknown option or argument '--fast' (see xaledit check --help)\n"},
   };
   for (const Worded& c : cases) {
@@ -64,8 +72,7 @@ TEST(CommandLine, ANamedPipeIsRefusedAtOnceByCheckAndDecode) {
   const xaltest::RunResult checked = xaledit({"check", "talk.txt"}, dir.path(), options);
   EXPECT_EQ(checked.signal, 0);
   EXPECT_EQ(checked.exitStatus, 2);
-  EXPECT_NE(checked.err.find("talk.txt: error: the file cannot be read (it is not a regular file"),
-            std::string::npos)
+  EXPECT_NE(checked.err.find("talk.txt: error: the file cannot be read (it is not a regular file"), std::string::npos)
       << checked.err;
   const xaltest::RunResult decoded = xaledit({"decode", "xalTalk.dat"}, dir.path(), options);
   EXPECT_EQ(decoded.signal, 0);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/xaledit.h"
 #include "table_kind.h"
 #include "table_registry.h"
-#include "support/xaledit.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ std::string generatedTable(XalTableKind kind, unsigned lines) {
                  people[random() % 4] + ",\n";
         break;
       case XAL_TABLE_TALK:
-        table += std::string(talkWords[random() % 5]) + "\t" + std::to_string(i) + "\t" + person + "\t0\t" + text + "\n";
+        table +=
+            std::string(talkWords[random() % 5]) + "\t" + std::to_string(i) + "\t" + person + "\t0\t" + text + "\n";
         break;
       case XAL_TABLE_CLUE:
         table += "CLUESLOCATION\t" + std::to_string(i) + "\t" + person + ",\t" + text + "\n";
@@ -113,7 +114,10 @@ TEST(FixCommand, ExitStatus) {
 // A record file given by mistake, a folder and a device are refused, and nothing is written.
 TEST(FixCommand, WhatIsNoSourceTableIsRefused) {
   xaltest::TempDir dir;
-  const std::string records("\x03\x00\x00\x10\x00\x00\x00\x00" "Drowned.\x00", 17);
+  const std::string records(
+      "\x03\x00\x00\x10\x00\x00\x00\x00"
+      "Drowned.\x00",
+      17);
   xaltest::writeFile(dir.file("xalDeath.dat"), records);
   ageFile(dir.file("xalDeath.dat"));
   const xaltest::RunResult recordFile = xaledit({"fix", "xalDeath.dat"}, dir.path());
@@ -133,8 +137,9 @@ TEST(FixCommand, WhatIsNoSourceTableIsRefused) {
 // A workbook or an export holds what a table does not (formats, formulas, notes): fix never rewrites one.
 TEST(FixCommand, AWorkbookOrExportIsNeverRewritten) {
   xaltest::TempDir dir;
-  const std::string export_ = "identifier,sequence number,first reference,second reference,details\n"
-                              "HELO,1,ALAQUA ,0,Hi.\n";
+  const std::string export_ =
+      "identifier,sequence number,first reference,second reference,details\n"
+      "HELO,1,ALAQUA ,0,Hi.\n";
   for (const char* name : {"talk.csv", "talk.tsv", "game.ods", "game.xlsx"}) {
     SCOPED_TRACE(name);
     xaltest::writeFile(dir.file(name), export_);
@@ -235,13 +240,15 @@ TEST(FixCommand, AWarningTurnedOffIsNotFixed) {
 // the table stays as it was, and fix says why.
 TEST(FixCommand, AResultThatIsWorseIsNotKept) {
   xaltest::TempDir dir;
-  const std::string table = "ALAQUA\t\tThe housekeeper.\t67108865,\nCOMAN\tComan\tThe cook.\t67108869,\nEND OF FILE\t\n";
+  const std::string table =
+      "ALAQUA\t\tThe housekeeper.\t67108865,\nCOMAN\tComan\tThe cook.\t67108869,\nEND OF FILE\t\n";
   xaltest::writeFile(dir.file("characters.txt"), table);
   ageFile(dir.file("characters.txt"));
   const xaltest::RunResult fixed = xaledit({"fix", "characters.txt"}, dir.path());
   EXPECT_EQ(fixed.exitStatus, 1);
   EXPECT_EQ(fixed.out, "");
-  EXPECT_NE(fixed.err.find("xaledit fix: characters.txt: the fixes were not made, as "), std::string::npos) << fixed.err;
+  EXPECT_NE(fixed.err.find("xaledit fix: characters.txt: the fixes were not made, as "), std::string::npos)
+      << fixed.err;
   EXPECT_EQ(xaltest::readFile(dir.file("characters.txt")), table);
   EXPECT_EQ(modified(dir.file("characters.txt")), 1000000000L);
 }
@@ -282,12 +289,16 @@ TEST(FixCommand, CheckShowsFixesInThreeForms) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("clues.txt"), "PERPITEM\t1\tALAQAU,\tA muddy boot.\nEND OF FILE\t\n");
   const xaltest::RunResult fixits = xaledit({"check", "--fixits", "clues.txt"}, dir.path());
-  EXPECT_EQ(fixits.err,
-            "clues.txt:1:12: warning: 'ALAQAU' in the attached-to item is no keyword: it becomes 0 [-Wunknown-keyword]\n"
-            " PERPITEM\xE2\x86\x92" "1\xE2\x86\x92" "ALAQAU,\xE2\x86\x92" "A muddy boot.\n"
-            "            ^\n"
-            " hint: did you mean 'ALAQUA'?\n"
-            "fix-it:\"clues.txt\":{1:12-1:18}:\"ALAQUA\"\n");
+  EXPECT_EQ(
+      fixits.err,
+      "clues.txt:1:12: warning: 'ALAQAU' in the attached-to item is no keyword: it becomes 0 [-Wunknown-keyword]\n"
+      " PERPITEM\xE2\x86\x92"
+      "1\xE2\x86\x92"
+      "ALAQAU,\xE2\x86\x92"
+      "A muddy boot.\n"
+      "            ^\n"
+      " hint: did you mean 'ALAQUA'?\n"
+      "fix-it:\"clues.txt\":{1:12-1:18}:\"ALAQUA\"\n");
   const xaltest::RunResult json = xaledit({"check", "--fixits", "--diagnostics-format=json", "clues.txt"}, dir.path());
   EXPECT_NE(json.err.find(",\"fixes\":[{\"offset\":11,\"length\":6,\"line\":1,\"column\":12,\"endLine\":1,"
                           "\"endColumn\":18,\"text\":\"ALAQUA\"}]}\n"),

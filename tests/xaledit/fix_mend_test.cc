@@ -93,7 +93,10 @@ TEST(Mend, CompileErrorsAtTheHeadAndTheEndOfATable) {
     std::string expected;
   };
   const ErrorCase cases[] = {
-      {"a byte order mark before a death number", "\xEF\xBB\xBF" "3\tA\n", 0, "0+3=;"},
+      {"a byte order mark before a death number",
+       "\xEF\xBB\xBF"
+       "3\tA\n",
+       0, "0+3=;"},
       {"a header row", "number\tdescription\n3\tA\n", 0, "0+19=;"},
       {"a blank line before END OF FILE", "3\tA\n\nEND OF FILE\t\n", 4, "4+1=;"},
       {"END OF FILE without its tab", "3\tA\nEND OF FILE\n", 4, "4+12=END OF FILE\t\n;"},

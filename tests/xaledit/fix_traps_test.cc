@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/process.h"
-#include "table_kind.h"
 #include "support/xaledit.h"
+#include "table_kind.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ const FixPair kPairs[] = {
 
 std::string fixtures(const std::string& name) { return std::string(XAL_XALEDIT_FIXTURES) + "/" + name; }
 
-XalTableKind kindOf(const std::string& intended) { return xal::table_kind::fromWord(intended.substr(0, intended.find('/'))); }
+XalTableKind kindOf(const std::string& intended) {
+  return xal::table_kind::fromWord(intended.substr(0, intended.find('/')));
+}
 
 using xaltest::xaledit;
 
@@ -100,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFixableTrap, FixTraps, testing::ValuesIn(kPairs),
 TEST(FixTraps, TheIntendedTablesHaveNothingToMend) {
   for (const FixPair& pair : kPairs) {
     const std::string intended = fixtures(std::string("fix/") + pair.intended);
-    const xaltest::RunResult dry =
-        xaledit({"fix", "--dry-run", "--kind", std::string(xal::table_kind::word(kindOf(pair.intended))), intended}, ".");
+    const xaltest::RunResult dry = xaledit(
+        {"fix", "--dry-run", "--kind", std::string(xal::table_kind::word(kindOf(pair.intended))), intended}, ".");
     EXPECT_EQ(dry.exitStatus, 0) << intended << "\n" << dry.err;
     EXPECT_EQ(dry.out, "") << intended;
   }

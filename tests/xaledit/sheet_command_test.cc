@@ -12,9 +12,9 @@
 
 #include "sheet/zip_archive.h"
 #include "support/process.h"
+#include "support/xaledit.h"
 #include "table_kind.h"
 #include "table_registry.h"
-#include "support/xaledit.h"
 
 namespace {
 
@@ -63,12 +63,12 @@ TEST(SheetCommand, AFolderHoldingOneWorkbookBuildsTheExamplesRecordFiles) {
 TEST(SheetCommand, TheDesignersTrialExportChecksCleanAndBuildsTheExamples) {
   xaltest::TempDir dir;
   const std::string trial = kFixtures + "/trial";
-  const xaltest::RunResult checked =
-      xaledit({"check", trial + "/characters.csv", trial + "/talk.tsv", trial + "/clues.csv", trial + "/commands.csv",
-               trial + "/deaths.csv"},
-              dir.path());
+  const xaltest::RunResult checked = xaledit({"check", trial + "/characters.csv", trial + "/talk.tsv",
+                                              trial + "/clues.csv", trial + "/commands.csv", trial + "/deaths.csv"},
+                                             dir.path());
   EXPECT_EQ(checked.exitStatus, 0);
-  EXPECT_EQ(checked.err, trial + "/characters.csv:E1: note: column E is not part of the character table and is left out\n");
+  EXPECT_EQ(checked.err,
+            trial + "/characters.csv:E1: note: column E is not part of the character table and is left out\n");
   const xaltest::RunResult built = xaledit({"build", trial, "-o", "data"}, dir.path());
   EXPECT_EQ(built.exitStatus, 0) << built.err;
   for (const XalTableKind kind : xal::registry::kinds()) {
@@ -81,7 +81,8 @@ TEST(SheetCommand, TheDesignersTrialExportChecksCleanAndBuildsTheExamples) {
 TEST(SheetCommand, ImportWritesTheTablesThatBuildCompiles) {
   xaltest::TempDir dir;
   const std::string trial = kFixtures + "/trial";
-  ASSERT_EQ(xaledit({"import", trial + "/talk.tsv", trial + "/characters.csv", "-o", "tables"}, dir.path()).exitStatus, 0);
+  ASSERT_EQ(xaledit({"import", trial + "/talk.tsv", trial + "/characters.csv", "-o", "tables"}, dir.path()).exitStatus,
+            0);
   ASSERT_EQ(xaledit({"build", trial + "/talk.tsv", trial + "/characters.csv", "-o", "data"}, dir.path()).exitStatus, 0);
   for (const XalTableKind kind : {XAL_TABLE_TALK, XAL_TABLE_CHARACTER}) {
     const std::string table = dir.file("tables/" + std::string(xal::table_kind::sourceFileName(kind)));
@@ -108,8 +109,8 @@ TEST(SheetCommand, ExportThenImportGivesTheExamplesBackByteForByte) {
   }
   for (const XalTableKind kind : xal::registry::kinds()) {
     xaltest::TempDir dir;
-    const std::string csv = std::string(xal::table_kind::sourceFileName(kind)).replace(
-        std::string(xal::table_kind::sourceFileName(kind)).size() - 3, 3, "csv");
+    const std::string csv = std::string(xal::table_kind::sourceFileName(kind))
+                                .replace(std::string(xal::table_kind::sourceFileName(kind)).size() - 3, 3, "csv");
     ASSERT_EQ(xaledit({"export", example(kind), "-o", csv}, dir.path()).exitStatus, 0);
     ASSERT_EQ(xaledit({"import", csv, "-o", "back"}, dir.path()).exitStatus, 0);
     EXPECT_EQ(xaltest::readFile(dir.file("back/" + std::string(xal::table_kind::sourceFileName(kind)))),
@@ -128,8 +129,8 @@ class TextMaker {
   explicit TextMaker(unsigned seed) : random_(seed) {}
 
   std::string text(size_t longest, bool lineBreaks) {
-    static const char* const kPieces[] = {"a", "Word", " ", "  ", ",", "\"", "&", "<b>", "_x0041_", "caf\xC3\xA9",
-                                          "007", "12", "-3", "1.5", "=1+1", "'", ";", "\xE2\x82\xAC"};
+    static const char* const kPieces[] = {"a",           "Word", " ",  "  ", ",",   "\"",   "&", "<b>", "_x0041_",
+                                          "caf\xC3\xA9", "007",  "12", "-3", "1.5", "=1+1", "'", ";",   "\xE2\x82\xAC"};
     std::string out;
     const size_t pieces = pick(longest) + 1;
     for (size_t i = 0; i < pieces; ++i) {
@@ -140,8 +141,8 @@ class TextMaker {
   }
 
   std::string identifier() {
-    static const char* const kWords[] = {"HELLO", "goodbye", "PERPITEM", "ALAQUA", "GO", "Wait", "0", "1", "17",
-                                         "2147680259", "-1", "007"};
+    static const char* const kWords[] = {"HELLO", "goodbye", "PERPITEM", "ALAQUA",     "GO", "Wait",
+                                         "0",     "1",       "17",       "2147680259", "-1", "007"};
     return kWords[pick(std::size(kWords))];
   }
 
@@ -236,16 +237,17 @@ TEST(SheetCommand, CheckNamesTheCellOfEachDiagnostic) {
 TEST(SheetCommand, ACellATableCannotHoldStopsImportBuildAndCheck) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("deaths.csv"), "1,You fall.\n2,\"two\nlines\"\n");
-  const std::string error = "deaths.csv:B2: error: the description holds a line break, which would end the line in "
-                            "the middle of the field\n";
+  const std::string error =
+      "deaths.csv:B2: error: the description holds a line break, which would end the line in "
+      "the middle of the field\n";
   const xaltest::RunResult imported = xaledit({"import", "deaths.csv", "-o", "out"}, dir.path());
   EXPECT_EQ(imported.exitStatus, 1);
   EXPECT_EQ(imported.err, error + "xaledit import: deaths.csv: error: 1 error; out/deaths.txt not written\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out/deaths.txt")));
   const xaltest::RunResult built = xaledit({"build", "deaths.csv", "-o", "out"}, dir.path());
   EXPECT_EQ(built.exitStatus, 1);
-  EXPECT_EQ(built.err, error +
-                           "xaledit build: deaths.csv: error: 1 cell it cannot hold; out/xalDeath.dat not written\n");
+  EXPECT_EQ(built.err,
+            error + "xaledit build: deaths.csv: error: 1 cell it cannot hold; out/xalDeath.dat not written\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out/xalDeath.dat")));
   const xaltest::RunResult checked = xaledit({"check", "deaths.csv"}, dir.path());
   EXPECT_EQ(checked.exitStatus, 1);
@@ -255,11 +257,13 @@ TEST(SheetCommand, ACellATableCannotHoldStopsImportBuildAndCheck) {
 TEST(SheetCommand, BadWorkbooksAreUnreadableWithAReason) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("talk.ods"), "PK\x03\x04 but nothing else");
-  xaltest::writeFile(dir.file("clues.xlsx"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+  xaltest::writeFile(dir.file("clues.xlsx"),
+                     std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
   const xaltest::RunResult corrupt = xaledit({"import", "talk.ods"}, dir.path());
   EXPECT_EQ(corrupt.exitStatus, 2);
-  EXPECT_EQ(corrupt.err, "xaledit import: talk.ods: error: it is not a zip file, or it is cut short (no zip directory "
-                         "at its end)\n");
+  EXPECT_EQ(corrupt.err,
+            "xaledit import: talk.ods: error: it is not a zip file, or it is cut short (no zip directory "
+            "at its end)\n");
   const xaltest::RunResult encrypted = xaledit({"build", "clues.xlsx"}, dir.path());
   EXPECT_EQ(encrypted.exitStatus, 2);
   EXPECT_NE(encrypted.err.find("clues.xlsx: error: it is encrypted (saved with a password)"), std::string::npos)
@@ -304,8 +308,9 @@ TEST(SheetCommand, ExportRefusesATableASheetCannotHoldAndWritesNothing) {
   xaltest::writeFile(dir.file("talk.txt"), "HELLO\t1\tALAQUA\t0\tdetails\twith a tab\nEND OF FILE\t\n");
   const xaltest::RunResult exported = xaledit({"export", "talk.txt", "-o", "game.ods"}, dir.path());
   EXPECT_EQ(exported.exitStatus, 1);
-  EXPECT_EQ(exported.err, "xaledit export: talk.txt: error: its entry in sheet row 2 cannot stand in a cell: the "
-                          "details holds a tab, which would split the field in two\n");
+  EXPECT_EQ(exported.err,
+            "xaledit export: talk.txt: error: its entry in sheet row 2 cannot stand in a cell: the "
+            "details holds a tab, which would split the field in two\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("game.ods")));
   xaltest::writeFile(dir.file("deaths.txt"), "1\tcut short");
   EXPECT_EQ(xaledit({"export", "deaths.txt", "-o", "game.xlsx"}, dir.path()).exitStatus, 1);
@@ -328,8 +333,12 @@ std::string soffice() {
 
 // The office fixtures converted to `format` by soffice, in `dir`.
 bool convertFixtures(const xaltest::TempDir& dir, const std::string& format) {
-  std::vector<std::string> args = {"-env:UserInstallation=file://" + dir.file("profile"), "--headless", "--convert-to",
-                                   format, "--outdir", dir.path()};
+  std::vector<std::string> args = {"-env:UserInstallation=file://" + dir.file("profile"),
+                                   "--headless",
+                                   "--convert-to",
+                                   format,
+                                   "--outdir",
+                                   dir.path()};
   for (const char* name : {"talk.csv", "characters.csv", "deaths.csv", "clues.csv"}) {
     args.push_back(kFixtures + "/office/" + name);
   }
@@ -347,13 +356,15 @@ TEST(SheetOffice, RealWorkbooksImportAsTheIntendedTables) {
     xaltest::TempDir dir;
     ASSERT_TRUE(convertFixtures(dir, format));
     for (const char* table : {"talk", "characters"}) {
-      const xaltest::RunResult imported = xaledit({"import", std::string(table) + "." + format, "-o", "out"}, dir.path());
+      const xaltest::RunResult imported =
+          xaledit({"import", std::string(table) + "." + format, "-o", "out"}, dir.path());
       EXPECT_EQ(imported.exitStatus, 0) << imported.err;
       EXPECT_EQ(xaltest::readFile(dir.file("out/" + std::string(table) + ".txt")),
                 xaltest::readFile(kFixtures + "/office/" + table + ".txt"));
     }
     const xaltest::RunResult talkNote = xaledit({"check", "talk." + format}, dir.path());
-    EXPECT_EQ(talkNote.err, "talk." + format + ":talk!F1: note: column F is not part of the talk table and is left out\n");
+    EXPECT_EQ(talkNote.err,
+              "talk." + format + ":talk!F1: note: column F is not part of the talk table and is left out\n");
     const xaltest::RunResult sorted = xaledit({"import", "deaths." + format, "-o", "out"}, dir.path());
     EXPECT_EQ(sorted.exitStatus, 1);
     EXPECT_NE(sorted.err.find("deaths." + format + ":deaths!A4: error: an END OF FILE row inside the sheet"),

@@ -7,19 +7,20 @@
 
 #include "sheet/csv_reader.h"
 #include "sheet/sheet_sources.h"
-#include "support/files.h"
 #include "sheet/text_encoding.h"
 #include "sheet/workbook_file.h"
 #include "sheet/workbook_writers.h"
 #include "sheet/xlsx_reader.h"
 #include "sheet/zip_archive.h"
+#include "support/files.h"
 
 namespace {
 
 // A sheet's cells as "A1=text" items, for comparisons that show every cell.
 std::vector<std::string> cellsOf(const XalSheet& sheet) {
   std::vector<std::string> cells;
-  for (const XalCell& cell : sheet.cells) cells.push_back(xal::sheet::cellName(cell.row, cell.column) + "=" + cell.text);
+  for (const XalCell& cell : sheet.cells)
+    cells.push_back(xal::sheet::cellName(cell.row, cell.column) + "=" + cell.text);
   return cells;
 }
 
@@ -79,12 +80,25 @@ struct EncodingCase {
 TEST(SheetEncoding, ExportsInEveryEncodingBecomeUtf8) {
   const EncodingCase cases[] = {
       {"UTF-8", "caf\xC3\xA9", XAL_ENCODING_UTF8, "caf\xC3\xA9"},
-      {"UTF-8 with BOM", "\xEF\xBB\xBF" "a", XAL_ENCODING_UTF8, "a"},
-      {"UTF-16LE with BOM", std::string("\xFF\xFE" "a\0\xE9\0", 6), XAL_ENCODING_UTF16LE, "a\xC3\xA9"},
+      {"UTF-8 with BOM",
+       "\xEF\xBB\xBF"
+       "a",
+       XAL_ENCODING_UTF8, "a"},
+      {"UTF-16LE with BOM",
+       std::string("\xFF\xFE"
+                   "a\0\xE9\0",
+                   6),
+       XAL_ENCODING_UTF16LE, "a\xC3\xA9"},
       {"UTF-16BE with BOM", std::string("\xFE\xFF\0a\0\xE9", 6), XAL_ENCODING_UTF16BE, "a\xC3\xA9"},
       {"UTF-16LE without BOM", std::string("a\0b\0c\0d\0", 8), XAL_ENCODING_UTF16LE, "abcd"},
       {"surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), XAL_ENCODING_UTF16LE, "\xF0\x9F\x98\x80"},
-      {"lone surrogate", std::string("\xFF\xFE\x3D\xD8" "a\0", 6), XAL_ENCODING_UTF16LE, "\xEF\xBF\xBD" "a"},
+      {"lone surrogate",
+       std::string("\xFF\xFE\x3D\xD8"
+                   "a\0",
+                   6),
+       XAL_ENCODING_UTF16LE,
+       "\xEF\xBF\xBD"
+       "a"},
       {"Windows-1252", "caf\xE9 \x80 \x93q\x94", XAL_ENCODING_WINDOWS1252,
        "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"},
   };
@@ -120,8 +134,11 @@ const XalSheet kSheet{"talk", {{0, 0, XAL_CELL_TEXT, "identifier"}, {1, 0, XAL_C
 
 TEST(SheetWorkbook, WrittenWorkbooksReadBackCellForCell) {
   const XalSheet sheet{"deaths",
-                       {{0, 0, XAL_CELL_TEXT, "  two  blanks  "}, {0, 2, XAL_CELL_TEXT, "a & <b> \"c\" _x0041_"},
-                        {1, 1, XAL_CELL_TEXT, "12"}, {2, 0, XAL_CELL_TEXT, "line\n\n next"}, {2, 1, XAL_CELL_TEXT, "007"}}};
+                       {{0, 0, XAL_CELL_TEXT, "  two  blanks  "},
+                        {0, 2, XAL_CELL_TEXT, "a & <b> \"c\" _x0041_"},
+                        {1, 1, XAL_CELL_TEXT, "12"},
+                        {2, 0, XAL_CELL_TEXT, "line\n\n next"},
+                        {2, 1, XAL_CELL_TEXT, "007"}}};
   for (const XalSheetFileType type : {XAL_SHEET_FILE_ODS, XAL_SHEET_FILE_XLSX}) {
     SCOPED_TRACE(type);
     XalWorkbook workbook;
@@ -151,11 +168,12 @@ TEST(SheetWorkbook, XlsxCellsAreReadByTheirType) {
   EXPECT_EQ(sheet.cells[1].type, XAL_CELL_NUMBER);
   EXPECT_EQ(sheet.cells[3].type, XAL_CELL_NO_VALUE);
   EXPECT_EQ(sheet.cells[5].type, XAL_CELL_ERROR);
-  EXPECT_EQ(xal::xlsx_reader::readWorksheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                     "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>"
-                                     "</worksheet>",
-                                     {"zero"}, &sheet, &error),
-            XAL_SHEET_CORRUPT);
+  EXPECT_EQ(
+      xal::xlsx_reader::readWorksheet("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row></sheetData>"
+                                      "</worksheet>",
+                                      {"zero"}, &sheet, &error),
+      XAL_SHEET_CORRUPT);
   EXPECT_NE(error.find("shared string 9"), std::string::npos) << error;
 }
 
@@ -225,7 +243,8 @@ TEST(SheetWorkbook, AZipBombStopsAtTheSizeItClaimsOrTheCap) {
   EXPECT_LE(out.size(), size_t{1000});  // never more than it claimed
   const std::string honest = zipBomb(uint64_t{64} << 20);
   ASSERT_EQ(xal::zip_archive::open(honest, &archive, &error), XAL_SHEET_OK);
-  EXPECT_EQ(xal::zip_archive::extract(archive, archive.entries[0], uint64_t{16} << 20, &out, &error), XAL_SHEET_TOO_LARGE);
+  EXPECT_EQ(xal::zip_archive::extract(archive, archive.entries[0], uint64_t{16} << 20, &out, &error),
+            XAL_SHEET_TOO_LARGE);
   EXPECT_NE(error.find("past the limit"), std::string::npos) << error;
 }
 

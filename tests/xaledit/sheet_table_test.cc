@@ -1,12 +1,13 @@
 // A sheet converted to its table: the columns by header or position, the rows,
 // and every cell a table cannot hold refused at that cell.
+#include "sheet/sheet_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "sheet/csv_reader.h"
-#include "sheet/sheet_table.h"
 #include "sheet/table_columns.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST(SheetTable, RowsBecomeTheLinesTheCompilersRead) {
       {"list cells with and without the final comma", XAL_TABLE_CHARACTER,
        "ALAQUA,Alaqua,Keeper,\"1,2,\"\nANOKI,Anoki,Maid,\"1,2\"\nCOMAN,Coman,Cook,\n",
        "ALAQUA\tAlaqua\tKeeper\t1,2,\nANOKI\tAnoki\tMaid\t1,2,\nCOMAN\tComan\tCook\t,\n"},
-      {"a line break in a description that ends at a tab", XAL_TABLE_CHARACTER,
-       "ALAQUA,Alaqua,\"two\r\nlines\",1,\n", "ALAQUA\tAlaqua\ttwo\nlines\t1,\n"},
+      {"a line break in a description that ends at a tab", XAL_TABLE_CHARACTER, "ALAQUA,Alaqua,\"two\r\nlines\",1,\n",
+       "ALAQUA\tAlaqua\ttwo\nlines\t1,\n"},
       {"number cells as their integers", XAL_TABLE_DEATH, "#n:3,#n:42\n#n:4.0,#n:1E3\n", "3\t42\n4\t1000\n"},
       {"a final END OF FILE row is not needed and not an error", XAL_TABLE_DEATH, "1,a\nEND OF FILE,\n", "1\ta\n"},
       {"blanks kept as the cell shows them", XAL_TABLE_COMMAND, " GO ,  two  \n", " GO \t  two  \n"},
@@ -89,36 +90,64 @@ struct FaultCase {
 TEST(SheetTable, WhatATableCannotHoldIsAnErrorAtTheCell) {
   const std::string talkHeader = "identifier,sequence number,first reference,second reference,details\n";
   const FaultCase cases[] = {
-      {"a tab in any cell", XAL_TABLE_DEATH, "1,\"a\tb\"\n",
+      {"a tab in any cell",
+       XAL_TABLE_DEATH,
+       "1,\"a\tb\"\n",
        {"B1 error: the description holds a tab, which would split the field in two"}},
-      {"a line break in a field that ends the line", XAL_TABLE_TALK, talkHeader + "HELLO,1,A,0,\"x\ny\"\n",
+      {"a line break in a field that ends the line",
+       XAL_TABLE_TALK,
+       talkHeader + "HELLO,1,A,0,\"x\ny\"\n",
        {"E2 error: the details holds a line break, which would end the line in the middle of the field"}},
-      {"a line break in a list that ends the line", XAL_TABLE_CHARACTER, "A,B,C,\"1,\n2\"\n",
+      {"a line break in a list that ends the line",
+       XAL_TABLE_CHARACTER,
+       "A,B,C,\"1,\n2\"\n",
        {"D1 error: the locations holds a line break, which would end the line in the middle of the field"}},
-      {"a number cell that is not an integer", XAL_TABLE_DEATH, "#n:2.5,x\n",
+      {"a number cell that is not an integer",
+       XAL_TABLE_DEATH,
+       "#n:2.5,x\n",
        {"A1 error: the number 2.5 in the number is not an integer: a table holds whole numbers only"}},
-      {"a formula without its computed value", XAL_TABLE_DEATH, "1,#f:\n",
+      {"a formula without its computed value",
+       XAL_TABLE_DEATH,
+       "1,#f:\n",
        {"B1 error: a formula without its computed value in the description: open the workbook in its spreadsheet "
         "program and save it again, or type the value"}},
-      {"an END OF FILE row inside the sheet", XAL_TABLE_DEATH, "1,a\nEND OF FILE,\n2,b\n3,c\n",
+      {"an END OF FILE row inside the sheet",
+       XAL_TABLE_DEATH,
+       "1,a\nEND OF FILE,\n2,b\n3,c\n",
        {"A2 error: an END OF FILE row inside the sheet: the compiler would stop here and lose the 2 rows below; "
         "delete it (the table ends where the sheet does)"}},
-      {"a carriage return at the end of a line", XAL_TABLE_COMMAND, "GO,\"Go there\r\"\n",
+      {"a carriage return at the end of a line",
+       XAL_TABLE_COMMAND,
+       "GO,\"Go there\r\"\n",
        {"B1 error: the data holds a carriage return before a line break, which the compiler drops"}},
-      {"a carriage return before a line break inside a cell", XAL_TABLE_CHARACTER, "A,B,\"x\r\r\ny\",1,\n",
+      {"a carriage return before a line break inside a cell",
+       XAL_TABLE_CHARACTER,
+       "A,B,\"x\r\r\ny\",1,\n",
        {"C1 error: the description holds a carriage return before a line break, which the compiler drops"}},
-      {"the sentinel in another field", XAL_TABLE_COMMAND, "GO,END OF FILE\n",
+      {"the sentinel in another field",
+       XAL_TABLE_COMMAND,
+       "GO,END OF FILE\n",
        {"B1 error: the data holds the words END OF FILE, which end the table"}},
-      {"a short field past its buffer", XAL_TABLE_COMMAND, std::string(80, 'G') + ",x\n",
+      {"a short field past its buffer",
+       XAL_TABLE_COMMAND,
+       std::string(80, 'G') + ",x\n",
        {"A1 error: the identifier holds 80 bytes, more than the 79 its field holds"}},
-      {"a list item past its buffer", XAL_TABLE_CHARACTER, "A,B,C,\"1," + std::string(80, '9') + "\"\n",
+      {"a list item past its buffer",
+       XAL_TABLE_CHARACTER,
+       "A,B,C,\"1," + std::string(80, '9') + "\"\n",
        {"D1 error: the locations holds an item of 80 bytes, more than the 79 an item holds"}},
-      {"a sequence number beside a numeric identifier", XAL_TABLE_TALK, talkHeader + "5,3,A,0,x\n",
+      {"a sequence number beside a numeric identifier",
+       XAL_TABLE_TALK,
+       talkHeader + "5,3,A,0,x\n",
        {"B2 error: a sequence number beside the numeric identifier 5, which takes none: leave this cell empty or "
         "write the identifier as a keyword"}},
-      {"a header without a field's column", XAL_TABLE_TALK, "identifier,details,first reference\nHELLO,x,A\n",
+      {"a header without a field's column",
+       XAL_TABLE_TALK,
+       "identifier,details,first reference\nHELLO,x,A\n",
        {"A1 error: the header row has no column for the second reference"}},
-      {"two columns for one field", XAL_TABLE_DEATH, "number,description,text\n1,a,b\n",
+      {"two columns for one field",
+       XAL_TABLE_DEATH,
+       "number,description,text\n1,a,b\n",
        {"C1 error: a second column for the description (the first is B)"}},
   };
   for (const FaultCase& c : cases) {
@@ -151,8 +180,10 @@ TEST(SheetTable, EveryByteMapsBackToItsCell) {
   EXPECT_EQ(xal::cell_map::where(table.cells, 0), "game.ods:talk!B2");
   EXPECT_EQ(xal::cell_map::where(table.cells, at), "game.ods:talk!B4");
   EXPECT_EQ(xal::cell_map::where(table.cells, at + second.find("ANOKI") + 2), "game.ods:talk!D4");
-  EXPECT_EQ(xal::cell_map::where(table.cells, at + second.size() - 1), "game.ods:talk!F4");  // the line end: its last cell
-  EXPECT_EQ(xal::cell_map::where(table.cells, table.bytes.size() - 2), "game.ods:talk!A5");  // END OF FILE: below the rows
+  EXPECT_EQ(xal::cell_map::where(table.cells, at + second.size() - 1),
+            "game.ods:talk!F4");  // the line end: its last cell
+  EXPECT_EQ(xal::cell_map::where(table.cells, table.bytes.size() - 2),
+            "game.ods:talk!A5");  // END OF FILE: below the rows
 }
 
 TEST(SheetTable, SheetNamesGiveTheirKind) {

@@ -1,9 +1,9 @@
 // Shown text: what a fix message and an editor's title make of a table's bytes.
+#include "common/shown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "common/shown_text.h"
 
 namespace {
 

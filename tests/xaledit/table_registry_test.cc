@@ -1,5 +1,7 @@
 // The registry: every table is found by each of its names, its compiler's
 // values are the description's, and its record parts name fields it has.
+#include "table_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,7 +13,6 @@
 #include "command.h"
 #include "death.h"
 #include "table_kind.h"
-#include "table_registry.h"
 #include "talk.h"
 
 namespace {
@@ -78,7 +79,8 @@ TEST(TableRegistry, FieldsAndPartsHangTogether) {
       const XalFieldRole role = d.fields[static_cast<size_t>(part.field)].role;
       const bool list = part.kind == XAL_PART_LIST || part.kind == XAL_PART_FIRST_OF_LIST;
       EXPECT_EQ(list, role == XAL_ROLE_LIST) << d.word << ' ' << part.name;
-      EXPECT_EQ(part.kind == XAL_PART_TEXT, role == XAL_ROLE_NAME || role == XAL_ROLE_TEXT) << d.word << ' ' << part.name;
+      EXPECT_EQ(part.kind == XAL_PART_TEXT, role == XAL_ROLE_NAME || role == XAL_ROLE_TEXT)
+          << d.word << ' ' << part.name;
     }
   }
 }

@@ -1,20 +1,21 @@
 // Where the first byte that is not UTF-8 stands in texts long enough to be
 // read many bytes at a time: at each edge of those steps, and past them.
 #include "check/text_shape.h"
-#include "common/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/utf8.h"
+
 namespace {
 
 struct Utf8Case {
   const char* name;
-  size_t asciiBefore;      // plain letters before the bytes under test
-  std::string bytes;       // the bytes under test
-  size_t asciiAfter;       // plain letters after them
-  size_t expected;         // offset of the first invalid byte, or npos
+  size_t asciiBefore;  // plain letters before the bytes under test
+  std::string bytes;   // the bytes under test
+  size_t asciiAfter;   // plain letters after them
+  size_t expected;     // offset of the first invalid byte, or npos
 };
 
 TEST(FirstInvalidUtf8, FindsTheFirstBadByteWhereverItStands) {

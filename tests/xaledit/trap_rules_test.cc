@@ -30,14 +30,14 @@ TEST(LostAfterNumber, NamesWhatTheNumberValueLeavesOut) {
       {"134217729abc", "abc"},
       {" -5x", "x"},
       {"3 Coman", " Coman"},
-      {"12 ", ""},                // blanks alone lose nothing
-      {"12\xC2\xA0", ""},         // nor does a no-break space
+      {"12 ", ""},         // blanks alone lose nothing
+      {"12\xC2\xA0", ""},  // nor does a no-break space
       {"12", ""},
       {"", ""},
-      {"HELLO", ""},              // no number at all
-      {"1,000", ""},              // a thousands separator has a warning of its own
+      {"HELLO", ""},  // no number at all
+      {"1,000", ""},  // a thousands separator has a warning of its own
       {"1.000", ""},
-      {"1.34218E+08", ""},        // and so has an exponent
+      {"1.34218E+08", ""},  // and so has an exponent
       {"1E+20", ""},
       {"5 Drowned.\n6", ""},      // a line end in it is a missing tab
       {"3\xC3\xA0", "\xC3\xA0"},  // a letter whose UTF-8 ends in A0 is no blank
@@ -54,9 +54,9 @@ TEST(NumberForms, AnExponentIsNoThousandsSeparator) {
     bool thousands;
   };
   const Form forms[] = {
-      {"1.34218E+08", true, false}, {"1E+20", true, false},   {"2e5", true, false},  {"1,5E-3", true, false},
-      {"1.000", false, true},       {"1,000", false, true},   {"1.", false, false},  {"1E", false, false},
-      {"1E+", false, false},        {"E+08", false, false},   {"12", false, false},
+      {"1.34218E+08", true, false}, {"1E+20", true, false}, {"2e5", true, false}, {"1,5E-3", true, false},
+      {"1.000", false, true},       {"1,000", false, true}, {"1.", false, false}, {"1E", false, false},
+      {"1E+", false, false},        {"E+08", false, false}, {"12", false, false},
   };
   for (const Form& f : forms) {
     EXPECT_EQ(xal::number_traps::isExponentForm(f.text), f.exponent) << f.text;
@@ -76,11 +76,11 @@ TEST(ClassTraps, BareNumbersAndKeywordsOutsideTheirColumn) {
   EXPECT_EQ(identifierClass(XAL_TABLE_COMMAND), KIND_COMMAND);
   EXPECT_EQ(identifierClass(XAL_TABLE_CHARACTER), KIND_CHARACTER);
   EXPECT_EQ(identifierClass(XAL_TABLE_DEATH), 0u);
-  EXPECT_TRUE(outsideColumn(0x80030000u, KIND_COMMAND));     // HELLO as a command
-  EXPECT_TRUE(outsideColumn(0x80030000u, KIND_CHARACTER));   // HELLO as a character
-  EXPECT_TRUE(outsideColumn(0x08000001u, kLocationClass));   // ALAQUA as a location
-  EXPECT_FALSE(outsideColumn(0x40000008u, KIND_COMMAND));    // CHECK as a command
-  EXPECT_FALSE(outsideColumn(0x08000001u, 0));               // a column of any class
+  EXPECT_TRUE(outsideColumn(0x80030000u, KIND_COMMAND));    // HELLO as a command
+  EXPECT_TRUE(outsideColumn(0x80030000u, KIND_CHARACTER));  // HELLO as a character
+  EXPECT_TRUE(outsideColumn(0x08000001u, kLocationClass));  // ALAQUA as a location
+  EXPECT_FALSE(outsideColumn(0x40000008u, KIND_COMMAND));   // CHECK as a command
+  EXPECT_FALSE(outsideColumn(0x08000001u, 0));              // a column of any class
   EXPECT_FALSE(outsideColumn(0, KIND_COMMAND));
   EXPECT_EQ(className(0x80030002u), "talk");
   EXPECT_EQ(className(KIND_ROOM + 1), "room");
@@ -98,7 +98,7 @@ TEST(AfterSentinel, EntriesAreToldFromNotes) {
       {"hello\t1\tALAQUA\t0\tHi.", true},
       {"HELO\t1\tALAQUA\t0\tHi.", true},  // a misspelt keyword is still an entry
       {"  12\tTwelve.", true},
-      {"id\tname\tdescription", true},    // a header row sorted down
+      {"id\tname\tdescription", true},  // a header row sorted down
       {"Notes: these deaths are the full set for chapter one.", false},
       {"TODO check the cellar", false},
       {"Remember to ask Coman:\tabout the port", false},  // prose before the tab
@@ -137,7 +137,8 @@ TEST(StopCause, TheHintNamesTheRealCause) {
   EXPECT_NE(hintFor(mac, XAL_FIELD_ENDED, false).find("old Mac line ends"), std::string::npos);
   EXPECT_FALSE(xal::stop_cause::hasCarriageReturnLineEnds("a\rb\nc"));  // a kept carriage return in a text
   EXPECT_FALSE(xal::stop_cause::hasCarriageReturnLineEnds("ab\r"));
-  EXPECT_NE(hintFor("END OF FILE\n", XAL_FIELD_ENDED, false).find("followed by a tab, not a line end"), std::string::npos);
+  EXPECT_NE(hintFor("END OF FILE\n", XAL_FIELD_ENDED, false).find("followed by a tab, not a line end"),
+            std::string::npos);
   EXPECT_EQ(hintFor("Two", XAL_FIELD_ENDED, false),
             "the table must end with a line that reads END OF FILE followed by a tab");
   EXPECT_NE(xal::stop_cause::ctrlZHint().find("0x1A"), std::string::npos);

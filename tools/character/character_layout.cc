@@ -5,10 +5,10 @@
 //   | 4 * k | each non-zero location identifier, little-endian   |
 //   | 4     | 00 00 00 00, closing the locations                 |
 // Every record is echoed a second time as it is written, node addresses included.
-#include "character.h"
-
 #include <cstdint>
 #include <cstring>
+
+#include "character.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 // A character entry: identifier, tab, name, tab, description (it may span
 // lines), tab, location list closed by a line feed after its last comma.
 // Each complete entry is echoed as it is read.
-#include "character.h"
-
-#include "character_description.h"
-
 #include <cstring>
 
+#include "character.h"
+#include "character_description.h"
 #include "identifier.h"
 
 namespace {
@@ -46,13 +44,16 @@ XalStep parseCharacter(XalParse* parse, XalCharacterNode* record) {
   if constexpr (xal::parse_events::kHeard<Observer>) {
     if (s == XAL_STEP_GO_ON) xal::parse_frame::hearShortField(parse, kName, '\t', 0, false);
   }
-  if (s == XAL_STEP_GO_ON) s = xal::parse_frame::copyText(parse, &parse->shortField, xal::messages::kNameAlloc, &record->name);
+  if (s == XAL_STEP_GO_ON)
+    s = xal::parse_frame::copyText(parse, &parse->shortField, xal::messages::kNameAlloc, &record->name);
   const size_t nameLength = parse->shortField.length;  // the copy ends at the field's first NUL too
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse_frame::keepText<Observer>(parse, '\t', xal::messages::kDescAlloc, &record->description, kDescription);
+    s = xal::parse_frame::keepText<Observer>(parse, '\t', xal::messages::kDescAlloc, &record->description,
+                                             kDescription);
   }
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse_frame::readList<Observer>(parse, &record->locations, '\n', xal::messages::kFirstLocationAlloc, kLocations);
+    s = xal::parse_frame::readList<Observer>(parse, &record->locations, '\n', xal::messages::kFirstLocationAlloc,
+                                             kLocations);
   }
   // A listener hears the entry itself; only the compiler's own console shows the echo.
   if constexpr (!xal::parse_events::kHeard<Observer>) {
@@ -68,8 +69,8 @@ uint8_t fnXalEditReadFile(XalCharacterNode** head, const char* path, XalEnv* env
 }
 
 uint8_t readTableHeard(XalCharacterNode** head, const char* path, XalEnv* env) {
-  return xal::parse_frame::readTable<XalCharacterNode, XalParseListener>(head, path, env, parseCharacter<XalParseListener>,
-                                                             kCharacterLayout);
+  return xal::parse_frame::readTable<XalCharacterNode, XalParseListener>(
+      head, path, env, parseCharacter<XalParseListener>, kCharacterLayout);
 }
 
 constexpr XalUsageText kCharacterUsage{kCharacterProgram};

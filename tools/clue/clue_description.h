@@ -12,14 +12,11 @@ inline constexpr char kClueProgram[] = "XalEditClue";
 inline constexpr std::string_view kClueSourceFiles[] = {"clues.txt"};
 
 inline constexpr XalFieldDescription kClueFields[] = {
-    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier",
-     "id ident key keyword"},
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier", "id ident key keyword"},
     {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number",
      "sequence seq seqno seqnr sequenceno sequencenr no nr number", true},
-    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list",
-     "attachedto attached attachments"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details",
-     "detail text description"},
+    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list", "attachedto attached attachments"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text description"},
 };
 
 inline constexpr XalRecordPart kClueParts[] = {

@@ -4,9 +4,9 @@
 //   | n | details                                                     |
 //   | 1 | 0x00                                                        |
 // Only that one attached-to identifier is stored.
-#include "clue.h"
-
 #include <cstdint>
+
+#include "clue.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // A clue line: numbered identifier, tab, attached-to list closed by a tab
 // after its last comma, details, line feed.
 #include "clue.h"
-
 #include "clue_description.h"
 
 namespace {
@@ -13,7 +12,8 @@ template <class Observer>
 XalStep parseClue(XalParse* parse, XalClueNode* record) {
   XalStep s = xal::parse_frame::numberedIdentifier<Observer>(parse, &record->identifier);
   if (s == XAL_STEP_GO_ON) {
-    s = xal::parse_frame::readList<Observer>(parse, &record->attachedTo, '\t', xal::messages::kFirstAttachedAlloc, kAttachedTo);
+    s = xal::parse_frame::readList<Observer>(parse, &record->attachedTo, '\t', xal::messages::kFirstAttachedAlloc,
+                                             kAttachedTo);
   }
   if (s == XAL_STEP_GO_ON) {
     s = xal::parse_frame::keepText<Observer>(parse, '\n', xal::messages::kDetailsAlloc, &record->details, kDetails);
@@ -28,7 +28,8 @@ uint8_t fnXalEditReadFile(XalClueNode** head, const char* path, XalEnv* env) {
 }
 
 uint8_t readTableHeard(XalClueNode** head, const char* path, XalEnv* env) {
-  return xal::parse_frame::readTable<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>, kClueLayout);
+  return xal::parse_frame::readTable<XalClueNode, XalParseListener>(head, path, env, parseClue<XalParseListener>,
+                                                                    kClueLayout);
 }
 
 constexpr XalUsageText kClueUsage{kClueProgram};

@@ -1,8 +1,6 @@
 // A command line: identifier, tab, data, line feed.
 #include "command.h"
-
 #include "command_description.h"
-
 #include "identifier.h"
 
 namespace {
@@ -21,7 +19,7 @@ uint8_t fnXalEditReadFile(XalCommandNode** head, const char* path, XalEnv* env) 
 
 uint8_t readTableHeard(XalCommandNode** head, const char* path, XalEnv* env) {
   return xal::parse_frame::readTable<XalCommandNode, XalParseListener>(head, path, env, parseCommand<XalParseListener>,
-                                                           kCommandLayout);
+                                                                       kCommandLayout);
 }
 
 constexpr XalUsageText kCommandUsage{kCommandProgram};

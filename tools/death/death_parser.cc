@@ -1,8 +1,6 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
 #include "death.h"
-
 #include "death_description.h"
-
 #include "identifier.h"
 
 namespace {
@@ -26,7 +24,8 @@ uint8_t fnXalEditReadFile(XalDeathNode** head, const char* path, XalEnv* env) {
 }
 
 uint8_t readTableHeard(XalDeathNode** head, const char* path, XalEnv* env) {
-  return xal::parse_frame::readTable<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>, kDeathLayout);
+  return xal::parse_frame::readTable<XalDeathNode, XalParseListener>(head, path, env, parseDeath<XalParseListener>,
+                                                                     kDeathLayout);
 }
 
 constexpr XalUsageText kDeathUsage{kDeathProgram};

@@ -56,8 +56,12 @@ int runProgram(int argc, const char* const* argv, XalEnv* env) {
 
 template <class Node, const XalTool<Node>& tool>
 constexpr XalRegisteredTable entryOf(const XalTableDescription* description) {
-  return {description,          readBehindHead<Node, fnXalEditReadFile>, readBehindHead<Node, readTableHeard>,
-          readRecords<Node>,    writeRecords<Node, tool>,                runProgram<Node, tool>};
+  return {description,
+          readBehindHead<Node, fnXalEditReadFile>,
+          readBehindHead<Node, readTableHeard>,
+          readRecords<Node>,
+          writeRecords<Node, tool>,
+          runProgram<Node, tool>};
 }
 
 const XalRegisteredTable kTables[] = {

@@ -12,16 +12,14 @@ inline constexpr char kTalkProgram[] = "XalEditTalk";
 inline constexpr std::string_view kTalkSourceFiles[] = {"talk.txt"};
 
 inline constexpr XalFieldDescription kTalkFields[] = {
-    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier",
-     "id ident key keyword topic"},
+    {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier", "id ident key keyword topic"},
     {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number",
      "sequence seq seqno seqnr sequenceno sequencenr no nr number", true},
     {XAL_ROLE_REFERENCE, '\t', xal::field_reader::kShortCapacity, "first reference",
      "reference1 ref1 firstref speaker character who"},
     {XAL_ROLE_REFERENCE, '\t', xal::field_reader::kShortCapacity, "second reference",
      "reference2 ref2 secondref about subject"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details",
-     "detail text line dialogue dialog"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text line dialogue dialog"},
 };
 
 inline constexpr XalRecordPart kTalkParts[] = {

@@ -1,10 +1,8 @@
 // A talk line: numbered identifier (a number, or keyword, tab, sequence
 // number), tab, first reference, tab, second reference, tab, details, line feed.
-#include "talk.h"
-
-#include "talk_description.h"
-
 #include "identifier.h"
+#include "talk.h"
+#include "talk_description.h"
 
 namespace {
 
@@ -36,7 +34,8 @@ uint8_t fnXalEditReadFile(XalTalkNode** head, const char* path, XalEnv* env) {
 }
 
 uint8_t readTableHeard(XalTalkNode** head, const char* path, XalEnv* env) {
-  return xal::parse_frame::readTable<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>, kTalkLayout);
+  return xal::parse_frame::readTable<XalTalkNode, XalParseListener>(head, path, env, parseTalk<XalParseListener>,
+                                                                    kTalkLayout);
 }
 
 constexpr XalUsageText kTalkUsage{kTalkProgram};

@@ -56,7 +56,8 @@ std::string wordedError(const CLI::App* app, const CLI::Error& error) {
 
 void finish(CLI::App* app) {
   app->set_version_flag("--version", kVersion);
-  for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; })) sub->set_version_flag("--version", kVersion);
+  for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; }))
+    sub->set_version_flag("--version", kVersion);
   app->failure_message(wordedError);
 }
 

@@ -13,7 +13,8 @@
 #include "sheet/sheet_commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"xaledit: check, fix, decode, build and compare the game's data tables, and bring them in from spreadsheets"};
+  CLI::App app{
+      "xaledit: check, fix, decode, build and compare the game's data tables, and bring them in from spreadsheets"};
   app.require_subcommand(1, 1);
   int status = 0;
   xal::check::addCommand(&app, &status);

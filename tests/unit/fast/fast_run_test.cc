@@ -1,17 +1,18 @@
 // The run with the speed part in-process: records written as they are read,
 // the walk split in two halves, the record file opened before the parse only
 // when that is safe, and a source cut short under the run.
+#include "fast_run.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "character.h"
 #include "clue.h"
 #include "death.h"
-#include "fast_run.h"
 #include "mapped_source.h"
 #include "support/console.h"
 #include "support/process.h"
@@ -79,9 +80,9 @@ TEST(Plan, ThreadsFollowTheProcessors) {
     bool split;
     bool beside;
   } cases[] = {
-      {1, true, true, 0, false, false},  {1, false, false, 0, false, false}, {2, true, true, 1, false, true},
-      {2, true, false, 0, false, true},  {2, false, false, 0, false, true},  {3, true, true, 2, false, true},
-      {4, true, false, 2, true, true},   {6, true, false, 3, true, true},    {15, false, false, 0, true, true},
+      {1, true, true, 0, false, false}, {1, false, false, 0, false, false}, {2, true, true, 1, false, true},
+      {2, true, false, 0, false, true}, {2, false, false, 0, false, true},  {3, true, true, 2, false, true},
+      {4, true, false, 2, true, true},  {6, true, false, 3, true, true},    {15, false, false, 0, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.processors << " processors, reads ahead " << c.readsAhead
@@ -110,12 +111,12 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
     std::string record;
     bool early;
   } cases[] = {
-      {dir.file("new.dat"), true}, {other, true},         {source, false},       {sourceLink, false},
+      {dir.file("new.dat"), true}, {other, true},        {source, false},      {sourceLink, false},
       {dir.path(), false},         {"/dev/null", false}, {consoleFile, false}, {dir.file("no/such.dat"), false},
   };
   // Small, large on a second thread, large on this one (a single processor).
-  for (const XalRecordFileWay way : {XalRecordFileWay{false, true}, XalRecordFileWay{true, true},
-                                     XalRecordFileWay{true, false}}) {
+  for (const XalRecordFileWay way :
+       {XalRecordFileWay{false, true}, XalRecordFileWay{true, true}, XalRecordFileWay{true, false}}) {
     xaltest::writeFile(other, "old");
     for (const auto& c : cases) {
       SCOPED_TRACE(c.record + (way.large ? ", large" : "") + (way.beside ? "" : ", on this thread"));
@@ -125,10 +126,10 @@ TEST(Driver, RecordFileIsOpenedBeforeTheParseOnlyWhenThatIsSafe) {
                                                   xal::fast::probe(dir.file("gone.txt").c_str(), c.record.c_str()),
                                                   console.out(), &opened));
       XalOut file;
-      EXPECT_EQ(xal::fast::openRecordFileEarly(&file, c.record.c_str(), way,
-                                               xal::fast::probe(source.c_str(), c.record.c_str()), console.out(),
-                                               &opened),
-                c.early);
+      EXPECT_EQ(
+          xal::fast::openRecordFileEarly(&file, c.record.c_str(), way,
+                                         xal::fast::probe(source.c_str(), c.record.c_str()), console.out(), &opened),
+          c.early);
       if (c.early) {
         xal::fast::closeRecordFile(&file, c.record.c_str(), console.out(), opened);  // cuts what was not written over
       }

@@ -1,5 +1,7 @@
 // A regular file is read in place until a byte needs conversion; whatever the
 // mix, every field must read exactly as from the converting block reader.
+#include "mapped_source.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "field_reader.h"
-#include "mapped_source.h"
 #include "support/process.h"
 #include "zero_alloc.h"
 
@@ -82,11 +83,13 @@ TEST(MappedSource, ReadsLikeTheBlockReader) {
   expectSameReads(base + "END OF FILE\t", "clean file");
   expectSameReads(base, "clean file without sentinel");
   for (size_t at : {size_t{0}, size_t{5}, window - 1, window, window + 1, 2 * window + 7}) {
-    for (const std::string& special : {std::string("\r"), std::string("\r\n"), std::string(1, '\0'), std::string("\x1A")}) {
+    for (const std::string& special :
+         {std::string("\r"), std::string("\r\n"), std::string(1, '\0'), std::string("\x1A")}) {
       std::string bytes = base;
       bytes.insert(at, special);
       bytes += "END OF FILE\t";
-      expectSameReads(bytes, "byte " + std::to_string(static_cast<unsigned char>(special[0])) + " at " + std::to_string(at));
+      expectSameReads(bytes,
+                      "byte " + std::to_string(static_cast<unsigned char>(special[0])) + " at " + std::to_string(at));
     }
   }
 }

@@ -1,16 +1,15 @@
 // The page worker: advice it was given has been taken once drain or stop
 // returns, whether it queued it or took it at once.
-#include <gtest/gtest.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "page_worker.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "page_worker.h"
 #include "support/process.h"
 
 namespace {
@@ -46,7 +45,8 @@ TEST(PageWorker, EveryRequestIsTakenByTheTimeDrainReturns) {
   ASSERT_NE(worker, nullptr);
   Pages pages(kRequests);
   ASSERT_TRUE(pages.valid());
-  for (size_t i = 0; i < kRequests; i += 2) xal::page_worker::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
+  for (size_t i = 0; i < kRequests; i += 2)
+    xal::page_worker::advise(worker, pages.page(i), pages.pageSize(), MADV_DONTNEED);
   xal::page_worker::drain(worker);
   for (size_t i = 0; i < kRequests; ++i) {
     ASSERT_EQ(static_cast<unsigned char>(pages.page(i)[0]), i % 2 == 0 ? 0u : 0xABu) << "page " << i;
@@ -98,7 +98,8 @@ TEST(PageWorker, AdviceQueuedForAMappingLandsBeforeItIsUnmapped) {
     ::madvise(map, kPiece * kPieces, MADV_DONTNEED);
     XalPageWorker* worker = xal::page_worker::start();
     ASSERT_NE(worker, nullptr);
-    for (size_t i = 0; i < kPieces; ++i) xal::page_worker::advise(worker, bytes + i * kPiece, kPiece, MADV_POPULATE_READ);
+    for (size_t i = 0; i < kPieces; ++i)
+      xal::page_worker::advise(worker, bytes + i * kPiece, kPiece, MADV_POPULATE_READ);
     EXPECT_TRUE(xal::page_worker::stopAndUnmap(&worker, map, kPiece * kPieces)) << "round " << round;
     EXPECT_EQ(worker, nullptr);
   }

@@ -1,6 +1,8 @@
 // Records read ahead by helper threads: for large tables with every kind of
 // entry that is not plain, placed where chunks begin, the console and the
 // record file receive exactly what a parse on one thread gives them.
+#include "parallel_parse.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "character.h"
 #include "clue.h"
 #include "fast_run.h"
-#include "parallel_parse.h"
 #include "support/address_mask.h"
 #include "support/files.h"
 #include "support/in_process.h"
@@ -70,7 +71,8 @@ TEST(ReadAhead, AChunkStartsPastTheFirstLineFeedFromItsNominalStart) {
   const Case cases[] = {
       {0, start}, {1, start + kChunk + 6}, {2, start + 2 * kChunk + 4}, {3, end}, {4, end}, {1000, end},
   };
-  for (const Case& c : cases) EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, c.k), c.expected) << "chunk " << c.k;
+  for (const Case& c : cases)
+    EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, c.k), c.expected) << "chunk " << c.k;
   source[3 * kChunk] = '\n';  // right at the nominal start
   EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, 3), start + 3 * kChunk + 1);
   source.back() = '\n';  // the last byte: the chunk starts at the end
@@ -87,7 +89,8 @@ TEST(ReadAhead, AChunkStartsAtALineThatHoldsTwoTabs) {
   const char* end = start + source.size();
   EXPECT_EQ(xal::parallel_parse::chunkStart(start, end, 1), start + source.find("entry"));
   const std::string noTwo = before + "ab\nline\tone\nmore\n";
-  EXPECT_EQ(xal::parallel_parse::chunkStart(noTwo.data(), noTwo.data() + noTwo.size(), 1), noTwo.data() + noTwo.find("more"));
+  EXPECT_EQ(xal::parallel_parse::chunkStart(noTwo.data(), noTwo.data() + noTwo.size(), 1),
+            noTwo.data() + noTwo.find("more"));
 }
 
 // A table's entries: plain ones in turn, and a plain one of any length from 64 bytes.

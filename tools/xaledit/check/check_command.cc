@@ -1,10 +1,11 @@
 // The "check" subcommand's command line: kinds from --kind or the file
 // names, the diagnostic options, and the exit status.
+#include "check/check_command.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 
-#include "check/check_command.h"
 #include "check/check_tables.h"
 #include "check/diagnostic.h"
 #include "command_line.h"
@@ -36,7 +37,6 @@ bool usageError(const std::string& message) {
   std::fprintf(stderr, "%s: error: %s\n", kCommand, message.c_str());
   return false;
 }
-
 
 // A workbook's or export's tables; `sheetErrors` counts what their conversion refused.
 bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalCheckTable>* tables,
@@ -93,12 +93,14 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
 void addCommand(CLI::App* app, int* status) {
   auto command = std::make_shared<XalCheckCommand>();
   CLI::App* sub = app->add_subcommand(
-      "check", "Check tables: every error their compiler stops at, and every way a table compiles to something "
-               "other than what its author meant, at the line and column");
+      "check",
+      "Check tables: every error their compiler stops at, and every way a table compiles to something "
+      "other than what its author meant, at the line and column");
   xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   xal::diagnostic_options::add(sub, &command->diagnostics);
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
-  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter + "\n" + xal::sheet::inputsHelp());
+  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter + "\n" +
+              xal::sheet::inputsHelp());
   sub->callback([sub, command, status] { *status = runCheck(sub, *command); });
 }
 

@@ -1,23 +1,23 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
+#include "check/check_tables.h"
+
 #include <algorithm>
 
-#include "check/check_tables.h"
-#include "sheet/sheet_inputs.h"
 #include "check/compiler_run.h"
 #include "check/diagnostic.h"
+#include "check/field_checks.h"
 #include "check/identifier_sort.h"
 #include "check/report_print.h"
+#include "check/stop_cause.h"
 #include "check/table_bytes.h"
+#include "check/table_hearing.h"
 #include "common/exit_status.h"
+#include "common/identifier_name.h"
 #include "fix/mend.h"
 #include "identifier.h"
-#include "check/table_hearing.h"
-#include "check/field_checks.h"
-#include "common/identifier_name.h"
 #include "messages.h"
-#include "check/stop_cause.h"
-#include "fix/mend.h"
+#include "sheet/sheet_inputs.h"
 
 namespace xal::check {
 
@@ -32,8 +32,8 @@ struct XalTableCheck {
   XalCheckReport report;
   unsigned unshown = 0;  // warnings and notes past the most that are printed
   XalEntryIndex entries;
-  bool readToEnd = true;       // false: the compiler stopped, so later entries are unknown
-  uint64_t stopOffset = 0;     // where it stopped
+  bool readToEnd = true;             // false: the compiler stopped, so later entries are unknown
+  uint64_t stopOffset = 0;           // where it stopped
   uint64_t uncheckedReferences = 0;  // references of other tables into this one, not judged
 };
 
@@ -104,9 +104,10 @@ void reportUnreadable(XalTableCheck* check, XalFileResult result, const std::str
     compilerLine.remove_suffix(1);  // its line feed
     message += ": " + std::string(compilerLine);
   }
-  check->diagnostics.push_back(
-      errorAt(XAL_E_UNREADABLE, 0, message, refused ? "save the table to a file first" : "check the file's name and folder"));
-  check->report.unreadable = true;  check->readToEnd = false;
+  check->diagnostics.push_back(errorAt(
+      XAL_E_UNREADABLE, 0, message, refused ? "save the table to a file first" : "check the file's name and folder"));
+  check->report.unreadable = true;
+  check->readToEnd = false;
 }
 
 void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds, bool indexes) {
@@ -137,8 +138,9 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
   const XalCompilerVerdict verdict{walk.failed, walk.failureLine};
   if (verdict.failed && looksLikeUtf16(start)) {
-    check->diagnostics.push_back(errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
-                                         "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
+    check->diagnostics.push_back(
+        errorAt(XAL_E_UTF16, 0, "the file is saved as UTF-16, which the compiler cannot read: " + verdict.message,
+                "save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)"));
     check->readToEnd = false;
     return;
   }
@@ -198,8 +200,8 @@ void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
       d.level = XAL_LEVEL_WARNING;
       d.name = XAL_W_UNKNOWN_REFERENCE;
       d.offset = reference.offset;
-      d.message = xal::identifier_name::describe(reference.identifier) + " is referred to here, but " + definer->table->path +
-                  " defines no such entry";
+      d.message = xal::identifier_name::describe(reference.identifier) + " is referred to here, but " +
+                  definer->table->path + " defines no such entry";
       d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
       check.diagnostics.push_back(std::move(d));
     }
@@ -254,8 +256,9 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
   }
   checkReferences(checks, enabled);
   for (XalTableCheck& check : *checks) {
-    std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
-                     [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
+    std::stable_sort(
+        check.diagnostics.begin(), check.diagnostics.end(),
+        [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
     count(&check);
     attachFixes(&check);
   }

@@ -32,13 +32,13 @@ struct XalCheckTable {
 
 // How diagnostics are found and reported.
 struct XalCheckOptions {
-  bool werror = false;  // warnings count as errors for the exit status
-  bool json = false;    // one JSON object a line instead of the GNU form
-  bool color = false;   // colour the GNU form (a terminal without NO_COLOR)
-  bool fixits = false;  // each fix printed: a fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit, or a JSON fixes array
+  bool werror = false;     // warnings count as errors for the exit status
+  bool json = false;       // one JSON object a line instead of the GNU form
+  bool color = false;      // colour the GNU form (a terminal without NO_COLOR)
+  bool fixits = false;     // each fix printed: a fix-it:"FILE":{L:C-L:C}:"TEXT" line per edit, or a JSON fixes array
   bool showFixes = false;  // each fix shown under the caret line (a terminal)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
-  bool indexes = false;  // findInTables also gives each table's index of entries
+  bool indexes = false;               // findInTables also gives each table's index of entries
 };
 
 // What the check found in one table, in counts.
@@ -46,7 +46,7 @@ struct XalCheckReport {
   unsigned errors = 0;
   unsigned warnings = 0;
   unsigned notes = 0;
-  bool unreadable = false;  // the file could not be read at all (exit status 2)
+  bool unreadable = false;   // the file could not be read at all (exit status 2)
   bool readerAgreed = true;  // the parse's events showed where the compiler stopped (false: a fault of the checker)
 };
 

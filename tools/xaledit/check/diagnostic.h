@@ -65,11 +65,11 @@ struct XalDiagnostic {
   uint64_t offset = 0;   // raw byte offset of the field in its file
   uint64_t advance = 0;  // characters, as the compiler reads them, from there to the spot meant
   std::string message;
-  std::string hint;               // empty when the fix is not plain
-  uint64_t relatedOffset = 0;     // where a note points (the first definition of a duplicate)
-  uint64_t relatedAdvance = 0;    // characters, as the compiler reads them, from there to the spot meant
-  std::string relatedMessage;     // empty: no related note
-  std::vector<XalEdit> fixes;     // the mend when it is plain, applied together; empty when it is not
+  std::string hint;             // empty when the fix is not plain
+  uint64_t relatedOffset = 0;   // where a note points (the first definition of a duplicate)
+  uint64_t relatedAdvance = 0;  // characters, as the compiler reads them, from there to the spot meant
+  std::string relatedMessage;   // empty: no related note
+  std::vector<XalEdit> fixes;   // the mend when it is plain, applied together; empty when it is not
 };
 
 using XalDiagnostics = std::vector<XalDiagnostic>;

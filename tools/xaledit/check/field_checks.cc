@@ -1,7 +1,9 @@
 // The checks of single fields: what an identifier, a number, a sequence
 // number or a text becomes, and whether that is what its author meant.
-#include <cstdio>
+#include "check/field_checks.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "check/class_traps.h"
@@ -12,7 +14,6 @@
 #include "check/text_shape.h"
 #include "common/identifier_name.h"
 #include "common/utf8.h"
-#include "check/field_checks.h"
 #include "identifier.h"
 #include "keyword_table.h"
 
@@ -78,7 +79,6 @@ NumberShape numberShape(std::string_view text) {
   shape.digitsEnd = i;
   return shape;
 }
-
 
 // Digits and nothing else, within 32 bits: a number that needs no second look.
 bool isPlainNumber(const XalFieldAt& field) {
@@ -147,7 +147,10 @@ bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
   size_t digits = 0;
   for (size_t i = 2; i < text.size(); ++i, ++digits) {
     const char c = text[i];
-    const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
     if (nibble < 0 || digits >= 8) return false;
     value = value * 16 + static_cast<unsigned>(nibble);
   }
@@ -166,7 +169,8 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
   const size_t lineFeed = text.find('\n');
   const std::string_view before = text.substr(0, lineFeed);
   const bool spaced = before.find(' ') != std::string_view::npos;
-  const std::string message = "the " + std::string(what) + " runs on past the end of its line into the next: this line has fewer tabs than a " +
+  const std::string message = "the " + std::string(what) +
+                              " runs on past the end of its line into the next: this line has fewer tabs than a " +
                               kindWord(walk) + " line needs";
   const size_t reported = walk->result->diagnostics.size();
   if (spaced) {
@@ -174,7 +178,8 @@ void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what)
     reportShift(walk, XAL_W_FIELD_ACROSS_LINES, field.offset, message, "a space typed instead of a tab?",
                 space != std::string_view::npos ? space : lineFeed);
   } else {
-    reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line", lineFeed);
+    reportShift(walk, XAL_W_MISSING_FIELDS, field.offset, message, "a field or its tab is missing on this line",
+                lineFeed);
   }
   noteRunInto(walk, reported, field, lineFeed);
 }
@@ -218,8 +223,8 @@ void reportBlankLine(XalWalk* walk, const XalFieldAt& field, std::string_view re
                 "delete the blank line");
   } else if (const uint32_t value = xal::text_shape::keywordValue(rest); value != 0) {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
-                "a blank line before this line: its " + std::string(what) + " is read as a line feed and " + shown(rest) +
-                    ", which is no keyword, so it becomes 0",
+                "a blank line before this line: its " + std::string(what) + " is read as a line feed and " +
+                    shown(rest) + ", which is no keyword, so it becomes 0",
                 "delete the blank line");
   } else {
     reportShift(walk, XAL_W_BLANK_LINE, field.offset,
@@ -279,7 +284,8 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
     markQuotedColumn(walk, what);
     const uint32_t unquoted = xal::text_shape::keywordValue(inner);
     report(walk, XAL_W_QUOTED_FIELD, field.offset,
-           "the " + std::string(what) + " " + shown(text) + " is wrapped in double quotes, which are kept: it becomes 0" +
+           "the " + std::string(what) + " " + shown(text) +
+               " is wrapped in double quotes, which are kept: it becomes 0" +
                (unquoted != 0 ? " instead of " + xal::identifier_name::describe(unquoted) : std::string()),
            "save the table without quotes (text qualifier: none)");
     return;
@@ -296,8 +302,8 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
   if (space != std::string_view::npos && space > 0 && trimmed.size() == text.size() &&
       (xal::text_shape::keywordValue(text.substr(0, space)) != 0 || xal::identifier::numberValue(field.text) != 0)) {
     reportShift(walk, XAL_W_KEYWORD_SPACE, field.offset,
-                "the " + std::string(what) + " " + shown(text) + " is no keyword: it becomes 0", "a space typed instead of a tab?",
-                space);
+                "the " + std::string(what) + " " + shown(text) + " is no keyword: it becomes 0",
+                "a space typed instead of a tab?", space);
     return;
   }
   if (first && walk->entries == 1 && xal::text_shape::isColumnName(text)) {
@@ -360,8 +366,7 @@ bool wants(XalWalk* walk, XalWarning name) {
   return false;
 }
 
-void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint,
-            uint64_t advance) {
+void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint, uint64_t advance) {
   if (!wants(walk, name)) return;
   XalDiagnostic diagnostic;
   diagnostic.level = info(name).level;
@@ -390,8 +395,10 @@ namespace {
 
 // The class a column holds: an entry's identifier its table's, a character's locations rooms; 0 for any.
 uint32_t columnClass(const XalWalk* walk, XalIdentifierRole role) {
-  if (role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED) return xal::class_traps::identifierClass(walk->setup->kind);
-  if (role == XAL_READ_AS_LIST_ITEM && walk->setup->kind == XAL_TABLE_CHARACTER) return xal::class_traps::kLocationClass;
+  if (role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED)
+    return xal::class_traps::identifierClass(walk->setup->kind);
+  if (role == XAL_READ_AS_LIST_ITEM && walk->setup->kind == XAL_TABLE_CHARACTER)
+    return xal::class_traps::kLocationClass;
   return 0;
 }
 
@@ -405,9 +412,9 @@ void checkKeywordClass(XalWalk* walk, const XalFieldAt& field, uint32_t keyword,
   const std::string noun(xal::class_traps::classNoun(holds));
   const bool location = holds == xal::class_traps::kLocationClass;
   report(walk, XAL_W_WRONG_CLASS, field.offset,
-         shown(text) + " is a " + std::string(xal::class_traps::classNoun(keyword)) + " (" + hex8(keyword) + "), but a " +
-             kindWord(walk) + " line's " + std::string(what) + " is a " + noun + ": the game finds no " + column +
-             (holds == KIND_TALK ? " line" : "") + " under it",
+         shown(text) + " is a " + std::string(xal::class_traps::classNoun(keyword)) + " (" + hex8(keyword) +
+             "), but a " + kindWord(walk) + " line's " + std::string(what) + " is a " + noun + ": the game finds no " +
+             column + (holds == KIND_TALK ? " line" : "") + " under it",
          location ? std::string("a location is a room number: 67108864 plus the room's number")
                   : "write a " + noun + ", or move the line to the " + kind + " table");
 }
@@ -548,8 +555,9 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
   const TextMarks marks = marksOf(text);
   const char* tab = endsLine && marks.tab != std::string_view::npos ? field.text + marks.tab : nullptr;
   if (text.front() == '\t') {
-    if (wants(walk, XAL_W_LEADING_TAB)) report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
-           "a tab typed twice?");
+    if (wants(walk, XAL_W_LEADING_TAB))
+      report(walk, XAL_W_LEADING_TAB, field.offset, "the " + std::string(what) + " starts with a tab",
+             "a tab typed twice?");
   } else if (tab != nullptr && wants(walk, XAL_W_EXTRA_FIELDS)) {
     const auto at = static_cast<size_t>(tab - field.text);
     report(walk, XAL_W_EXTRA_FIELDS, field.offset,
@@ -568,7 +576,8 @@ void checkText(XalWalk* walk, const XalFieldAt& field, const char* what, bool en
              "a text holds no line break: remove it in the spreadsheet before saving");
     }
   }
-  const size_t invalid = passes(walk, XAL_W_INVALID_UTF8) ? invalidUtf8At(text, marks.nonAscii) : std::string_view::npos;
+  const size_t invalid =
+      passes(walk, XAL_W_INVALID_UTF8) ? invalidUtf8At(text, marks.nonAscii) : std::string_view::npos;
   if (invalid != std::string_view::npos) {
     char byte[8];
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[invalid]));
@@ -591,7 +600,8 @@ void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what) {
   report(walk, XAL_W_LIST_ITEM_WORDS, item.offset,
          "the " + std::string(what) + " " + shown(text) + " holds more than one item: only " +
              std::string(xal::text_shape::trimWhiteSpace(first)) + " is stored, and " + shown(rest) + " is dropped",
-         "end each item with a comma: " + std::string(xal::text_shape::trimWhiteSpace(first)) + "," + std::string(rest) + ",",
+         "end each item with a comma: " + std::string(xal::text_shape::trimWhiteSpace(first)) + "," +
+             std::string(rest) + ",",
          at);
 }
 

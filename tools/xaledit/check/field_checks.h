@@ -19,14 +19,14 @@ struct XalQuotedText {
 struct XalWalk {
   const XalWalkSetup* setup = nullptr;
   XalWalkResult* result = nullptr;
-  std::string_view bytes;   // the table's, for where an entry's lines are
-  uint64_t entryOffset = 0;  // where the entry being read starts
-  uint64_t entries = 0;  // entries begun so far, the current one included
-  bool shifted = false;  // a warning already explains the rest of this entry
+  std::string_view bytes;                            // the table's, for where an entry's lines are
+  uint64_t entryOffset = 0;                          // where the entry being read starts
+  uint64_t entries = 0;                              // entries begun so far, the current one included
+  bool shifted = false;                              // a warning already explains the rest of this entry
   std::unordered_map<uint32_t, uint64_t> firstSeen;  // duplicates: the first entry of each
-  bool keepsIdentifiers = true;  // for duplicates or references across tables
-  std::vector<std::string> quotedColumns;  // the columns that held a quoted field, each once
-  std::vector<XalQuotedText> quotedTexts;  // at most kMostDiagnostics
+  bool keepsIdentifiers = true;                      // for duplicates or references across tables
+  std::vector<std::string> quotedColumns;            // the columns that held a quoted field, each once
+  std::vector<XalQuotedText> quotedTexts;            // at most kMostDiagnostics
   unsigned quotedTextsUnkept = 0;
 };
 
@@ -39,10 +39,10 @@ struct XalFieldAt {
 
 // How an identifier field is read.
 enum XalIdentifierRole : unsigned char {
-  XAL_READ_AS_FIRST,       // a line's identifier (rule a)
-  XAL_READ_AS_NUMBERED,    // a talk or clue identifier: a number, or a keyword and a sequence number
-  XAL_READ_AS_REFERENCE,   // a talk reference
-  XAL_READ_AS_LIST_ITEM,   // a location or attached-to item
+  XAL_READ_AS_FIRST,      // a line's identifier (rule a)
+  XAL_READ_AS_NUMBERED,   // a talk or clue identifier: a number, or a keyword and a sequence number
+  XAL_READ_AS_REFERENCE,  // a talk reference
+  XAL_READ_AS_LIST_ITEM,  // a location or attached-to item
 };
 
 namespace xal::check {
@@ -120,6 +120,5 @@ void checkItemWords(XalWalk* walk, const XalFieldAt& item, const char* what);
 
 // Why the first field of a line is not what it should be, for an error's hint.
 std::string firstFieldHint(const XalFieldAt& field, uint64_t entries);
-
 
 }  // namespace xal::check

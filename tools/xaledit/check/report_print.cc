@@ -130,8 +130,8 @@ void printSource(FILE* out, const XalPosition& position, bool color) {
 
 void printGnuLine(FILE* out, const std::string& path, const XalPosition& position, XalLevel level,
                   std::string_view message, std::string_view name, bool color) {
-  const std::string where = position.line == 0 ? path : path + ":" + std::to_string(position.line) + ":" +
-                                                              std::to_string(position.column);
+  const std::string where =
+      position.line == 0 ? path : path + ":" + std::to_string(position.line) + ":" + std::to_string(position.column);
   std::string tail;
   if (!name.empty()) tail = " [-W" + std::string(name) + "]";
   if (color) {
@@ -146,10 +146,11 @@ void printGnuLine(FILE* out, const std::string& path, const XalPosition& positio
 void printJsonLine(FILE* out, const std::string& path, const XalPosition& position, XalLevel level,
                    std::string_view name, std::string_view message, std::string_view hint,
                    const std::string& fixes = {}) {
-  std::fprintf(out, "{\"file\":%s,\"line\":%llu,\"column\":%llu,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s%s}\n",
-               jsonString(path).c_str(), static_cast<unsigned long long>(position.line),
-               static_cast<unsigned long long>(position.column), levelWord(level), jsonString(name).c_str(),
-               jsonString(message).c_str(), jsonString(hint).c_str(), fixes.c_str());
+  std::fprintf(
+      out, "{\"file\":%s,\"line\":%llu,\"column\":%llu,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s%s}\n",
+      jsonString(path).c_str(), static_cast<unsigned long long>(position.line),
+      static_cast<unsigned long long>(position.column), levelWord(level), jsonString(name).c_str(),
+      jsonString(message).c_str(), jsonString(hint).c_str(), fixes.c_str());
 }
 
 // Where a fix's edit is shown under the caret line: aligned with its column
@@ -176,8 +177,8 @@ void printFixUnderCaret(FILE* out, const XalPosition& caret, const XalPlacedEdit
 
 std::string jsonString(std::string_view bytes) { return xal::json_string::of(bytes, kJsonDiagnostics); }
 
-void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
-                      const XalCheckOptions& options) {
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source,
+                      const XalDiagnostics& diagnostics, const XalCheckOptions& options) {
   if (diagnostics.empty()) return;
   const bool json = options.json;
   const bool color = options.color;
@@ -193,7 +194,8 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
         spots.push_back(edit.offset + edit.length);
       }
     }
-    if (!d.relatedMessage.empty()) spots.push_back(xal::source_lines::advanced(source, d.relatedOffset, d.relatedAdvance));
+    if (!d.relatedMessage.empty())
+      spots.push_back(xal::source_lines::advanced(source, d.relatedOffset, d.relatedAdvance));
   }
   std::vector<uint64_t> sorted = spots;
   std::sort(sorted.begin(), sorted.end());
@@ -221,7 +223,8 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
       if (options.showFixes && position.line != 0) {
         for (const XalPlacedEdit& edit : placed) printFixUnderCaret(out, position, edit, color);
       }
-      if (!d.hint.empty()) std::fprintf(out, " %shint:%s %s\n", color ? kBold : "", color ? kReset : "", d.hint.c_str());
+      if (!d.hint.empty())
+        std::fprintf(out, " %shint:%s %s\n", color ? kBold : "", color ? kReset : "", d.hint.c_str());
       if (options.fixits) xal::fix_print::printParseable(out, path, placed);
     }
     if (d.relatedMessage.empty()) continue;

@@ -14,8 +14,8 @@ namespace xal::check {
 
 // `diagnostics` in the order they are to be printed, in the form `options` ask for.
 // `source` holds the table's bytes, where lines and columns are found.
-void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source, const XalDiagnostics& diagnostics,
-                      const XalCheckOptions& options);
+void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source,
+                      const XalDiagnostics& diagnostics, const XalCheckOptions& options);
 
 // The closing line of a table with diagnostics past the most that are
 // printed: "N more warnings and notes are not shown", in either form (in

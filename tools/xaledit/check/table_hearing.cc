@@ -10,10 +10,10 @@
 #include "check/after_sentinel.h"
 #include "check/compiler_run.h"
 #include "check/field_checks.h"
-#include "common/identifier_name.h"
 #include "check/number_traps.h"
 #include "check/stop_cause.h"
 #include "check/text_shape.h"
+#include "common/identifier_name.h"
 #include "identifier.h"
 #include "table_registry.h"
 
@@ -24,7 +24,7 @@ struct XalHearing {
   XalParseListener listener;  // first: the parse knows only this
   XalWalk walk;
   std::string_view bytes;
-  bool stopped = false;    // the compiler gave up, or enough duplicates are placed
+  bool stopped = false;      // the compiler gave up, or enough duplicates are placed
   uint64_t entryOffset = 0;  // where the entry's first field starts
   uint32_t identifier = 0;
   bool writtenAsNumber = false;  // a numbered identifier written as a number: no sequence number follows
@@ -35,7 +35,7 @@ struct XalHearing {
   bool firstItem = true;     // of the list being read
   bool afterNumber = false;  // the item before was a number
   uint64_t previousItemOffset = 0;
-  std::string lastItem;      // the list's last item read, for a list that ends without its end character
+  std::string lastItem;  // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
   bool emptyDescription = false;  // a character's description was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
@@ -102,9 +102,10 @@ void noteIdentifier(XalHearing* hearing, uint32_t identifier, uint64_t offset) {
   const auto [first, isFirst] = walk->firstSeen.emplace(identifier, offset);
   if (isFirst || !wants(walk, XAL_W_DUPLICATE_IDENTIFIER)) return;
   const size_t before = walk->result->diagnostics.size();
-  report(walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
-         "the identifier " + xal::identifier_name::describe(identifier) + " is defined again: the game sees two entries",
-         "give each entry its own identifier");
+  report(
+      walk, XAL_W_DUPLICATE_IDENTIFIER, offset,
+      "the identifier " + xal::identifier_name::describe(identifier) + " is defined again: the game sees two entries",
+      "give each entry its own identifier");
   if (walk->result->diagnostics.size() > before) {
     walk->result->diagnostics.back().relatedOffset = first->second;
     walk->result->diagnostics.back().relatedMessage = "first defined here";
@@ -283,8 +284,8 @@ void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
   }
   if (wants(walk, XAL_W_TALK_SEQUENCE_NUMBER)) {
     reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, hearing->firstReferenceOffset,
-                "the identifier is written as a number, so no sequence number follows it: " +
-                    hearing->firstReference + " is read as the first reference and the rest of the line shifts by one field",
+                "the identifier is written as a number, so no sequence number follows it: " + hearing->firstReference +
+                    " is read as the first reference and the rest of the line shifts by one field",
                 "drop the sequence number, or write the identifier as its keyword");
   }
   walk->shifted = true;
@@ -376,8 +377,8 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
     if (event.role == XAL_ROLE_LIST) {
       reportedRunOn(hearing, false);
       // The list ended with its last item: the field being read is that item.
-      stopAt(hearing, event.result, XalFieldAt{hearing->lastItem.data(), hearing->lastItem.size(), hearing->lastItemOffset},
-             event.end, true);
+      stopAt(hearing, event.result,
+             XalFieldAt{hearing->lastItem.data(), hearing->lastItem.size(), hearing->lastItemOffset}, event.end, true);
     } else {
       stopAt(hearing, event.result, field, event.end, false);
     }
@@ -386,7 +387,8 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
   if (hearing->stopped) return;
-  if (event.field + 1u == tableOf(hearing).fields.size()) noteIdentifier(hearing, hearing->identifier, hearing->entryOffset);
+  if (event.field + 1u == tableOf(hearing).fields.size())
+    noteIdentifier(hearing, hearing->identifier, hearing->entryOffset);
 }
 
 // Drops a missing-class warning at that offset, which a later warning explains better.
@@ -424,9 +426,10 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                     std::string(text.substr(0, endAt)) + " is read as the start of the attached-to list",
                 "drop the sequence number, or write the identifier as its keyword");
   } else if (endAt != std::string_view::npos) {
-    reportShift(walk, XAL_W_LIST_MISSING_COMMA, item.offset,
-                "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
-                "end every item with a comma, the last one too", endAt);
+    reportShift(
+        walk, XAL_W_LIST_MISSING_COMMA, item.offset,
+        "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
+        "end every item with a comma, the last one too", endAt);
   } else if (checkCarriageReturns(walk, item, what)) {
     // Told: the lines after the carriage return run into this item.
   } else if (endCharacter == '\n' && hearing->firstItem && hearing->emptyDescription &&
@@ -474,10 +477,11 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
     const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
     if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
       // The item took in the list's end: the comma after the last item is missing where the list ends.
-      reportShift(&hearing->walk, XAL_W_LIST_MISSING_COMMA, item.offset,
-                  "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
-                  "end every item with a comma, the last one too",
-                  static_cast<uint64_t>(std::string_view(event.text, event.length).find(endCharacter)));
+      reportShift(
+          &hearing->walk, XAL_W_LIST_MISSING_COMMA, item.offset,
+          "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
+          "end every item with a comma, the last one too",
+          static_cast<uint64_t>(std::string_view(event.text, event.length).find(endCharacter)));
     }
     stopAt(hearing, event.result, item, event.end, true);
     return;
@@ -519,7 +523,7 @@ void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
   if (result != XAL_PARSE_OK || hearing->stopped) return;
   XalWalk* walk = &hearing->walk;
-  walk->shifted = false;  // what an entry read out of step said is not about these lines
+  walk->shifted = false;           // what an entry read out of step said is not about these lines
   walk->entryOffset = UINT64_MAX;  // no entry is open past the closing line: no "entry starts here" note
   const XalAfterEnd after = afterEnd(at < hearing->bytes.size() ? hearing->bytes.substr(at) : std::string_view(), at);
   if (after.entries > 0 && passes(walk, XAL_W_ENTRY_AFTER_SENTINEL)) {

@@ -33,8 +33,8 @@ struct XalWalkSetup {
   const bool* enabled = nullptr;  // one flag per warning; null: all on
   uint32_t referencedKinds = 0;   // class bits of the other tables checked: references to them are kept
   const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
-  bool keepsIdentifiers = true;  // the entries' identifiers are wanted
-  bool indexes = false;          // the entries are indexed
+  bool keepsIdentifiers = true;                       // the entries' identifiers are wanted
+  bool indexes = false;                               // the entries are indexed
   const XalFileView* mapping = nullptr;  // the table's mapping, whose pages behind the parse are handed back
 };
 
@@ -42,8 +42,8 @@ struct XalWalkSetup {
 inline constexpr size_t kMostDiagnostics = 1000;
 
 struct XalWalkResult {
-  bool failed = false;      // the compiler's verdict
-  std::string failureLine;  // the line it prints for its failure
+  bool failed = false;         // the compiler's verdict
+  std::string failureLine;     // the line it prints for its failure
   XalDiagnostics diagnostics;  // at most kMostDiagnostics
   unsigned unshownWarnings = 0;
   unsigned unshownNotes = 0;

@@ -106,7 +106,8 @@ std::string_view onlyNearestKeyword(std::string_view text) {
   const size_t bestDistance = editDistance(text, best);
   const uint32_t bestValue = keywordValue(best);
   for (const auto& keyword : xal::keyword_table::kTable) {
-    if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance) return {};
+    if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance)
+      return {};
   }
   return best;
 }
@@ -130,9 +131,9 @@ size_t firstTabOrNonAscii(std::string_view text) {
 
 bool isColumnName(std::string_view text) {
   static constexpr std::string_view kNames[] = {
-      "ID",   "IDS",     "IDENTIFIER", "KEY",    "KEYWORD", "NAME",     "NUMBER", "NO",      "NR",
-      "NUM",  "COMMAND", "WORD",       "VERB",   "CHARACTER", "WHO",    "TOPIC",  "TYPE",    "KIND",
-      "CLUE", "DEATH",   "LINE",       "SPEAKER", "ENTRY",   "SEQUENCE", "SEQ",   "REFERENCE", "REF",
+      "ID",   "IDS",     "IDENTIFIER", "KEY",     "KEYWORD",   "NAME",     "NUMBER", "NO",        "NR",
+      "NUM",  "COMMAND", "WORD",       "VERB",    "CHARACTER", "WHO",      "TOPIC",  "TYPE",      "KIND",
+      "CLUE", "DEATH",   "LINE",       "SPEAKER", "ENTRY",     "SEQUENCE", "SEQ",    "REFERENCE", "REF",
   };
   if (text.empty() || text.size() > 16) return false;
   std::string upperCased;

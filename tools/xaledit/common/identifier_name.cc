@@ -106,7 +106,8 @@ std::string describe(uint32_t identifier) {
       return std::string(numbered.keyword) + "+" + std::to_string(numbered.sequence) + " (" + hex + ")";
     }
   }
-  if ((identifier & KIND_MASK) == KIND_DEATH) return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex + ")";
+  if ((identifier & KIND_MASK) == KIND_DEATH)
+    return "death " + std::to_string(identifier - KIND_DEATH) + " (" + hex + ")";
   if ((identifier & KIND_MASK) == 0) return std::to_string(identifier);
   return hex;
 }

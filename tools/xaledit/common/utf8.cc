@@ -18,7 +18,8 @@ bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c 
 size_t asciiRun(const unsigned char* bytes, size_t size, size_t at) {
   size_t i = at;
 #if defined(__SSE2__)
-  while (i + 16 <= size && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) i += 16;
+  while (i + 16 <= size && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0)
+    i += 16;
 #endif
   for (uint64_t word; i + 8 <= size; i += 8) {
     std::memcpy(&word, bytes + i, 8);
@@ -64,9 +65,8 @@ constexpr CodeRange kWide[] = {
 
 // Characters that take no cell of their own: combining marks and zero-width characters.
 constexpr CodeRange kZeroWidth[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF},
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x1AB0, 0x1AFF},
+    {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xE0100, 0xE01EF},
 };
 
 template <size_t N>

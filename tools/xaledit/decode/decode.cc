@@ -39,7 +39,8 @@ XalDecodeSummary decodeRecords(std::string_view file, XalTableKind kind, XalDeco
   uint64_t released = 0;
   for (;;) {
     XalDecodedRecord record;
-    const XalRecordRead read = xal::record_reader::read(file, offset, kind, summary.records + 1, &record, &summary.fault);
+    const XalRecordRead read =
+        xal::record_reader::read(file, offset, kind, summary.records + 1, &record, &summary.fault);
     if (read == XAL_RECORD_FAULT) {
       summary.faulty = true;
       return summary;  // a source table without its last line does not pass for a whole one

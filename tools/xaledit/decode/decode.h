@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_view.h"
 #include "decode/record_reader.h"
 #include "out_stream.h"
+#include "platform/file_view.h"
 #include "table_kind.h"
 
 namespace CLI {

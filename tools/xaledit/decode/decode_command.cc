@@ -6,9 +6,9 @@
 
 #include "common/exit_status.h"
 #include "decode/decode.h"
+#include "out_stream.h"
 #include "platform/binary_output.h"
 #include "platform/file_view.h"
-#include "out_stream.h"
 #include "table_registry.h"
 
 namespace xal::decode {
@@ -35,7 +35,8 @@ XalTableKind kindOf(const DecodeOptions& options) {
 int runDecode(const DecodeOptions& options) {
   const XalTableKind kind = kindOf(options);
   if (kind == XAL_TABLE_UNKNOWN) {
-    std::fprintf(stderr, "xaledit decode: %s: error: its name does not tell the table's kind; name it %s, or give --kind\n",
+    std::fprintf(stderr,
+                 "xaledit decode: %s: error: its name does not tell the table's kind; name it %s, or give --kind\n",
                  options.path.c_str(), xal::registry::recordNamesInWords().c_str());
     return XAL_EXIT_USAGE;
   }
@@ -72,13 +73,13 @@ void addCommand(CLI::App* app, int* status) {
       "decode",
       "Show what a record file holds: as a source table that its compiler turns back into exactly the same "
       "bytes (the default), annotated field by field, or as JSON. The table's kind comes from --kind, or else "
-      "from the file's name: " + xal::registry::recordNamesInWords(", ") + " (or the source names " +
-          xal::registry::sourceNamesInWords(", ") + "). Exit status: 0 decoded, "
-      "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
-      "a file that cannot be read.");
+      "from the file's name: " +
+          xal::registry::recordNamesInWords(", ") + " (or the source names " + xal::registry::sourceNamesInWords(", ") +
+          "). Exit status: 0 decoded, "
+          "1 no source table gives the file (the error names the record and its byte offset), 2 a usage error or "
+          "a file that cannot be read.");
   decode->add_option("FILE", options->path, "The record file")->required();
-  decode->add_option("--kind", options->kind, "The table's kind")
-      ->check(CLI::IsMember(xal::registry::words()));
+  decode->add_option("--kind", options->kind, "The table's kind")->check(CLI::IsMember(xal::registry::words()));
   decode->add_option("--format", options->format, "source (default), annotated or json")
       ->check(CLI::IsMember({"source", "annotated", "json"}));
   decode->callback([options, status] { *status = runDecode(*options); });

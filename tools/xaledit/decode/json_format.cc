@@ -24,9 +24,7 @@ void key(XalOut* out, std::string_view name) {
   xal::out::text(out, "\":");
 }
 
-void string(XalOut* out, std::string_view text) {
-  xal::out::text(out, xal::json_string::of(text, kJsonDecodedText));
-}
+void string(XalOut* out, std::string_view text) { xal::out::text(out, xal::json_string::of(text, kJsonDecodedText)); }
 
 void hexString(XalOut* out, std::string_view bytes) {
   xal::out::byte(out, '"');
@@ -42,8 +40,8 @@ void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
   xal::out::hex8(digits, identifier);
   xal::out::write(out, digits, sizeof digits);
   xal::out::text(out, "\",\"keyword\":");
-  const XalNumberedName name =
-      numbered ? xal::identifier_name::numberedNameOf(identifier) : XalNumberedName{xal::identifier_name::keywordOf(identifier), 0};
+  const XalNumberedName name = numbered ? xal::identifier_name::numberedNameOf(identifier)
+                                        : XalNumberedName{xal::identifier_name::keywordOf(identifier), 0};
   if (name.keyword.empty()) {
     xal::out::text(out, "null");
   } else {

@@ -26,7 +26,7 @@ bool sameFields(const XalEntry& a, const XalEntry& b) {
 // Which of `places` (positions in the second file, in the first file's
 // order) lie on one longest increasing run: those kept their order.
 std::vector<bool> onLongestRun(const std::vector<size_t>& places) {
-  std::vector<size_t> tails;         // index into `places` of the smallest tail of each run length
+  std::vector<size_t> tails;  // index into `places` of the smallest tail of each run length
   std::vector<size_t> before(places.size(), SIZE_MAX);
   for (size_t i = 0; i < places.size(); ++i) {
     const auto at = std::lower_bound(tails.begin(), tails.end(), places[i],
@@ -84,8 +84,8 @@ std::string line(const XalEntryChange& change) {
     case XAL_ENTRY_ADDED:
       return "+ " + xal::record_entries::line(*change.after);
     case XAL_ENTRY_MOVED:
-      return "~ " + change.after->key + ": moved from record " + std::to_string(change.before->number) +
-             " to record " + std::to_string(change.after->number);
+      return "~ " + change.after->key + ": moved from record " + std::to_string(change.before->number) + " to record " +
+             std::to_string(change.after->number);
     case XAL_ENTRY_CHANGED:
       break;
   }

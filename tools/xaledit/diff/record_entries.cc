@@ -61,7 +61,8 @@ std::vector<XalEntryField> fieldsOf(std::string_view file, const XalDecodedRecor
   for (unsigned i = 0; i < textCount && i < record.textCount; ++i) {
     fields.push_back({std::string(rules[i].name), xal::check::jsonString(record.texts[i].bytes)});
   }
-  if (endsInList(*xal::registry::ofKind(record.kind)->description)) fields.push_back({"locations", locationsText(file, record)});
+  if (endsInList(*xal::registry::ofKind(record.kind)->description))
+    fields.push_back({"locations", locationsText(file, record)});
   return fields;
 }
 

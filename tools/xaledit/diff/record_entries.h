@@ -20,9 +20,9 @@ struct XalEntryField {
 
 struct XalEntry {
   uint32_t identifier = 0;
-  unsigned occurrence = 1;  // 2 for the second record with this identifier, ...
-  uint64_t number = 0;      // the record's place in its file, from 1
-  std::string key;          // "HELLO 1 (0x80010001)", with " #2" for a second one
+  unsigned occurrence = 1;            // 2 for the second record with this identifier, ...
+  uint64_t number = 0;                // the record's place in its file, from 1
+  std::string key;                    // "HELLO 1 (0x80010001)", with " #2" for a second one
   std::vector<XalEntryField> fields;  // after the identifier, in record order
 };
 

@@ -12,7 +12,7 @@
 struct XalMendedTable {
   std::string bytes;
   std::vector<const XalDiagnostic*> mended;  // the diagnostics whose fixes were made, in the file's order
-  std::vector<const XalEdit*> made;  // the edits made, by offset
+  std::vector<const XalEdit*> made;          // the edits made, by offset
   unsigned edits = 0;
 };
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "check/diagnostic.h"
-#include "fix/fix.h"
-#include "fix/fix_table.h"
 #include "command_line.h"
 #include "diagnostic_options.h"
+#include "fix/fix.h"
+#include "fix/fix_table.h"
 #include "sheet/sheet_inputs.h"
 #include "table_registry.h"
 
@@ -77,8 +77,9 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
 void addCommand(CLI::App* app, int* status) {
   auto command = std::make_shared<XalFixCommand>();
   CLI::App* sub = app->add_subcommand(
-      "fix", "Fix tables in place: make every plain mend the checker finds, check again, and replace a table only "
-             "by a result with no new error in which every mended diagnostic is gone");
+      "fix",
+      "Fix tables in place: make every plain mend the checker finds, check again, and replace a table only "
+      "by a result with no new error in which every mended diagnostic is gone");
   xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   sub->add_flag("--diff", command->diff, "print a unified diff of the fixes and change nothing");
   sub->add_flag("--dry-run", command->dryRun, "list the edits and change nothing");

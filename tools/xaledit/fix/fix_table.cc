@@ -16,8 +16,8 @@
 #include "fix/edit_apply.h"
 #include "fix/fix_print.h"
 #include "fix/unified_diff.h"
-#include "platform/replace_file.h"
 #include "platform/file_view.h"
+#include "platform/replace_file.h"
 #include "table_registry.h"
 
 namespace xal::fix {
@@ -35,7 +35,7 @@ struct XalCandidate {
 
 // One round that was kept.
 struct XalRound {
-  std::string before;  // the bytes the round started from
+  std::string before;          // the bytes the round started from
   XalDiagnostics diagnostics;  // the findings in `before`, which the round's fixes mend
   XalMendedTable mended;
 };
@@ -81,7 +81,7 @@ std::string fileBehind(const std::string& path) {
 }
 
 XalTableFindings findIn(const std::string& path, XalTableKind kind, const std::string& bytes,
-                         const XalCheckOptions& options) {
+                        const XalCheckOptions& options) {
   std::vector<XalTableFindings> found = xal::check::findInTables({XalCheckTable{path, kind, bytes}}, options);
   return found.empty() ? XalTableFindings{} : std::move(found.front());
 }
@@ -166,7 +166,8 @@ void listEdits(FILE* out, const std::string& path, const std::vector<XalRound>& 
     source.readable = true;
     for (const XalDiagnostic* d : round.mended.mended) {
       for (const XalEdit& edit : d->fixes) {
-        const std::vector<XalPosition> ends = xal::source_lines::positionsOf(source, {edit.offset, edit.offset + edit.length});
+        const std::vector<XalPosition> ends =
+            xal::source_lines::positionsOf(source, {edit.offset, edit.offset + edit.length});
         const XalPlacedEdit placed{&edit, ends[0], ends[1]};
         std::fprintf(out, "%s:%llu:%llu: fix [%s]: %s\n", path.c_str(), static_cast<unsigned long long>(ends[0].line),
                      static_cast<unsigned long long>(ends[0].column), shownName(d->name).c_str(),
@@ -222,7 +223,7 @@ struct XalRounds {
   std::vector<XalRound> kept;
   XalTableFindings findings;
   std::string bytes;
-  std::string refused;     // why a round was not kept
+  std::string refused;  // why a round was not kept
 };
 
 std::vector<const XalDiagnostic*> everyOne(const XalDiagnostics& diagnostics) {
@@ -238,7 +239,8 @@ struct XalTry {
   std::string worse;  // why the result is worse; empty when it can be kept
 };
 
-XalTry tryFixes(const XalFixRequest& request, const XalRounds& rounds, const std::vector<const XalDiagnostic*>& chosen) {
+XalTry tryFixes(const XalFixRequest& request, const XalRounds& rounds,
+                const std::vector<const XalDiagnostic*>& chosen) {
   XalTry tried;
   tried.mended = xal::edit_apply::applyFixes(rounds.bytes, chosen);
   tried.after = findIn(request.path, request.kind, tried.mended.bytes, request.check);
@@ -330,7 +332,8 @@ XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     xal::check::printDiagnostics(err, request.path, source, rounds.findings.diagnostics, request.check);
   } else if (left > 0) {
     std::fprintf(err, "xaledit fix: %s: %u %s left that fix does not mend (xaledit check shows %s)\n",
-                 request.path.c_str(), left, left == 1 ? "diagnostic is" : "diagnostics are", left == 1 ? "it" : "them");
+                 request.path.c_str(), left, left == 1 ? "diagnostic is" : "diagnostics are",
+                 left == 1 ? "it" : "them");
   }
   return left > 0 || !rounds.refused.empty() ? XAL_EXIT_FAILED : XAL_EXIT_OK;
 }

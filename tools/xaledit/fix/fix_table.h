@@ -23,7 +23,6 @@ struct XalFixRequest {
   XalCheckOptions check;  // the warnings turned off, and the form of the diagnostics left over
 };
 
-
 namespace xal::fix {
 
 // A table may take this many rounds: one mend can make the next visible.

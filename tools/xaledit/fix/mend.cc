@@ -105,7 +105,8 @@ std::vector<XalEdit> mendSpacedItems(const XalDiagnostic& d, std::string_view so
     size_t end = run.find(' ', word);
     if (end == std::string_view::npos) end = run.size();
     const std::string_view item = run.substr(word, end - word);
-    const bool number = !item.empty() && item.find_first_not_of("0123456789") == std::string_view::npos && item[0] != '0';
+    const bool number =
+        !item.empty() && item.find_first_not_of("0123456789") == std::string_view::npos && item[0] != '0';
     if (!number && xal::text_shape::keywordValue(item) == 0) return {};
     size_t next = end;
     while (next < run.size() && run[next] == ' ') ++next;

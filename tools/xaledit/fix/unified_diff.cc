@@ -12,8 +12,8 @@ namespace xal::unified_diff {
 
 namespace {
 
-constexpr size_t kReach = 32;    // lines looked ahead for where the files meet again
-constexpr size_t kContext = 3;   // unchanged lines shown around a change
+constexpr size_t kReach = 32;   // lines looked ahead for where the files meet again
+constexpr size_t kContext = 3;  // unchanged lines shown around a change
 
 enum XalLineOp : unsigned char { XAL_SAME, XAL_REMOVED, XAL_ADDED };
 

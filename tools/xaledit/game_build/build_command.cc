@@ -11,14 +11,14 @@
 #include <system_error>
 #include <vector>
 
+#include "check/check_tables.h"
 #include "command_line.h"
+#include "common/exit_status.h"
+#include "diagnostic_options.h"
 #include "game_build/build.h"
 #include "game_build/build_plan.h"
 #include "game_build/compile_table.h"
 #include "game_build/output_guard.h"
-#include "check/check_tables.h"
-#include "common/exit_status.h"
-#include "diagnostic_options.h"
 #include "platform/replace_file.h"
 #include "sheet/sheet_inputs.h"
 #include "table_registry.h"
@@ -69,8 +69,10 @@ void sweepLeftovers(const std::string& record) {
                  file.c_str());
   }
   for (const std::string& file : kept) {
-    std::fprintf(stderr, "%s: note: %s is left by a build that still runs (or cannot be removed); remove it once "
-                 "no build runs\n", kCommand, file.c_str());
+    std::fprintf(stderr,
+                 "%s: note: %s is left by a build that still runs (or cannot be removed); remove it once "
+                 "no build runs\n",
+                 kCommand, file.c_str());
   }
 }
 
@@ -160,8 +162,8 @@ void addCommand(CLI::App* app, int* status) {
       "file of the table's kind (or empty), never a source table, and a read-only one only with --force. " +
           xal::sheet::inputsHelp(' ') +
           " The warning options are check's. Exit status: 0 every table written, 1 a "
-      "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
-      "read.");
+          "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
+          "read.");
   build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");
   build->add_option("-o,--output", options->outputFolder,
                     "Folder of the record files (default: each table's own folder); made when missing");

@@ -14,7 +14,7 @@
 struct XalBuildTable {
   std::string source;  // the source table's path (for a sheet's table, "game.ods:talk")
   XalTableKind kind = XAL_TABLE_UNKNOWN;
-  std::string record;  // the record file it writes
+  std::string record;                       // the record file it writes
   std::optional<std::string> bytes;         // a sheet's table, converted in memory
   std::shared_ptr<const XalCellMap> cells;  // where its bytes came from
   unsigned sheetErrors = 0;                 // cells its conversion refused: it is not built
@@ -30,7 +30,8 @@ struct XalBuildRequest {
 
 enum XalPlanResult : unsigned char {
   XAL_PLAN_OK,
-  XAL_PLAN_USAGE,  // an unknown kind, an unreadable table or workbook, a folder without tables, two tables for one record file
+  XAL_PLAN_USAGE,  // an unknown kind, an unreadable table or workbook, a folder without tables, two tables for one
+                   // record file
 };
 
 namespace xal::build {

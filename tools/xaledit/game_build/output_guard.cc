@@ -22,7 +22,8 @@ std::string whyNoRecordFile(std::string_view bytes, XalTableKind kind, const Xal
                ? "it is a source table (text with the line \"END OF FILE\"), not a record file"
                : "it is text, not a record file (every record holds a 0x00 byte)";
   }
-  return "it is not a " + std::string(xal::table_kind::word(kind)) + " record file: " + xal::decode::describeFault(fault);
+  return "it is not a " + std::string(xal::table_kind::word(kind)) +
+         " record file: " + xal::decode::describeFault(fault);
 }
 
 // Whether every record of `bytes`, read as records of `kind`, has an identifier of that kind's class.
@@ -45,7 +46,8 @@ std::string otherKindHeld(std::string_view bytes, XalTableKind kind) {
   for (const XalTableKind other : xal::registry::kinds()) {
     if (other == kind || !everyIdentifierOfItsClass(bytes, other)) continue;
     return "it holds " + std::string(xal::table_kind::word(other)) + " records (every identifier is of the " +
-           std::string(xal::table_kind::word(other)) + " class), not " + std::string(xal::table_kind::word(kind)) + " records";
+           std::string(xal::table_kind::word(other)) + " class), not " + std::string(xal::table_kind::word(kind)) +
+           " records";
   }
   return {};
 }

@@ -13,7 +13,8 @@ bool overlaps(const Json& a, const Json& b) {
   const auto before = [](const Json& p, const Json& q) {
     const uint32_t pl = xal::json_access::count(p, {"line"});
     const uint32_t ql = xal::json_access::count(q, {"line"});
-    return pl < ql || (pl == ql && xal::json_access::count(p, {"character"}) < xal::json_access::count(q, {"character"}));
+    return pl < ql ||
+           (pl == ql && xal::json_access::count(p, {"character"}) < xal::json_access::count(q, {"character"}));
   };
   return !before(xal::json_access::at(a, {"end"}), xal::json_access::at(b, {"start"})) &&
          !before(xal::json_access::at(b, {"end"}), xal::json_access::at(a, {"start"}));
@@ -36,8 +37,10 @@ Json disableAction(const std::string& name, const std::string& uri, const Json& 
   return {{"title", title},
           {"kind", "quickfix"},
           {"diagnostics", Json::array({diagnostic})},
-          {"command", {{"title", title}, {"command", kDisableCommand},
-                       {"arguments", Json::array({name, inFile ? Json(uri) : Json(nullptr)})}}}};
+          {"command",
+           {{"title", title},
+            {"command", kDisableCommand},
+            {"arguments", Json::array({name, inFile ? Json(uri) : Json(nullptr)})}}}};
 }
 
 }  // namespace
@@ -63,7 +66,8 @@ Json codeActions(XalServer* server, const Json& params) {
       Json edits = Json::array();
       for (const XalEdit& edit : fixes) {
         const auto start = static_cast<size_t>(edit.offset);
-        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, start, start + static_cast<size_t>(edit.length))},
+        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, start,
+                                                           start + static_cast<size_t>(edit.length))},
                          {"newText", edit.replacement}});
       }
       // The checker gives one mend when it is plain: that one is preferred.

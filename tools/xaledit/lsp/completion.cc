@@ -35,7 +35,8 @@ std::string hex8(uint32_t value) {
 void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
   for (const auto& keyword : xal::keyword_table::kTable) {
     if ((keyword.value & 0xFC000000u) != keywordClass) continue;
-    items->push_back(item(std::string(keyword.word), kKeywordItem, hex8(keyword.value), std::string(keyword.word), range));
+    items->push_back(
+        item(std::string(keyword.word), kKeywordItem, hex8(keyword.value), std::string(keyword.word), range));
   }
 }
 
@@ -68,7 +69,8 @@ Json completion(XalServer* server, const Json& params) {
   Json items = Json::array();
   const uint32_t keywordClass = xal::table_facts::keywordClassOf(facts.kind, role);
   if (keywordClass != 0) addKeywords(keywordClass, range, &items);
-  if (role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM) addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
+  if (role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM)
+    addDefined(group, spot.place.member, KIND_CHARACTER, range, &items);
   if (role == XAL_COLUMN_IDENTIFIER) {
     Json end = item("END OF FILE", kKeywordItem, "closes the table (with its tab)", "END OF FILE\t", range);
     end["sortText"] = "~";  // last: it is typed once

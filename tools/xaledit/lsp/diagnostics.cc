@@ -10,9 +10,12 @@ namespace {
 
 int severityOf(XalLevel level) {
   switch (level) {
-    case XAL_LEVEL_ERROR: return 1;
-    case XAL_LEVEL_WARNING: return 2;
-    default: return 3;
+    case XAL_LEVEL_ERROR:
+      return 1;
+    case XAL_LEVEL_WARNING:
+      return 2;
+    default:
+      return 3;
   }
 }
 
@@ -60,10 +63,11 @@ Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t m
                  {"message", d.hint.empty() ? d.message : d.message + "\nhint: " + d.hint}};
     if (!d.relatedMessage.empty()) {
       const auto related = static_cast<size_t>(d.relatedOffset);
-      item["relatedInformation"] = Json::array(
-          {{{"location", {{"uri", group.uris[member]},
+      item["relatedInformation"] =
+          Json::array({{{"location",
+                         {{"uri", group.uris[member]},
                           {"range", xal::workspace::rangeIn(server, group, member, related, tokenEnd(text, related))}}},
-            {"message", d.relatedMessage}}});
+                        {"message", d.relatedMessage}}});
     }
     items.push_back(std::move(item));
   }
@@ -73,7 +77,8 @@ Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t m
 void publishGroup(XalServer* server, const std::string& key) {
   if (server->pullsDiagnostics) {
     if (server->refreshesDiagnostics) {
-      server->outgoing.push_back({{"jsonrpc", "2.0"}, {"id", server->nextRequestId++}, {"method", "workspace/diagnostic/refresh"}});
+      server->outgoing.push_back(
+          {{"jsonrpc", "2.0"}, {"id", server->nextRequestId++}, {"method", "workspace/diagnostic/refresh"}});
     }
     return;
   }
@@ -94,7 +99,8 @@ void publishAll(XalServer* server) {
 }
 
 Json pullDiagnostics(XalServer* server, const Json& params) {
-  XalDocument* document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
+  XalDocument* document =
+      xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
   if (document == nullptr) return {{"kind", "full"}, {"items", Json::array()}};
   const XalTablePlace place = xal::workspace::placeOf(server, *document);
   return {{"kind", "full"}, {"items", diagnosticsOf(*server, *place.group, place.member)}};

@@ -40,11 +40,16 @@ Json documentSymbols(XalServer* server, const Json& params) {
     const Json range = xal::workspace::rangeIn(*server, group, member, entry.start, entry.end);
     const Json selection = xal::workspace::rangeIn(*server, group, member, first.start, first.end);
     if (server->hierarchicalSymbols) {
-      symbols.push_back({{"name", nameOf(text, facts, entry)}, {"detail", detail}, {"kind", kConstantSymbol},
-                         {"range", range}, {"selectionRange", selection}});
+      symbols.push_back({{"name", nameOf(text, facts, entry)},
+                         {"detail", detail},
+                         {"kind", kConstantSymbol},
+                         {"range", range},
+                         {"selectionRange", selection}});
     } else {
-      symbols.push_back({{"name", nameOf(text, facts, entry)}, {"kind", kConstantSymbol},
-                         {"location", {{"uri", group.uris[member]}, {"range", range}}}, {"containerName", detail}});
+      symbols.push_back({{"name", nameOf(text, facts, entry)},
+                         {"kind", kConstantSymbol},
+                         {"location", {{"uri", group.uris[member]}, {"range", range}}},
+                         {"containerName", detail}});
     }
   }
   return symbols;

@@ -27,7 +27,8 @@ std::string identifierWords(uint32_t value) {
   const XalNumberedName named = xal::identifier_name::numberedNameOf(value);
   if (!named.keyword.empty()) {
     words += ", " + std::string(named.keyword);
-    if (named.sequence != 0 || (value & (KIND_TALK | KIND_CLUE)) != 0) words += " with sequence number " + std::to_string(named.sequence);
+    if (named.sequence != 0 || (value & (KIND_TALK | KIND_CLUE)) != 0)
+      words += " with sequence number " + std::to_string(named.sequence);
   }
   return words + " (" + std::string(xal::identifier_name::classOf(value)) + ")";
 }
@@ -46,13 +47,15 @@ std::string numberWords(const std::string& fieldText) {
   if (first == std::string::npos) return {};
   const char c = fieldText[first];
   if (!(c >= '0' && c <= '9') && c != '-' && c != '+') return {};
-  return "\n\nthe number " + std::to_string(xal::identifier::numberValue(fieldText.c_str())) + " as the compiler reads it";
+  return "\n\nthe number " + std::to_string(xal::identifier::numberValue(fieldText.c_str())) +
+         " as the compiler reads it";
 }
 
 std::string hoverText(const XalTableGroup& group, size_t member, const XalFieldFact& field) {
   const std::string& text = group.texts[member];
   const XalTableKind kind = group.facts[member].kind;
-  std::string words = "**" + std::string(field.column) + "** of the " + std::string(xal::table_kind::word(kind)) + " table";
+  std::string words =
+      "**" + std::string(field.column) + "** of the " + std::string(xal::table_kind::word(kind)) + " table";
   const std::string fieldText = text.substr(field.start, field.end - field.start);
   if (isIdentifierRole(field.role)) {
     words += numberWords(fieldText) + "\n\nbecomes " + identifierWords(field.value);

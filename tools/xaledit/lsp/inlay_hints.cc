@@ -34,7 +34,8 @@ Json inlayHints(XalServer* server, const Json& params) {
   for (size_t i = 0; i < facts.fields.size(); ++i) {
     const XalFieldFact& field = facts.fields[i];
     if (field.value == 0 || field.role == XAL_COLUMN_SEQUENCE || !isKeywordText(group.texts[member], field)) continue;
-    if (field.role != XAL_COLUMN_IDENTIFIER && field.role != XAL_COLUMN_REFERENCE && field.role != XAL_COLUMN_LIST_ITEM) continue;
+    if (field.role != XAL_COLUMN_IDENTIFIER && field.role != XAL_COLUMN_REFERENCE && field.role != XAL_COLUMN_LIST_ITEM)
+      continue;
     // A numbered identifier shows its sum after its sequence number.
     const bool numbered = i + 1 < facts.fields.size() && facts.fields[i + 1].role == XAL_COLUMN_SEQUENCE;
     const size_t end = numbered ? facts.fields[i + 1].end : field.end;
@@ -43,9 +44,8 @@ Json inlayHints(XalServer* server, const Json& params) {
     if (!within(at, range)) continue;
     char label[16];
     std::snprintf(label, sizeof label, "=0x%08X", value);
-    hints.push_back({{"position", {{"line", at.line}, {"character", at.character}}},
-                     {"label", label},
-                     {"paddingLeft", true}});
+    hints.push_back(
+        {{"position", {{"line", at.line}, {"character", at.character}}}, {"label", label}, {"paddingLeft", true}});
   }
   return hints;
 }

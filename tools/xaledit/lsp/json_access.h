@@ -51,8 +51,6 @@ inline bool flag(const Json& value, std::initializer_list<std::string_view> keys
 
 // The text of a message: bytes that are not UTF-8 (from a table's field)
 // become U+FFFD, so no text can make the writer throw.
-inline std::string dumped(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+inline std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace xal::json_access

@@ -22,10 +22,12 @@ bool writeStandardOutput(void*, const char* bytes, size_t size) { return xal::ra
 }  // namespace
 
 void addCommand(CLI::App* app, int* status) {
-  CLI::App* sub = app->add_subcommand("lsp", "Run the language server for editors (diagnostics, hover, completion, "
-                                             "definitions across tables, quick fixes) on standard input and output");
+  CLI::App* sub = app->add_subcommand("lsp",
+                                      "Run the language server for editors (diagnostics, hover, completion, "
+                                      "definitions across tables, quick fixes) on standard input and output");
   auto stdio = std::make_shared<bool>(false);
-  sub->add_flag("--stdio", *stdio, "talk over standard input and output (the only way, accepted for editors that pass it)");
+  sub->add_flag("--stdio", *stdio,
+                "talk over standard input and output (the only way, accepted for editors that pass it)");
   sub->footer(kFooter);
   sub->callback([status, stdio] {
     xal::raw_stdio::useBinary();

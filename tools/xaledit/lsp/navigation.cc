@@ -9,7 +9,8 @@ namespace {
 bool refersOnward(XalColumnRole role) { return role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM; }
 
 Json locationOf(const XalServer& server, const XalTableGroup& group, size_t member, const XalFieldFact& field) {
-  return {{"uri", group.uris[member]}, {"range", xal::workspace::rangeIn(server, group, member, field.start, field.end)}};
+  return {{"uri", group.uris[member]},
+          {"range", xal::workspace::rangeIn(server, group, member, field.start, field.end)}};
 }
 
 // The identifier a request stands on: a reference's value or an entry's own
@@ -53,7 +54,8 @@ Json references(XalServer* server, const Json& params) {
   for (size_t m = 0; m < group.facts.size(); ++m) {
     const XalTableFacts& facts = group.facts[m];
     for (const XalFieldFact& other : facts.fields) {
-      const bool isDeclaration = other.role == XAL_COLUMN_IDENTIFIER && facts.entries[other.entry].identifier == identifier &&
+      const bool isDeclaration = other.role == XAL_COLUMN_IDENTIFIER &&
+                                 facts.entries[other.entry].identifier == identifier &&
                                  xal::table_kind::recordKind(facts.kind) == (identifier & 0xFC000000u);
       if ((refersOnward(other.role) && other.value == identifier) || (withDeclaration && isDeclaration)) {
         locations.push_back(locationOf(*server, group, m, other));

@@ -7,7 +7,8 @@ namespace xal::features {
 namespace {
 
 // The token type of each role, in the order of XalColumnRole; standard types, so every theme colours them.
-constexpr const char* kTokenTypes[XAL_COLUMN_COUNT] = {"type", "number", "variable", "property", "string", "enumMember", "keyword"};
+constexpr const char* kTokenTypes[XAL_COLUMN_COUNT] = {"type",   "number",     "variable", "property",
+                                                       "string", "enumMember", "keyword"};
 
 struct XalTokenWriter {
   Json data = Json::array();

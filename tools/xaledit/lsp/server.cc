@@ -61,8 +61,8 @@ Json capabilitiesFor(const XalServer& server) {
       {"inlayHintProvider", true},
   };
   if (server.pullsDiagnostics) {
-    capabilities["diagnosticProvider"] = {{"identifier", "xaledit"}, {"interFileDependencies", true},
-                                          {"workspaceDiagnostics", false}};
+    capabilities["diagnosticProvider"] = {
+        {"identifier", "xaledit"}, {"interFileDependencies", true}, {"workspaceDiagnostics", false}};
   }
   return capabilities;
 }
@@ -90,8 +90,9 @@ void initialize(XalServer* server, const Json& id, const Json& params) {
   }
   readSettings(server, xal::json_access::at(params, {"initializationOptions"}));
   server->phase = XAL_PHASE_RUNNING;
-  respond(server, id, {{"capabilities", capabilitiesFor(*server)},
-                       {"serverInfo", {{"name", "xaledit"}, {"version", XAL_VERSION}}}});
+  respond(
+      server, id,
+      {{"capabilities", capabilitiesFor(*server)}, {"serverInfo", {{"name", "xaledit"}, {"version", XAL_VERSION}}}});
 }
 
 // After any change: the group is checked again and every open table of it shown anew.
@@ -107,11 +108,13 @@ void didOpen(XalServer* server, const Json& params) {
 }
 
 void didChange(XalServer* server, const Json& params) {
-  XalDocument* document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
+  XalDocument* document =
+      xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
   const Json& changes = xal::json_access::at(params, {"contentChanges"});
   if (document == nullptr || !changes.is_array()) return;
   for (const Json& change : changes) xal::documents::change(document, change, server->utf8);
-  document->version = xal::json_access::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
+  document->version =
+      xal::json_access::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
   changed(server, *document);
 }
 
@@ -231,8 +234,6 @@ void noteCancelled(XalServer* server, const Json& message) {
   if (id.is_string() || id.is_number_integer()) server->cancelled.push_back(xal::json_access::dumped(id));
 }
 
-int exitStatus(const XalServer& server) {
-  return server.sawShutdown ? 0 : 1;
-}
+int exitStatus(const XalServer& server) { return server.sawShutdown ? 0 : 1; }
 
 }  // namespace xal::server

@@ -24,7 +24,7 @@ struct XalTableGroup {
 };
 
 enum XalServerPhase : unsigned char {
-  XAL_PHASE_STARTING,   // before initialize
+  XAL_PHASE_STARTING,  // before initialize
   XAL_PHASE_RUNNING,
   XAL_PHASE_SHUT_DOWN,  // after shutdown: only exit is expected
   XAL_PHASE_EXITED,
@@ -33,17 +33,17 @@ enum XalServerPhase : unsigned char {
 struct XalServer {
   XalServerPhase phase = XAL_PHASE_STARTING;
   bool sawShutdown = false;
-  bool utf8 = false;            // positions in bytes: the client offered utf-8
+  bool utf8 = false;              // positions in bytes: the client offered utf-8
   bool pullsDiagnostics = false;  // the client asks for diagnostics itself
   bool refreshesDiagnostics = false;
   bool hierarchicalSymbols = false;
   bool markdown = false;
   XalDocuments documents;
   std::vector<std::string> workspaceFolders;
-  std::vector<std::string> disabled;                          // warnings off in the workspace
+  std::vector<std::string> disabled;                               // warnings off in the workspace
   std::map<std::string, std::vector<std::string>> disabledInFile;  // by URI
   std::map<std::string, XalTableGroup> groups;
-  std::vector<std::string> cancelled;  // ids (as JSON text) of requests cancelled before they ran
+  std::vector<std::string> cancelled;            // ids (as JSON text) of requests cancelled before they ran
   std::vector<xal::json_access::Json> outgoing;  // messages to send, in order
   int64_t nextRequestId = 1;
 };

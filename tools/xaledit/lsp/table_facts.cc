@@ -33,13 +33,19 @@ XalColumnRole columnOf(XalFieldRole role) {
   switch (role) {
     case XAL_ROLE_IDENTIFIER:
     case XAL_ROLE_NUMBERED_IDENTIFIER:
-    case XAL_ROLE_DEATH_NUMBER: return XAL_COLUMN_IDENTIFIER;
-    case XAL_ROLE_SEQUENCE_NUMBER: return XAL_COLUMN_SEQUENCE;
-    case XAL_ROLE_REFERENCE: return XAL_COLUMN_REFERENCE;
-    case XAL_ROLE_NAME: return XAL_COLUMN_NAME;
+    case XAL_ROLE_DEATH_NUMBER:
+      return XAL_COLUMN_IDENTIFIER;
+    case XAL_ROLE_SEQUENCE_NUMBER:
+      return XAL_COLUMN_SEQUENCE;
+    case XAL_ROLE_REFERENCE:
+      return XAL_COLUMN_REFERENCE;
+    case XAL_ROLE_NAME:
+      return XAL_COLUMN_NAME;
     case XAL_ROLE_LIST:
-    case XAL_ROLE_LIST_ITEM: return XAL_COLUMN_LIST_ITEM;
-    default: return XAL_COLUMN_TEXT;
+    case XAL_ROLE_LIST_ITEM:
+      return XAL_COLUMN_LIST_ITEM;
+    default:
+      return XAL_COLUMN_TEXT;
   }
 }
 
@@ -96,7 +102,8 @@ void indexTable(std::string_view text, const XalTableDescription& description, c
       }
     }
     if (entry.fieldCount > 0) facts->fields[entry.firstField].value = entry.identifier;
-    entry.end = read.fields.empty() ? entry.start : static_cast<size_t>(std::min<uint64_t>(read.fields.back().end, text.size()));
+    entry.end = read.fields.empty() ? entry.start
+                                    : static_cast<size_t>(std::min<uint64_t>(read.fields.back().end, text.size()));
     facts->entries.push_back(entry);
   }
 }

@@ -18,7 +18,8 @@ bool keptAsIs(unsigned char c) {
 }
 
 bool isDrive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
 }
 
 }  // namespace

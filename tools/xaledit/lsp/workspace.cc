@@ -27,7 +27,8 @@ bool hasKind(const std::vector<XalMember>& members, XalTableKind kind) {
 }
 
 // The tables on disk in `folder` whose names give a kind, the open ones instead where they are open.
-void addFolder(const XalServer& server, const std::string& folder, bool onlyMissingKinds, std::vector<XalMember>* members) {
+void addFolder(const XalServer& server, const std::string& folder, bool onlyMissingKinds,
+               std::vector<XalMember>* members) {
   std::vector<XalMember> found;
   for (const auto& [uri, document] : server.documents.byUri) {
     if (!document.path.empty() && xal::uri::folderOf(document.path) == folder && document.kind != XAL_TABLE_UNKNOWN) {
@@ -132,7 +133,8 @@ XalTextPosition positionIn(const XalServer& server, const XalTableGroup& group, 
   return xal::positions::positionOf(group.texts[member], group.lines[member], offset, server.utf8);
 }
 
-xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start, size_t end) {
+xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start,
+                               size_t end) {
   const XalTextPosition from = positionIn(server, group, member, start);
   const XalTextPosition to = positionIn(server, group, member, end);
   return {{"start", {{"line", from.line}, {"character", from.character}}},

@@ -28,7 +28,8 @@ void dropUnused(XalServer* server);
 
 // A member's facts, text and lines, and an offset's position there.
 XalTextPosition positionIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t offset);
-xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start, size_t end);
+xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start,
+                               size_t end);
 
 // The member of the group that defines `identifier`: its entry, or false.
 bool findDefinition(const XalTableGroup& group, uint32_t identifier, size_t* member, size_t* entry);

@@ -41,8 +41,8 @@ bool leftoverProcess(const std::string& rest, unsigned long* id) {
 std::FILE* createBeside(const std::string& path, std::string* temporary, std::string* error) {
   const PathParts parts = partsOf(path);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    *temporary = parts.folder + leftoverPrefix(parts.name) + std::to_string(system::processId()) + "-" +
-                 std::to_string(attempt);
+    *temporary =
+        parts.folder + leftoverPrefix(parts.name) + std::to_string(system::processId()) + "-" + std::to_string(attempt);
     errno = 0;
     std::FILE* stream = system::createExclusive(*temporary);
     if (stream != nullptr) return stream;

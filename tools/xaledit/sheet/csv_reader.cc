@@ -23,7 +23,8 @@ bool atRecordEnd(const CsvCursor& cursor) {
 }
 
 void skipRecordEnd(CsvCursor* cursor) {
-  if (cursor->text[cursor->at] == '\r' && cursor->at + 1 < cursor->text.size() && cursor->text[cursor->at + 1] == '\n') {
+  if (cursor->text[cursor->at] == '\r' && cursor->at + 1 < cursor->text.size() &&
+      cursor->text[cursor->at + 1] == '\n') {
     ++cursor->at;
   }
   ++cursor->at;
@@ -61,8 +62,8 @@ XalSheetResult keepCell(CsvCursor* cursor, std::string* field, XalSheet* sheet, 
   XalSheetResult result = XAL_SHEET_OK;
   if (!field->empty()) {
     uint64_t cells = sheet->cells.size();
-    result = xal::sheet::keep(sheet, XalCell{cursor->row, cursor->column, XAL_CELL_TEXT, std::move(*field)}, &cells,
-                              error);
+    result =
+        xal::sheet::keep(sheet, XalCell{cursor->row, cursor->column, XAL_CELL_TEXT, std::move(*field)}, &cells, error);
   }
   field->clear();
   return result;

@@ -10,11 +10,11 @@
 
 #include "common/exit_status.h"
 #include "sheet/sheet_commands.h"
-#include "table_registry.h"
 #include "sheet/sheet_table.h"
 #include "sheet/table_rows.h"
 #include "sheet/whole_file.h"
 #include "sheet/workbook_writers.h"
+#include "table_registry.h"
 
 namespace xal::sheet {
 
@@ -25,7 +25,6 @@ struct ExportOptions {
   std::string output;
   std::string kind;
 };
-
 
 bool readTable(const std::string& path, std::string* bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -72,9 +71,10 @@ bool usage(const std::string& message) {
 
 bool checkRequest(const ExportOptions& options, XalSheetFileType type) {
   if (!writes(type)) {
-    return usage(std::string("the output must be ") +
-                 (writes(XAL_SHEET_FILE_ODS) ? "a workbook (.ods, .xlsx) or a CSV export (.csv)" : "a CSV export (.csv)") +
-                 ", named by -o");
+    return usage(
+        std::string("the output must be ") +
+        (writes(XAL_SHEET_FILE_ODS) ? "a workbook (.ods, .xlsx) or a CSV export (.csv)" : "a CSV export (.csv)") +
+        ", named by -o");
   }
   if (type == XAL_SHEET_FILE_CSV && options.tables.size() != 1) {
     return usage("a CSV export holds one table: export each table to its own file (talk.csv ...)");
@@ -89,7 +89,8 @@ int runExport(const ExportOptions& options) {
   std::vector<XalTableKind> kinds;
   int status = XAL_EXIT_OK;
   for (const std::string& path : options.tables) {
-    const XalTableKind kind = options.kind.empty() ? xal::table_kind::fromFileName(path) : xal::table_kind::fromWord(options.kind);
+    const XalTableKind kind =
+        options.kind.empty() ? xal::table_kind::fromFileName(path) : xal::table_kind::fromWord(options.kind);
     if (kind == XAL_TABLE_UNKNOWN) {
       usage(path + ": its name does not tell the table's kind; name it " + xal::registry::sourceNamesInWords() +
             ", or give --kind");
@@ -138,8 +139,7 @@ void addExportCommand(CLI::App* app, int* status) {
           "table cannot be exported, 2 a usage error or a table that cannot be read.");
   command->add_option("TABLE", options->tables, "The tables")->required();
   command->add_option("-o,--output", options->output, "The workbook or export to write")->required();
-  command->add_option("--kind", options->kind, "The kind of every TABLE")
-      ->check(CLI::IsMember(xal::registry::words()));
+  command->add_option("--kind", options->kind, "The kind of every TABLE")->check(CLI::IsMember(xal::registry::words()));
   command->callback([options, status] { *status = runExport(*options); });
 }
 

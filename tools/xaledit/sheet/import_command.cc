@@ -9,9 +9,9 @@
 
 #include "common/exit_status.h"
 #include "sheet/sheet_commands.h"
-#include "table_registry.h"
 #include "sheet/sheet_sources.h"
 #include "sheet/whole_file.h"
+#include "table_registry.h"
 
 namespace xal::sheet {
 
@@ -22,7 +22,6 @@ struct ImportOptions {
   std::string outputFolder;
   std::string kind;
 };
-
 
 std::string folderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -20,8 +20,8 @@ constexpr std::string_view kCalcExtNs = "urn:org:documentfoundation:names:experi
 // The cell being read.
 struct OdsCell {
   XalCellType type = XAL_CELL_TEXT;
-  std::string value;        // a number's stored value, or a string's own
-  bool hasValue = false;    // `value` is the cell's value
+  std::string value;      // a number's stored value, or a string's own
+  bool hasValue = false;  // `value` is the cell's value
   bool formula = false;
   bool valueTyped = false;  // the cell says what type its value has
   std::string shown;        // the text of its paragraphs
@@ -43,8 +43,8 @@ struct OdsState {
   bool inCell = false;
   OdsCell cell;
   uint32_t paragraphDepth = 0;
-  uint32_t skipDepth = 0;     // inside an annotation or a shape: its text is no cell text
-  bool collapsible = false;   // the last character written was a blank from the text itself
+  uint32_t skipDepth = 0;    // inside an annotation or a shape: its text is no cell text
+  bool collapsible = false;  // the last character written was a blank from the text itself
 };
 
 uint32_t count(const char* text, uint32_t fallback) {
@@ -250,7 +250,8 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
     return XAL_SHEET_CORRUPT;
   }
   std::string xml;
-  if (const XalSheetResult result = xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
+  if (const XalSheetResult result =
+          xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
       result != XAL_SHEET_OK) {
     return result;
   }

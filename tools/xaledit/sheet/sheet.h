@@ -7,10 +7,10 @@
 #include <vector>
 
 enum XalCellType : unsigned char {
-  XAL_CELL_TEXT,     // shown text (strings, booleans, dates, every CSV cell)
-  XAL_CELL_NUMBER,   // a number; `text` holds its value in decimal as stored
-  XAL_CELL_NO_VALUE, // a formula whose computed value the file does not hold
-  XAL_CELL_ERROR,    // a formula that gave an error ("#DIV/0!" ...)
+  XAL_CELL_TEXT,      // shown text (strings, booleans, dates, every CSV cell)
+  XAL_CELL_NUMBER,    // a number; `text` holds its value in decimal as stored
+  XAL_CELL_NO_VALUE,  // a formula whose computed value the file does not hold
+  XAL_CELL_ERROR,     // a formula that gave an error ("#DIV/0!" ...)
 };
 
 // One cell that holds something; empty cells are not kept.
@@ -43,11 +43,11 @@ enum XalSheetResult : unsigned char {
 namespace xal::sheet {
 
 // Limits that keep a hostile file from taking the machine's memory.
-inline constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;   // a workbook or export on disk
-inline constexpr uint64_t kMaxPartBytes = uint64_t{256} << 20;   // one part of a workbook, inflated
-inline constexpr uint64_t kMaxCells = uint64_t{4} << 20;         // cells that hold something (a million rows of a table)
-inline constexpr uint32_t kMaxRows = 1u << 20;                   // rows of a sheet (a spreadsheet's own limit)
-inline constexpr uint32_t kMaxColumns = 1u << 14;                // columns of a sheet
+inline constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;  // a workbook or export on disk
+inline constexpr uint64_t kMaxPartBytes = uint64_t{256} << 20;  // one part of a workbook, inflated
+inline constexpr uint64_t kMaxCells = uint64_t{4} << 20;        // cells that hold something (a million rows of a table)
+inline constexpr uint32_t kMaxRows = 1u << 20;                  // rows of a sheet (a spreadsheet's own limit)
+inline constexpr uint32_t kMaxColumns = 1u << 14;               // columns of a sheet
 
 // Adds `cell` to `sheet` within the limits of a sheet and of `*cellsSoFar`
 // cells in the whole workbook.

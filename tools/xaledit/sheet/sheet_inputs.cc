@@ -57,7 +57,8 @@ std::vector<std::string> inputsIn(const std::string& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.empty() || name[0] == '.' || name[0] == '~') continue;  // hidden files and the lock files of office programs
+    if (name.empty() || name[0] == '.' || name[0] == '~')
+      continue;  // hidden files and the lock files of office programs
     if (!isSheetFile(name) || !entry.is_regular_file(error)) continue;
     found.push_back(folder == "." ? name : (std::filesystem::path(folder) / name).string());
   }
@@ -92,7 +93,8 @@ void printAtCells(FILE* out, const XalCellMap& cells, const XalDiagnostics& diag
     const std::string_view name = xal::check::info(d.name).name;
     printOne(out, cells, d.offset + d.advance, d.level, d.level == XAL_LEVEL_ERROR && !json ? "" : name, d.message,
              d.hint, json);
-    if (!d.relatedMessage.empty()) printOne(out, cells, d.relatedOffset, XAL_LEVEL_NOTE, {}, d.relatedMessage, "", json);
+    if (!d.relatedMessage.empty())
+      printOne(out, cells, d.relatedOffset, XAL_LEVEL_NOTE, {}, d.relatedMessage, "", json);
   }
 }
 

@@ -40,8 +40,9 @@ void readSources(const std::string& path, XalTableKind kind, XalSheetSources* so
     const XalTableKind sheetKind = kindOf(*sources, workbook, sheet, kind);
     if (sheetKind == XAL_TABLE_UNKNOWN && sheet.name.empty()) {  // an export: the file is of no use
       sources->result = XAL_SHEET_UNSUPPORTED;
-      sources->error = "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
-                       "commands.csv or deaths.csv (or .tsv), or give --kind";
+      sources->error =
+          "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
+          "commands.csv or deaths.csv (or .tsv), or give --kind";
       return;
     }
     if (sheetKind == XAL_TABLE_UNKNOWN) {

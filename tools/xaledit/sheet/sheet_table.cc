@@ -26,8 +26,8 @@ struct SheetRow {
 
 // Which field each column of the sheet fills.
 struct ColumnMap {
-  std::vector<size_t> fieldOf;       // by column; kUnmapped for a notes column
-  std::vector<uint32_t> columnOf;    // by field; UINT32_MAX when the sheet has no such column
+  std::vector<size_t> fieldOf;     // by column; kUnmapped for a notes column
+  std::vector<uint32_t> columnOf;  // by field; UINT32_MAX when the sheet has no such column
   bool header = false;
   uint32_t headerRow = 0;
 };
@@ -249,8 +249,7 @@ bool rowTexts(Conversion* conversion, const SheetRow& row, const ColumnMap& map,
     std::string fault = faultOf((*texts)[i], field);
     if (fault.empty() && isList(field.shape)) fault = listFault((*texts)[i], field.longest);
     if (!fault.empty()) {
-      say(conversion, XAL_SHEET_ERROR, cell->row, cell->column,
-          "the " + std::string(field.name) + " holds " + fault);
+      say(conversion, XAL_SHEET_ERROR, cell->row, cell->column, "the " + std::string(field.name) + " holds " + fault);
       fine = false;
     }
   }

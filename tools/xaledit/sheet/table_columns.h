@@ -12,12 +12,12 @@
 #include "table_kind.h"
 
 enum XalFieldShape : unsigned char {
-  XAL_FIELD_SHORT,       // up to a tab
-  XAL_FIELD_SEQUENCE,    // a sequence number: written only after an identifier whose number value is 0
-  XAL_FIELD_LONG_TAB,    // a long text up to a tab (line breaks allowed)
-  XAL_FIELD_LIST_TAB,    // an identifier list that a tab ends
-  XAL_FIELD_LONG_LINE,   // a long text that ends the line
-  XAL_FIELD_LIST_LINE,   // an identifier list that ends the line
+  XAL_FIELD_SHORT,      // up to a tab
+  XAL_FIELD_SEQUENCE,   // a sequence number: written only after an identifier whose number value is 0
+  XAL_FIELD_LONG_TAB,   // a long text up to a tab (line breaks allowed)
+  XAL_FIELD_LIST_TAB,   // an identifier list that a tab ends
+  XAL_FIELD_LONG_LINE,  // a long text that ends the line
+  XAL_FIELD_LIST_LINE,  // an identifier list that ends the line
 };
 
 // One column of a table's sheet.
@@ -25,7 +25,7 @@ struct XalSheetField {
   std::string_view name;      // the designer's name of the field, as the registry gives it
   std::string_view variants;  // other header texts accepted, in their key form, blank-separated
   XalFieldShape shape;
-  size_t longest;             // bytes its buffer holds without the NUL (a list: each item's)
+  size_t longest;  // bytes its buffer holds without the NUL (a list: each item's)
 };
 
 namespace xal::table_columns {

@@ -99,7 +99,8 @@ bool tableToSheet(std::string_view bytes, XalTableKind kind, XalSheet* sheet, st
   const std::vector<XalSheetField> fields = xal::table_columns::of(kind);
   const std::string text = asCompilerReads(bytes);
   *sheet = XalSheet{};
-  sheet->name = std::string(xal::table_kind::sourceFileName(kind).substr(0, xal::table_kind::sourceFileName(kind).size() - 4));
+  sheet->name =
+      std::string(xal::table_kind::sourceFileName(kind).substr(0, xal::table_kind::sourceFileName(kind).size() - 4));
   std::vector<std::string> texts;
   for (const XalSheetField& field : fields) texts.emplace_back(field.name);
   keepRow(sheet, 0, texts);

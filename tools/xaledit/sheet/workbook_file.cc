@@ -69,7 +69,7 @@ XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkb
   if (type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV) {
     workbook->sheets.push_back(XalSheet{});
     return xal::csv_reader::read(bytes, type == XAL_SHEET_FILE_TSV ? '\t' : xal::csv_reader::guessDelimiter(bytes),
-                          &workbook->sheets.back(), error);
+                                 &workbook->sheets.back(), error);
   }
   if (type == XAL_SHEET_FILE_ODS || type == XAL_SHEET_FILE_XLSX) return readWorkbook(bytes, type, workbook, error);
   *error = "it is no workbook, CSV or TSV file";

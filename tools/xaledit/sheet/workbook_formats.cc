@@ -20,8 +20,10 @@ XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWo
     return XAL_SHEET_CORRUPT;
   }
   XalZipArchive archive;
-  if (const XalSheetResult result = xal::zip_archive::open(bytes, &archive, error); result != XAL_SHEET_OK) return result;
-  return type == XAL_SHEET_FILE_ODS ? xal::ods_reader::read(archive, workbook, error) : xal::xlsx_reader::read(archive, workbook, error);
+  if (const XalSheetResult result = xal::zip_archive::open(bytes, &archive, error); result != XAL_SHEET_OK)
+    return result;
+  return type == XAL_SHEET_FILE_ODS ? xal::ods_reader::read(archive, workbook, error)
+                                    : xal::xlsx_reader::read(archive, workbook, error);
 }
 
 }  // namespace xal::sheet

@@ -179,7 +179,8 @@ std::vector<XalZipPart> xlsxParts(const std::vector<XalSheet>& sheets) {
     workbook += "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     relations += "<Relationship Id=\"rId" + n +
                  "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                 "Target=\"worksheets/sheet" + n + ".xml\"/>";
+                 "Target=\"worksheets/sheet" +
+                 n + ".xml\"/>";
     std::string sheet;
     appendXlsxSheet(&sheet, sheets[i]);
     parts.push_back({"xl/worksheets/sheet" + n + ".xml", sheet, false});

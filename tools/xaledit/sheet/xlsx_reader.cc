@@ -89,10 +89,10 @@ struct SheetState {
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
   uint64_t cells = 0;
-  uint32_t row = 0;      // the current row, 0-based
-  uint32_t column = 0;   // the next cell's column when it names none
+  uint32_t row = 0;     // the current row, 0-based
+  uint32_t column = 0;  // the next cell's column when it names none
   bool inCell = false;
-  std::string type;      // the cell's t attribute
+  std::string type;  // the cell's t attribute
   bool formula = false;
   bool inValue = false;
   bool hasValue = false;
@@ -293,7 +293,8 @@ XalSheetResult readWorkbookParts(const XalZipArchive& archive, WorkbookState* st
   std::string xml;
   for (const std::string_view part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels"}) {
     if (const XalSheetResult result = readPart(archive, part, true, &xml, error); result != XAL_SHEET_OK) return result;
-    if (const XalSheetResult result = xal::xml_reader::parse(xml, listener, error); result != XAL_SHEET_OK) return result;
+    if (const XalSheetResult result = xal::xml_reader::parse(xml, listener, error); result != XAL_SHEET_OK)
+      return result;
   }
   return XAL_SHEET_OK;
 }

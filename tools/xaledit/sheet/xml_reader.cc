@@ -32,7 +32,8 @@ void stopIfAsked(ExpatContext* context) {
 
 void onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto* context = static_cast<ExpatContext*>(data);
-  if (context->listener->start != nullptr) context->listener->start(context->listener->context, split(name), attributes);
+  if (context->listener->start != nullptr)
+    context->listener->start(context->listener->context, split(name), attributes);
   stopIfAsked(context);
 }
 

@@ -130,11 +130,11 @@ uint32_t crcOf(std::string_view bytes) {
 
 // The fields that a local header and a directory entry share, from "version needed" on.
 void putCommon(std::string* out, const XalZipEntry& entry) {
-  put16(out, 20);  // version needed: deflate
+  put16(out, 20);      // version needed: deflate
   put16(out, 0x0800);  // names in UTF-8
   put16(out, entry.method);
-  put16(out, 0);       // time
-  put16(out, 0x21);    // date: 1980-01-01
+  put16(out, 0);     // time
+  put16(out, 0x21);  // date: 1980-01-01
   put32(out, entry.crc);
   put32(out, static_cast<uint32_t>(entry.packedSize));
   put32(out, static_cast<uint32_t>(entry.size));
