@@ -12,12 +12,13 @@ struct ShownCase {
   std::string shown;
 };
 
-TEST(ShownText, TabsAndLineEndsVisibleLongTextsCut) {
+TEST(ShownText, TabsLineEndsAndControlBytesVisibleLongTextsCut) {
   const ShownCase cases[] = {
       {"", ""},
       {"ALAQUA\t", "ALAQUA\\t"},
       {"a\r\nb", "a\\r\\nb"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {std::string("a\0b\x1A\x7F", 5), "a\\x00b\\x1A\\x7F"},
       {std::string(40, 'x'), std::string(40, 'x')},
       {std::string(41, 'x'), std::string(40, 'x') + "..."},
       {std::string(39, 'x') + "\t\t", std::string(39, 'x') + "\\t..."},

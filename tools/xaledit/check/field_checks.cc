@@ -13,6 +13,7 @@
 #include "check/tab_traps.h"
 #include "check/text_shape.h"
 #include "common/identifier_name.h"
+#include "common/shown_text.h"
 #include "common/utf8.h"
 #include "identifier.h"
 #include "keyword_table.h"
@@ -22,30 +23,8 @@ namespace xal::check {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr size_t kShownLength = 40;  // a quoted field text is cut after this many bytes
-
 // A field's text as a designer can read it in a message: 'ALAQUA ', 'a\tb'.
-std::string shown(std::string_view text) {
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kShownLength; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kShownLength) out += "...";
-  return out + "'";
-}
+std::string shown(std::string_view text) { return xal::shown_text::quoted(text); }
 
 std::string hex8(uint32_t value) {
   char text[16];

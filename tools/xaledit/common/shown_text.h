@@ -11,7 +11,8 @@ namespace xal::shown_text {
 // Bytes shown before a text is cut and "..." follows.
 inline constexpr size_t kShownLength = 40;
 
-// "A\tB" for the bytes A, tab, B; \n and \r likewise; other bytes as they are.
+// "A\tB" for the bytes A, tab, B; \n and \r likewise; other control bytes as \xNN;
+// every other byte as it is.
 std::string of(std::string_view text);
 
 // The same between single quotes: 'A\tB'.
