@@ -74,15 +74,15 @@ template <class Node, class Plain = PlainRecordFile>
 int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* env) {
   // 1. The command line.
   if (argc < 2) {
-    xal::out::text(env->console, tool.usage);
+    xal::out_stream::text(env->console, tool.usage);
     return 0;
   }
   if (argc == 2 && answersQuestion(tool.usage, tool.name, argv[1], env->console)) return 0;
   // 2. The head record.
   Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::messages::kRecordAlloc);
-    xal::out::text(env->console, xal::messages::kFailed);
+    xal::out_stream::text(env->console, xal::messages::kRecordAlloc);
+    xal::out_stream::text(env->console, xal::messages::kFailed);
     return 0;
   }
   XalOut file;
@@ -101,7 +101,7 @@ int run(const XalTool<Node>& tool, int argc, const char* const* argv, XalEnv* en
   const uint8_t result = tool.readFile(&head, argv[1], env);
   env->recordFile = nullptr;
   // 4. The verdict.
-  xal::out::text(env->console, verdict(result));
+  xal::out_stream::text(env->console, verdict(result));
   // 5. The record file, whatever the verdict.
   if (!files.fileOpen) {
     const bool opened = speed != nullptr ? speed->openRecordFile(speed, &files) : Plain::open(&files);
@@ -126,12 +126,12 @@ template <class Node>
 int main(const XalTool<Node>& tool, int argc, char** argv, XalSpeed* speed = nullptr) {
   XalArena arena;
   XalOut console;
-  char spare[xal::out::kSpareBuffer];
-  if (!xal::out::open(&console, stdout)) xal::out::lend(&console, spare, sizeof spare);
+  char spare[xal::out_stream::kSpareBuffer];
+  if (!xal::out_stream::open(&console, stdout)) xal::out_stream::lend(&console, spare, sizeof spare);
   XalEnv env{&arena, &console};
   env.speed = speed;
   run(tool, argc, argv, &env);
-  xal::out::flush(&console);
+  xal::out_stream::flush(&console);
   return 0;
 }
 

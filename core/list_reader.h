@@ -36,7 +36,7 @@ bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalAren
   for (;;) {
     auto* node = xal::zero_alloc::record<XalIDUnNode>(arena);
     if (node == nullptr) {
-      xal::out::text(console, xal::messages::kListNodeAlloc);
+      xal::out_stream::text(console, xal::messages::kListNodeAlloc);
       return false;
     }
     XalFieldEvent heard;
@@ -58,7 +58,7 @@ bool readItems(XalIDUnNode** link, XalSource* source, char endCharacter, XalAren
       }
     }
     if (read == XAL_FIELD_SENTINEL) {
-      xal::out::text(console, xal::messages::kBreak);
+      xal::out_stream::text(console, xal::messages::kBreak);
       return true;
     }
     if (read != XAL_FIELD_OK) {

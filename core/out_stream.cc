@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace xal::out {
+namespace xal::out_stream {
 
 namespace {
 
@@ -161,4 +161,4 @@ bool close(XalOut* out) {
   return ok;
 }
 
-}  // namespace xal::out
+}  // namespace xal::out_stream

@@ -40,7 +40,7 @@ struct XalOut {
   bool lent = false;                 // the buffer is the caller's (see lend): close does not free it
 };
 
-namespace xal::out {
+namespace xal::out_stream {
 
 inline constexpr size_t kDefaultBuffer = size_t{1} << 16;  // stays in cache while the system copies it
 
@@ -179,4 +179,4 @@ bool flush(XalOut* out);
 // Flushes, frees the buffer and closes the target; false on any failure.
 bool close(XalOut* out);
 
-}  // namespace xal::out
+}  // namespace xal::out_stream

@@ -31,7 +31,7 @@ XalStep numberedIdentifier(XalParse* parse, uint32_t* identifier) {
 XalStep copyText(XalParse* parse, const XalField* field, std::string_view message, char** copy) {
   *copy = xal::zero_alloc::copyText(parse->arena, field->text, field->length);
   if (*copy != nullptr) return XAL_STEP_GO_ON;
-  xal::out::text(parse->console, message);
+  xal::out_stream::text(parse->console, message);
   return XAL_STEP_FAIL;
 }
 
@@ -54,7 +54,7 @@ XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, 
   const char* copy = inPlace ? static_cast<const char*>(xal::zero_alloc::zeroed(parse->arena, 0, 1))
                              : xal::zero_alloc::copyText(parse->arena, kept->bytes, kept->length);
   if (copy == nullptr) {
-    xal::out::text(parse->console, message);
+    xal::out_stream::text(parse->console, message);
     return XAL_STEP_FAIL;
   }
   if (!inPlace) kept->bytes = copy;
@@ -64,7 +64,7 @@ XalStep keepTextRead(XalParse* parse, char delimiter, std::string_view message, 
 XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::string_view message) {
   *link = xal::zero_alloc::record<XalIDUnNode>(parse->arena);
   if (*link == nullptr) {
-    xal::out::text(parse->console, message);
+    xal::out_stream::text(parse->console, message);
     return XAL_STEP_FAIL;
   }
   const bool listed = fnXalEditUnNodeLink(link, &parse->source, endCharacter, parse->arena, parse->console);
@@ -113,14 +113,14 @@ bool begin(XalParse* parse, const char* path, XalEnv* env, const XalEntryReader*
   XalSpeed* speed = parse->speed;
   if (speed != nullptr && speed->beginParse(speed, parse, path, reader)) return true;
   if (xal::source_stream::openFile(&parse->source, path) == xal::source_stream::OPEN_OK) return true;
-  xal::out::text(parse->console, xal::messages::kOpenFailed);
+  xal::out_stream::text(parse->console, xal::messages::kOpenFailed);
   return false;
 }
 
 uint8_t end(XalParse* parse, uint8_t result) {
   if (parse->speed != nullptr) parse->speed->endParse(parse->speed, parse);
   const bool closed = xal::source_stream::close(&parse->source, parse->arena);
-  if (!closed && result == XAL_PARSE_OK) xal::out::text(parse->console, xal::messages::kCloseFailed);
+  if (!closed && result == XAL_PARSE_OK) xal::out_stream::text(parse->console, xal::messages::kCloseFailed);
   return result;
 }
 

@@ -178,7 +178,7 @@ XalStep readList(XalParse* parse, XalIDUnNode** link, char endCharacter, std::st
     const uint64_t start = parse->heardStart;
     *link = xal::zero_alloc::record<XalIDUnNode>(parse->arena);
     if (*link == nullptr) {
-      xal::out::text(parse->console, message);
+      xal::out_stream::text(parse->console, message);
       return XAL_STEP_FAIL;
     }
     XalFieldResult stoppedBy = XAL_FIELD_OK;
@@ -217,14 +217,14 @@ template <class Node, class Observer = XalNoObserver>
 XalStep readEntry(XalParse* parse, XalStep (*parseEntry)(XalParse*, Node*), Node** record) {
   *record = xal::zero_alloc::record<Node>(parse->arena);
   if (*record == nullptr) {
-    xal::out::text(parse->console, xal::messages::kRecordAlloc);
+    xal::out_stream::text(parse->console, xal::messages::kRecordAlloc);
     return XAL_STEP_FAIL;
   }
   if constexpr (xal::parse_events::kHeard<Observer>) {
     parse->listener->entry(parse->listener, xal::source_stream::offset(&parse->source));
   }
   XalStep step = readField<Observer>(parse, &parse->shortField, '\t', 0);
-  if (step == XAL_STEP_END) xal::out::text(parse->console, xal::messages::kBreak);
+  if (step == XAL_STEP_END) xal::out_stream::text(parse->console, xal::messages::kBreak);
   if (step == XAL_STEP_GO_ON) step = parseEntry(parse, *record);
   return step;
 }

@@ -12,17 +12,17 @@ bool openPlainRecordFile(XalRunFiles* files) {
   // Binary: the record bytes are the same on every platform.
   std::FILE* stream = std::fopen(files->recordPath, "wb");
   if (stream == nullptr) {
-    xal::out::text(files->console, xal::messages::kOutputOpenFailed);
+    xal::out_stream::text(files->console, xal::messages::kOutputOpenFailed);
     return false;
   }
-  xal::out::open(files->file, stream);
+  xal::out_stream::open(files->file, stream);
   files->fileOpen = true;
   return true;
 }
 
 void closeRecordFile(XalRunFiles* files) {
-  if (xal::out::close(files->file)) return;
-  xal::out::text(files->console, xal::messages::kOutputWriteFailed);
+  if (xal::out_stream::close(files->file)) return;
+  xal::out_stream::text(files->console, xal::messages::kOutputWriteFailed);
   // Only an ordinary file is removed: a device such as a full disk's stays.
   std::error_code error;
   if (std::filesystem::is_regular_file(files->recordPath, error)) std::filesystem::remove(files->recordPath, error);

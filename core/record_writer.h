@@ -36,7 +36,7 @@ template <class Node>
 void walk(uint32_t kind, const Node* first, XalOut* file, const XalLayout<Node>& layout, XalOut* console) {
   if (first == nullptr) return;
   if (kind == KIND_ROOM) {
-    xal::out::text(console, xal::messages::kRoom);
+    xal::out_stream::text(console, xal::messages::kRoom);
     return;
   }
   if (!writesRecords(kind, layout) || (file == nullptr && !layout.echoes)) return;

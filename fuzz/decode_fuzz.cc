@@ -16,10 +16,10 @@ std::string compileAs(XalTableKind kind, std::string_view source) {
   const char* argv[] = {"tool", xal::fuzz::sourcePath(), xal::fuzz::recordPath()};
   XalArena arena;
   XalOut console;
-  xal::out::openMemory(&console);
+  xal::out_stream::openMemory(&console);
   XalEnv env{&arena, &console};
   xal::registry::ofKind(kind)->runProgram(3, argv, &env);
-  xal::out::close(&console);
+  xal::out_stream::close(&console);
   xal::zero_alloc::release(&arena);
   std::string records;
   xal::fuzz::readFile(xal::fuzz::recordPath(), &records);
@@ -28,10 +28,10 @@ std::string compileAs(XalTableKind kind, std::string_view source) {
 
 XalDecodeSummary decodeInto(std::string_view file, XalTableKind kind, XalDecodeFormat format, std::string* text) {
   XalOut out;
-  xal::out::openMemory(&out);
+  xal::out_stream::openMemory(&out);
   const XalDecodeSummary summary = xal::decode::decodeRecords(file, kind, format, &out);
   text->assign(out.buffer != nullptr ? out.buffer : "", out.used);
-  xal::out::close(&out);
+  xal::out_stream::close(&out);
   return summary;
 }
 

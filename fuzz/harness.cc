@@ -174,11 +174,11 @@ void openConsole(XalOut* console) {
   // A small buffer keeps the console out of the sanitizer's large-block path.
   std::FILE* stream = ::fdopen(fd, "wb");
   if (stream == nullptr) fail("cannot open the console", std::strerror(errno));
-  xal::out::open(console, stream, size_t{1} << 14);
+  xal::out_stream::open(console, stream, size_t{1} << 14);
 }
 
 std::string closeConsole(XalOut* console) {
-  if (!xal::out::close(console)) fail("the console could not be written");
+  if (!xal::out_stream::close(console)) fail("the console could not be written");
   return readWhole(state().console);
 }
 

@@ -9,7 +9,7 @@
 
 #include "out_background.h"
 
-namespace xal::out {
+namespace xal::descriptor_out {
 
 namespace {
 
@@ -18,7 +18,7 @@ XalDescriptorOut* recordOf(XalOut* out) { return reinterpret_cast<XalDescriptorO
 bool writeBytes(XalOut* out, const char* bytes, size_t size) { return writeFully(recordOf(out)->fd, bytes, size); }
 
 bool flushBuffer(XalOut* out) {
-  if (recordOf(out)->background != nullptr) return drain(out);
+  if (recordOf(out)->background != nullptr) return xal::out_background::drain(out);
   if (out->used > 0 && !out->failed && !writeFully(recordOf(out)->fd, out->buffer, out->used)) out->failed = true;
   out->used = 0;
   return !out->failed;
@@ -26,7 +26,7 @@ bool flushBuffer(XalOut* out) {
 
 bool closeDescriptor(XalOut* out) {
   XalDescriptorOut* record = recordOf(out);
-  bool ok = record->background != nullptr ? endBackground(out) : flushBuffer(out);
+  bool ok = record->background != nullptr ? xal::out_background::endBackground(out) : flushBuffer(out);
   if (!record->owned) return ok;
   if (record->fd >= 0 && ::close(record->fd) != 0) ok = false;
   delete record;
@@ -51,7 +51,7 @@ void followerPassing(XalOut* out, const char* text) {
 }  // namespace
 
 void openMemoryFollowing(XalOut* out, XalTrailFollower* follower, XalTrail* trail) {
-  openMemory(out);
+  xal::out_stream::openMemory(out);
   follower->device = XalOutDevice{nullptr, nullptr, nullptr, closeFollower, followerPassing};
   follower->trail = trail;
   out->device = &follower->device;
@@ -80,7 +80,7 @@ bool open(XalOut* out, int fd, size_t capacity) {
   // Full buffers are written as they come; the background writer takes them over (see writeInBackground).
   record->device = XalOutDevice{writeBytes, nullptr, flushBuffer, closeDescriptor, passingText};
   record->fd = fd;
-  return openDevice(out, &record->device, capacity);
+  return xal::out_stream::openDevice(out, &record->device, capacity);
 }
 
 void openConsole(XalOut* out, XalDescriptorOut* record, int fd, char* spare) {
@@ -88,7 +88,8 @@ void openConsole(XalOut* out, XalDescriptorOut* record, int fd, char* spare) {
   record->device = XalOutDevice{writeBytes, nullptr, flushBuffer, closeDescriptor, passingText};
   record->fd = fd;
   record->owned = false;
-  if (!openDevice(out, &record->device)) lend(out, spare, kSpareBuffer);
+  if (!xal::out_stream::openDevice(out, &record->device))
+    xal::out_stream::lend(out, spare, xal::out_stream::kSpareBuffer);
 }
 
 XalDescriptorOut* descriptorOf(const XalOut* out) {
@@ -110,4 +111,4 @@ void followTrail(XalOut* out, XalTrail* trail) {
   out->passFrom = trail != nullptr ? xal::mapped_trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
-}  // namespace xal::out
+}  // namespace xal::descriptor_out

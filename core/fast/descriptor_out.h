@@ -24,7 +24,7 @@ struct XalTrailFollower {
   XalTrail* trail = nullptr;
 };
 
-namespace xal::out {
+namespace xal::descriptor_out {
 
 // Opens `out` in memory (see openMemory), following `trail` through `follower`,
 // which must outlive the stream.
@@ -36,7 +36,7 @@ bool writeFully(int fd, const char* bytes, size_t size);
 // A stream into `fd`, which close closes. False when the buffer cannot be
 // allocated (the stream then writes unbuffered) or the stream's record cannot
 // (it then writes nothing and fails).
-bool open(XalOut* out, int fd, size_t capacity = kDefaultBuffer);
+bool open(XalOut* out, int fd, size_t capacity = xal::out_stream::kDefaultBuffer);
 
 // The console: a stream into `fd` on `record`, which the caller keeps, so that
 // opening it allocates at most its buffer; without one it writes through
@@ -52,4 +52,4 @@ int descriptor(const XalOut* out);
 // Kept texts written to the stream hand back the pages of `trail` (null: none).
 void followTrail(XalOut* out, XalTrail* trail);
 
-}  // namespace xal::out
+}  // namespace xal::descriptor_out

@@ -74,7 +74,7 @@ bool openRecordFileAfterVerdict(XalSpeed* self, XalRunFiles* files) {
 void walkAll(const XalRecordWalk* records, const XalRunFiles* files, XalOut* file) {
   if (records->first == nullptr) return;
   if (records->kind == KIND_ROOM) {
-    xal::out::text(files->console, xal::messages::kRoom);
+    xal::out_stream::text(files->console, xal::messages::kRoom);
     return;
   }
   if (!files->writesRecords || (file == nullptr && !files->echoes)) return;
@@ -115,18 +115,18 @@ bool walk(XalSpeed* self, XalRunFiles* files, const XalRecordWalk* records) {
   XalOut* console = files->console;
   if (plan.early) {
     // The records are in the file already: only their echo lines are left.
-    xal::out::followTrail(console, &run->trail);
+    xal::descriptor_out::followTrail(console, &run->trail);
     walkAll(records, files, nullptr);
-    xal::out::followTrail(console, nullptr);
+    xal::descriptor_out::followTrail(console, nullptr);
   } else if (split) {
     // Each half hands back the pages it has passed; the slower one brings back what it still needs.
     run->fileTrail = run->trail;
-    xal::out::followTrail(files->file, &run->fileTrail);
-    xal::out::followTrail(console, &run->trail);
+    xal::descriptor_out::followTrail(files->file, &run->fileTrail);
+    xal::descriptor_out::followTrail(console, &run->trail);
     walkBothHalvesAtOnce(records, files->file, console, &run->trail);
-    xal::out::followTrail(console, nullptr);
+    xal::descriptor_out::followTrail(console, nullptr);
   } else {
-    xal::out::followTrail(files->file, &run->trail);
+    xal::descriptor_out::followTrail(files->file, &run->trail);
     walkAll(records, files, files->file);
   }
   return true;

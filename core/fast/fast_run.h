@@ -71,15 +71,15 @@ int main(const XalTool<Node>& tool, int argc, char** argv) {
   arena.pages = &kMappedPages;
   XalOut console;
   XalDescriptorOut consoleDescriptor;
-  char spare[xal::out::kSpareBuffer];
-  xal::out::openConsole(&console, &consoleDescriptor, 1, spare);
+  char spare[xal::out_stream::kSpareBuffer];
+  xal::descriptor_out::openConsole(&console, &consoleDescriptor, 1, spare);
   prepareProcess(&console);
   XalFastRun fast;
   begin(&fast);
   XalEnv env{&arena, &console};
   env.speed = &fast.speed;
   xal::driver::run<Node, XalNoPlainRecordFile>(tool, argc, argv, &env);
-  xal::out::flush(&console);
+  xal::out_stream::flush(&console);
   return 0;
 }
 

@@ -42,11 +42,11 @@ struct XalOutBackground {
   uint32_t reclaimed = 0;  // jobs whose buffers are back in `free`
 };
 
-namespace xal::out {
+namespace xal::out_background {
 
 namespace {
 
-XalOutBackground* backgroundOf(const XalOut* out) { return descriptorOf(out)->background; }
+XalOutBackground* backgroundOf(const XalOut* out) { return xal::descriptor_out::descriptorOf(out)->background; }
 
 void* writerLoop(void* argument) {
   auto* bg = static_cast<XalOutBackground*>(argument);
@@ -58,7 +58,7 @@ void* writerLoop(void* argument) {
       continue;
     }
     const Job& job = bg->jobs[done % kRing];
-    if (!bg->failed.load(std::memory_order_relaxed) && !writeFully(bg->fd, job.bytes, job.size)) {
+    if (!bg->failed.load(std::memory_order_relaxed) && !xal::descriptor_out::writeFully(bg->fd, job.bytes, job.size)) {
       bg->failed.store(true, std::memory_order_relaxed);
     }
     xal::state_word::set(&bg->written, ++done);
@@ -92,14 +92,15 @@ void waitForWriter(XalOutBackground* bg) {
 
 // Writes the buffer on this thread: the writer was never started.
 void writeHere(XalOut* out) {
-  if (!out->failed && !writeFully(backgroundOf(out)->fd, out->buffer, out->used)) out->failed = true;
+  if (!out->failed && !xal::descriptor_out::writeFully(backgroundOf(out)->fd, out->buffer, out->used))
+    out->failed = true;
   out->used = 0;
 }
 
 }  // namespace
 
 bool writeInBackground(XalOut* out) {
-  XalDescriptorOut* record = descriptorOf(out);
+  XalDescriptorOut* record = xal::descriptor_out::descriptorOf(out);
   if (record == nullptr || out->buffer == nullptr || record->background != nullptr) return false;
   auto* bg = new (std::nothrow) XalOutBackground;
   if (bg == nullptr) return false;
@@ -162,9 +163,9 @@ bool endBackground(XalOut* out) {
   out->buffer = bg->own;
   std::free(bg->spare);
   delete bg;
-  descriptorOf(out)->background = nullptr;
-  descriptorOf(out)->device.spill = nullptr;
+  xal::descriptor_out::descriptorOf(out)->background = nullptr;
+  xal::descriptor_out::descriptorOf(out)->device.spill = nullptr;
   return ok;
 }
 
-}  // namespace xal::out
+}  // namespace xal::out_background

@@ -7,7 +7,7 @@
 
 #include "descriptor_out.h"
 
-namespace xal::out {
+namespace xal::out_background {
 
 // Gives an open, buffered descriptor stream a second buffer of the same size and writes
 // its full buffers in the background from the first one on (a stream that
@@ -25,4 +25,4 @@ bool drain(XalOut* out);
 // Drains, stops the writer and frees every buffer but the stream's own; false once a write failed.
 bool endBackground(XalOut* out);
 
-}  // namespace xal::out
+}  // namespace xal::out_background

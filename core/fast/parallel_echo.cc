@@ -79,7 +79,7 @@ void writeBatches(EchoWalk* walk, unsigned n, XalOut* console) {
     if (slot->out.failed) {
       walk->records->write(walk->records, slot->first, xal::parallel_echo::kBatchRecords, nullptr, console);
     } else {
-      xal::out::write(console, slot->out.buffer, slot->out.used);
+      xal::out_stream::write(console, slot->out.buffer, slot->out.used);
     }
     xal::state_word::set(&slot->state, SLOT_EMPTY);
   }
@@ -99,7 +99,8 @@ bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrai
     h->walk = walk;
     h->index = started;
     h->trail = trail != nullptr ? *trail : XalTrail{};
-    for (unsigned s = 0; s < kSlots; ++s) xal::out::openMemoryFollowing(&h->slots[s].out, &h->followers[s], &h->trail);
+    for (unsigned s = 0; s < kSlots; ++s)
+      xal::descriptor_out::openMemoryFollowing(&h->slots[s].out, &h->followers[s], &h->trail);
     if (pthread_create(&h->thread, nullptr, formatBatches, h) != 0) break;
   }
   if (started > 0) {
@@ -110,7 +111,7 @@ bool walkInParallel(const XalRecordWalk* records, XalOut* console, const XalTrai
   }
   for (unsigned i = 0; i < started; ++i) pthread_join(walk->helper[i].thread, nullptr);
   for (Helper& h : walk->helper) {
-    for (Slot& slot : h.slots) xal::out::close(&slot.out);
+    for (Slot& slot : h.slots) xal::out_stream::close(&slot.out);
   }
   delete walk;
   return started > 0;

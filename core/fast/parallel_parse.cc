@@ -113,11 +113,11 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, bool writes, const X
   h->parse = new (std::nothrow) XalParse;
   if (h->parse == nullptr) return false;
   h->arena.pages = arena->pages;  // the parse's arena takes its chunks over
-  xal::out::openMemory(&h->console);
+  xal::out_stream::openMemory(&h->console);
   h->writes = writes;
   for (Slot& slot : h->slots) {
-    xal::out::openMemory(&slot.records);
-    xal::out::openMemory(&slot.echo);
+    xal::out_stream::openMemory(&slot.records);
+    xal::out_stream::openMemory(&slot.echo);
   }
   xal::parse_frame::beginHelper(h->parse, &h->arena, &h->console, &h->slots[0].echo, nullptr);
   return true;
@@ -127,8 +127,8 @@ bool prepare(Helper* h, XalChunkRead* read, unsigned index, bool writes, const X
 // where the chunk's records end.
 void take(const Slot* slot, XalParse* parse, XalChunkList* taken) {
   // A stream in memory that never grew has no buffer at all.
-  if (slot->records.used > 0) xal::out::write(parse->recordFile, slot->records.buffer, slot->records.used);
-  if (slot->echo.used > 0) xal::out::write(parse->echo, slot->echo.buffer, slot->echo.used);
+  if (slot->records.used > 0) xal::out_stream::write(parse->recordFile, slot->records.buffer, slot->records.used);
+  if (slot->echo.used > 0) xal::out_stream::write(parse->echo, slot->echo.buffer, slot->echo.used);
   *taken = slot->kept;
   XalSource* source = &parse->source;
   source->pos = slot->end;
@@ -234,10 +234,10 @@ size_t stop(XalChunkRead* read, XalArena* keeper) {
   for (unsigned i = 0; i < read->started; ++i) pthread_join(read->helper[i].thread, nullptr);
   for (Helper& h : read->helper) {
     for (Slot& slot : h.slots) {
-      xal::out::close(&slot.records);
-      xal::out::close(&slot.echo);
+      xal::out_stream::close(&slot.records);
+      xal::out_stream::close(&slot.echo);
     }
-    xal::out::close(&h.console);
+    xal::out_stream::close(&h.console);
     if (keeper != nullptr) {
       xal::zero_alloc::adopt(keeper, &h.arena);
     } else {

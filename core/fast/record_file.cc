@@ -33,23 +33,23 @@ int openForRecords(const char* path, bool large) {
 // `apart`: the file shares nothing with the source or the console.
 XalRecordFileOpened openRecordStream(XalOut* file, int fd, XalRecordFileWay way, bool apart) {
   if (!way.large) {
-    xal::out::open(file, fd);
+    xal::descriptor_out::open(file, fd);
     return XalRecordFileOpened{};
   }
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const bool cutFirst = regular && !apart;
-  xal::out::open(file, fd, kLargeRecordBuffer);
+  xal::descriptor_out::open(file, fd, kLargeRecordBuffer);
   if (cutFirst && ::ftruncate(fd, 0) != 0) file->failed = true;
-  if (way.beside) xal::out::writeInBackground(file);
+  if (way.beside) xal::out_background::writeInBackground(file);
   return XalRecordFileOpened{regular && apart};
 }
 
 // Cuts a file written over in place to what this run wrote; false when it cannot be.
 bool cutToWhatWasWritten(XalOut* file) {
-  const int fd = xal::out::descriptor(file);
+  const int fd = xal::descriptor_out::descriptor(file);
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !xal::out::flush(file)) return true;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !xal::out_stream::flush(file)) return true;
   const off_t written = ::lseek(fd, 0, SEEK_CUR);
   return written >= 0 && (info.st_size <= written || ::ftruncate(fd, written) == 0);
 }
@@ -58,7 +58,7 @@ bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 bool isTheConsole(const struct stat& file, const XalOut* console) {
   struct stat other {};
-  const int fd = xal::out::descriptor(console);
+  const int fd = xal::descriptor_out::descriptor(console);
   return fd >= 0 && ::fstat(fd, &other) == 0 && sameFile(file, other);
 }
 
@@ -108,7 +108,7 @@ bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const 
                                                                      static_cast<uint64_t>(existing.st_ino));
   const int fd = safe ? openForRecords(path, way.large) : -1;
   if (fd < 0) {
-    xal::out::text(console, xal::messages::kOutputOpenFailed);
+    xal::out_stream::text(console, xal::messages::kOutputOpenFailed);
     return false;
   }
   struct stat info {};
@@ -121,15 +121,16 @@ bool openRecordFile(XalOut* file, const char* path, XalRecordFileWay way, const 
 
 bool separateFromConsole(const XalOut* file, const XalOut* console) {
   struct stat record {};
-  return ::fstat(xal::out::descriptor(file), &record) == 0 && S_ISREG(record.st_mode) && !isTheConsole(record, console);
+  return ::fstat(xal::descriptor_out::descriptor(file), &record) == 0 && S_ISREG(record.st_mode) &&
+         !isTheConsole(record, console);
 }
 
 void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordFileOpened opened) {
   struct stat info {};
-  const bool regular = ::fstat(xal::out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
+  const bool regular = ::fstat(xal::descriptor_out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
   const bool cut = !opened.writtenOver || cutToWhatWasWritten(file);
-  if (xal::out::close(file) && cut) return;
-  xal::out::text(console, xal::messages::kOutputWriteFailed);
+  if (xal::out_stream::close(file) && cut) return;
+  xal::out_stream::text(console, xal::messages::kOutputWriteFailed);
   if (regular) ::unlink(path);
 }
 

@@ -53,7 +53,7 @@ void prepareProcess(XalOut* console) {
   // A console pipe closed early must not end the process with a signal.
   std::signal(SIGPIPE, SIG_IGN);
   gConsoleOfProcess = console;
-  gConsoleFd = xal::out::descriptor(console);
+  gConsoleFd = xal::descriptor_out::descriptor(console);
   struct sigaction bus {};
   bus.sa_handler = endOnVanishedSource;
   sigemptyset(&bus.sa_mask);

@@ -19,11 +19,11 @@ inline std::string compileInProcess(Table table, const std::string& sourcePath, 
   const char* argv[] = {"tool", sourcePath.c_str(), recordPath.c_str()};
   XalArena arena;
   XalOut console;  // in memory: thousands of runs cost no file
-  xal::out::openMemory(&console);
+  xal::out_stream::openMemory(&console);
   XalEnv env{&arena, &console};
   registered->runProgram(3, argv, &env);
   std::string text(console.buffer != nullptr ? console.buffer : "", console.used);
-  xal::out::close(&console);
+  xal::out_stream::close(&console);
   xal::zero_alloc::release(&arena);
   return text;
 }

@@ -11,13 +11,13 @@ namespace xaltest {
 Console::Console() {
   std::FILE* file = std::tmpfile();
   if (file == nullptr) std::abort();
-  xal::out::open(&out_, file);
+  xal::out_stream::open(&out_, file);
 }
 
-Console::~Console() { xal::out::close(&out_); }
+Console::~Console() { xal::out_stream::close(&out_); }
 
 std::string Console::text() {
-  xal::out::flush(&out_);
+  xal::out_stream::flush(&out_);
   return readDescriptor(fileno(out_.file));
 }
 

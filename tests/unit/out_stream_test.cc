@@ -16,49 +16,49 @@ namespace {
 
 TEST(OutStream, MemoryStreamGrowsToHoldEverything) {
   XalOut out;
-  xal::out::openMemory(&out);
+  xal::out_stream::openMemory(&out);
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
     const std::string piece(static_cast<size_t>(i % 13 == 0 ? 70000 : i % 50), static_cast<char>('a' + i % 26));
-    xal::out::text(&out, piece);
-    xal::out::byte(&out, '|');
-    if (char* at = xal::out::reserve(&out, 3)) {
+    xal::out_stream::text(&out, piece);
+    xal::out_stream::byte(&out, '|');
+    if (char* at = xal::out_stream::reserve(&out, 3)) {
       at[0] = at[1] = at[2] = '#';
-      xal::out::commit(&out, at + 3);
+      xal::out_stream::commit(&out, at + 3);
     }
     expected += piece + "|###";
   }
-  EXPECT_TRUE(xal::out::flush(&out));
+  EXPECT_TRUE(xal::out_stream::flush(&out));
   EXPECT_FALSE(out.failed);
   EXPECT_TRUE(std::string(out.buffer, out.used) == expected);
-  EXPECT_TRUE(xal::out::close(&out));
+  EXPECT_TRUE(xal::out_stream::close(&out));
 }
 
 TEST(OutStream, FormatsWordsAndHex) {
   xaltest::Console c;
-  xal::out::word(c.out(), 0x1000000Au);
-  xal::out::word(c.out(), 0x12345678u);  // four different bytes: none may trade places
-  xal::out::hex(c.out(), 0);
-  xal::out::byte(c.out(), ' ');
-  xal::out::hex(c.out(), 0xABCDEFu);
-  xal::out::byte(c.out(), ' ');
-  xal::out::hex(c.out(), 0x55D4C3A2B2C0ull);
-  xal::out::byte(c.out(), ' ');
-  xal::out::hex(c.out(), 0x89ABCDEFu);
-  xal::out::byte(c.out(), ' ');
-  xal::out::decimal(c.out(), 99998);
+  xal::out_stream::word(c.out(), 0x1000000Au);
+  xal::out_stream::word(c.out(), 0x12345678u);  // four different bytes: none may trade places
+  xal::out_stream::hex(c.out(), 0);
+  xal::out_stream::byte(c.out(), ' ');
+  xal::out_stream::hex(c.out(), 0xABCDEFu);
+  xal::out_stream::byte(c.out(), ' ');
+  xal::out_stream::hex(c.out(), 0x55D4C3A2B2C0ull);
+  xal::out_stream::byte(c.out(), ' ');
+  xal::out_stream::hex(c.out(), 0x89ABCDEFu);
+  xal::out_stream::byte(c.out(), ' ');
+  xal::out_stream::decimal(c.out(), 99998);
   EXPECT_EQ(c.text(), std::string("\x0A\0\0\x10\x78\x56\x34\x12", 8) + "00000000 00ABCDEF 55D4C3A2B2C0 89ABCDEF 99998");
   char digits[9] = {};
-  EXPECT_EQ(xal::out::hex8(digits, 0x1A2B3C4Du), digits + 8);
+  EXPECT_EQ(xal::out_stream::hex8(digits, 0x1A2B3C4Du), digits + 8);
   EXPECT_STREQ(digits, "1A2B3C4D");
 }
 
 TEST(OutStream, LargeWritesPassThroughInOrder) {
   xaltest::Console c;
-  const std::string big(xal::out::kDefaultBuffer * 2 + 3, 'z');
-  xal::out::text(c.out(), "a");
-  xal::out::text(c.out(), big);
-  xal::out::text(c.out(), "b");
+  const std::string big(xal::out_stream::kDefaultBuffer * 2 + 3, 'z');
+  xal::out_stream::text(c.out(), "a");
+  xal::out_stream::text(c.out(), big);
+  xal::out_stream::text(c.out(), "b");
   EXPECT_EQ(c.text(), "a" + big + "b");
 }
 
@@ -67,11 +67,11 @@ TEST(OutStream, WriteErrorIsRemembered) {
   std::FILE* readOnly = std::fopen("/dev/null", "rb");
   ASSERT_NE(readOnly, nullptr);
   XalOut out;
-  xal::out::open(&out, readOnly, 8);
-  xal::out::text(&out, "0123456789");
-  EXPECT_FALSE(xal::out::flush(&out));
-  xal::out::text(&out, "more");
-  EXPECT_FALSE(xal::out::close(&out));
+  xal::out_stream::open(&out, readOnly, 8);
+  xal::out_stream::text(&out, "0123456789");
+  EXPECT_FALSE(xal::out_stream::flush(&out));
+  xal::out_stream::text(&out, "more");
+  EXPECT_FALSE(xal::out_stream::close(&out));
 }
 
 TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
@@ -80,9 +80,9 @@ TEST(OutStream, StableTextsAndSmallPiecesKeepTheirOrder) {
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) texts.push_back(std::string(100 + i % 300, static_cast<char>('a' + i % 26)));
   for (int i = 0; i < 3000; ++i) {
-    xal::out::word(c.out(), static_cast<uint32_t>(i));
+    xal::out_stream::word(c.out(), static_cast<uint32_t>(i));
     expected += std::string(reinterpret_cast<const char*>(&i), 4);
-    xal::out::textWithNul(c.out(), XalText{texts[i].data(), texts[i].size()});
+    xal::out_stream::textWithNul(c.out(), XalText{texts[i].data(), texts[i].size()});
     expected += texts[i] + std::string(1, '\0');
   }
   EXPECT_EQ(c.text(), expected);
@@ -109,12 +109,12 @@ TEST(OutStream, HexDigitsMatchPrintf) {
     char text[24];
     std::memset(text, '#', sizeof text);
     std::snprintf(expected, sizeof expected, "%08llX", static_cast<unsigned long long>(value));
-    char* end = xal::out::hexAtLeast8(text, value);
+    char* end = xal::out_stream::hexAtLeast8(text, value);
     ASSERT_EQ(std::string(text, end), expected);
     ASSERT_EQ(std::string(end, text + sizeof text), std::string(static_cast<size_t>(text + sizeof text - end), '#'));
     std::memset(text, '#', sizeof text);
     std::snprintf(expected, sizeof expected, "%08X", static_cast<unsigned>(value));
-    end = xal::out::hex8(text, static_cast<uint32_t>(value));
+    end = xal::out_stream::hex8(text, static_cast<uint32_t>(value));
     ASSERT_EQ(std::string(text, end), expected);
     ASSERT_EQ(std::string(end, text + sizeof text), std::string(16, '#'));
   }

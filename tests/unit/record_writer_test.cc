@@ -16,8 +16,8 @@ struct FakeNode {
 };
 
 void writeFake(const FakeNode* record, XalOut* file, XalOut* console) {
-  if (file != nullptr) xal::out::word(file, record->value);
-  if (console != nullptr) xal::out::text(console, "echo\n");
+  if (file != nullptr) xal::out_stream::word(file, record->value);
+  if (console != nullptr) xal::out_stream::text(console, "echo\n");
 }
 
 constexpr uint32_t kFakeKind = KIND_DEATH;

@@ -41,7 +41,7 @@ TEST(ConsoleTail, KeepsTheLastBytesOfWhatIsPrinted) {
     XalConsoleTail console;
     ASSERT_TRUE(xal::console_tail::start(&console));
     for (size_t at = 0; at < text.size(); at += c.piece) {
-      xal::out::text(&console.out, std::string_view(text).substr(at, c.piece));
+      xal::out_stream::text(&console.out, std::string_view(text).substr(at, c.piece));
     }
     const std::string kept = xal::console_tail::finish(&console);
     const size_t expected = text.size() < kConsoleTailKept ? text.size() : kConsoleTailKept;

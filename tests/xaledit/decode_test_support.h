@@ -27,11 +27,11 @@ struct Decoded {
 
 inline Decoded decodeToText(const std::string& records, XalTableKind kind, XalDecodeFormat format) {
   XalOut out;
-  xal::out::openMemory(&out);
+  xal::out_stream::openMemory(&out);
   Decoded decoded;
   decoded.summary = xal::decode::decodeRecords(records, kind, format, &out);
   decoded.text.assign(out.buffer != nullptr ? out.buffer : "", out.used);
-  xal::out::close(&out);
+  xal::out_stream::close(&out);
   return decoded;
 }
 

@@ -13,50 +13,50 @@
 namespace {
 
 void writeTextAndEcho(XalOut* file, XalOut* console, const XalText& text) {
-  if (file != nullptr) xal::out::textWithNul(file, text);
+  if (file != nullptr) xal::out_stream::textWithNul(file, text);
   if (console == nullptr) return;
-  xal::out::textWithNul(console, text);  // the NUL reaches the console too
-  xal::out::byte(console, '\n');
+  xal::out_stream::textWithNul(console, text);  // the NUL reaches the console too
+  xal::out_stream::byte(console, '\n');
 }
 
 // "%08X={%08X,%08X}\n": the node's address, its identifier, the next node's address.
 void writeLocation(XalOut* file, XalOut* console, const XalIDUnNode* node) {
-  if (file != nullptr) xal::out::word(file, node->identifier);
-  char* at = console != nullptr ? xal::out::reserve(console, 48) : nullptr;
+  if (file != nullptr) xal::out_stream::word(file, node->identifier);
+  char* at = console != nullptr ? xal::out_stream::reserve(console, 48) : nullptr;
   if (at == nullptr) return;
-  at = xal::out::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node));
+  at = xal::out_stream::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node));
   *at++ = '=';
   *at++ = '{';
-  at = xal::out::hex8(at, node->identifier);
+  at = xal::out_stream::hex8(at, node->identifier);
   *at++ = ',';
-  at = xal::out::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node->next));
+  at = xal::out_stream::hexAtLeast8(at, reinterpret_cast<uintptr_t>(node->next));
   *at++ = '}';
   *at++ = '\n';
-  xal::out::commit(console, at);
+  xal::out_stream::commit(console, at);
 }
 
 // "\n[%08X]\n" with the identifier.
 void echoIdentifier(XalOut* console, uint32_t identifier) {
-  char* at = xal::out::reserve(console, 12);
+  char* at = xal::out_stream::reserve(console, 12);
   if (at == nullptr) return;
   *at++ = '\n';
   *at++ = '[';
-  at = xal::out::hex8(at, identifier);
+  at = xal::out_stream::hex8(at, identifier);
   *at++ = ']';
   *at++ = '\n';
-  xal::out::commit(console, at);
+  xal::out_stream::commit(console, at);
 }
 
 void writeCharacter(const XalCharacterNode* record, XalOut* file, XalOut* console) {
-  if (file != nullptr) xal::out::word(file, record->identifier);
+  if (file != nullptr) xal::out_stream::word(file, record->identifier);
   if (console != nullptr) echoIdentifier(console, record->identifier);
   writeTextAndEcho(file, console, XalText{record->name, std::strlen(record->name)});
   writeTextAndEcho(file, console, record->description);
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier != 0) writeLocation(file, console, node);
   }
-  if (file != nullptr) xal::out::word(file, 0);
-  if (console != nullptr) xal::out::text(console, "00000000//\n");
+  if (file != nullptr) xal::out_stream::word(file, 0);
+  if (console != nullptr) xal::out_stream::text(console, "00000000//\n");
 }
 
 }  // namespace

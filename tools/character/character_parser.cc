@@ -11,27 +11,27 @@ namespace {
 
 // "0x%08X\n", "%s\n" twice, " - %08X\n" per location, " - (NULL)\n".
 void echoCharacter(XalOut* console, const XalCharacterNode* record, size_t nameLength) {
-  if (char* at = xal::out::reserve(console, 11)) {
+  if (char* at = xal::out_stream::reserve(console, 11)) {
     at[0] = '0';
     at[1] = 'x';
-    at = xal::out::hex8(at + 2, record->identifier);
+    at = xal::out_stream::hex8(at + 2, record->identifier);
     *at++ = '\n';
-    xal::out::commit(console, at);
+    xal::out_stream::commit(console, at);
   }
-  xal::out::write(console, record->name, nameLength);
-  xal::out::byte(console, '\n');
-  xal::out::write(console, record->description.bytes, record->description.length);
-  xal::out::byte(console, '\n');
+  xal::out_stream::write(console, record->name, nameLength);
+  xal::out_stream::byte(console, '\n');
+  xal::out_stream::write(console, record->description.bytes, record->description.length);
+  xal::out_stream::byte(console, '\n');
   for (const XalIDUnNode* node = record->locations; node != nullptr; node = node->next) {
     if (node->identifier == 0) continue;
-    char* at = xal::out::reserve(console, 12);
+    char* at = xal::out_stream::reserve(console, 12);
     if (at == nullptr) continue;
     std::memcpy(at, " - ", 3);
-    at = xal::out::hex8(at + 3, node->identifier);
+    at = xal::out_stream::hex8(at + 3, node->identifier);
     *at++ = '\n';
-    xal::out::commit(console, at);
+    xal::out_stream::commit(console, at);
   }
-  xal::out::text(console, " - (NULL)\n");
+  xal::out_stream::text(console, " - (NULL)\n");
 }
 
 // Field numbers in the table's description.

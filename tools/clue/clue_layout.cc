@@ -18,9 +18,9 @@ uint32_t firstAttached(const XalClueNode* record) {
 }
 
 void writeClue(const XalClueNode* record, XalOut* file, XalOut*) {
-  xal::out::word(file, record->identifier);
-  xal::out::word(file, firstAttached(record));
-  xal::out::textWithNul(file, record->details);
+  xal::out_stream::word(file, record->identifier);
+  xal::out_stream::word(file, firstAttached(record));
+  xal::out_stream::textWithNul(file, record->details);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace {
 
 void writeCommand(const XalCommandNode* record, XalOut* file, XalOut*) {
-  xal::out::word(file, record->identifier);
-  xal::out::textWithNul(file, record->data);
+  xal::out_stream::word(file, record->identifier);
+  xal::out_stream::textWithNul(file, record->data);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 namespace {
 
 void writeDeath(const XalDeathNode* record, XalOut* file, XalOut*) {
-  xal::out::word(file, record->identifier);
-  xal::out::word(file, record->secondWord);
-  xal::out::textWithNul(file, record->description);
+  xal::out_stream::word(file, record->identifier);
+  xal::out_stream::word(file, record->secondWord);
+  xal::out_stream::textWithNul(file, record->description);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ XalStep parseDeath(XalParse* parse, XalDeathNode* record) {
   const uint32_t number = xal::identifier::numberValue(parse->shortField.text);
   if constexpr (xal::parse_events::kHeard<Observer>) xal::parse_frame::hearShortField(parse, 0, '\t', number, false);
   if (number == 0) {
-    xal::out::text(parse->console, xal::messages::kBadDeathNumber);
+    xal::out_stream::text(parse->console, xal::messages::kBadDeathNumber);
     return XAL_STEP_FAIL;
   }
   record->identifier = KIND_DEATH + number;

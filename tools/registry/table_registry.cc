@@ -21,7 +21,7 @@ template <class Node, uint8_t (*parse)(Node**, const char*, XalEnv*)>
 uint8_t readBehindHead(const char* path, XalEnv* env) {
   Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::messages::kRecordAlloc);
+    xal::out_stream::text(env->console, xal::messages::kRecordAlloc);
     return XAL_PARSE_FAILED;
   }
   return parse(&head, path, env);
@@ -32,7 +32,7 @@ uint8_t readRecords(const char* path, XalEnv* env, const void** first) {
   *first = nullptr;
   Node* head = xal::zero_alloc::record<Node>(env->arena);
   if (head == nullptr) {
-    xal::out::text(env->console, xal::messages::kRecordAlloc);
+    xal::out_stream::text(env->console, xal::messages::kRecordAlloc);
     return XAL_PARSE_FAILED;
   }
   const uint8_t result = fnXalEditReadFile(&head, path, env);

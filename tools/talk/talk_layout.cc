@@ -9,10 +9,10 @@
 namespace {
 
 void writeTalk(const XalTalkNode* record, XalOut* file, XalOut*) {
-  xal::out::word(file, record->identifier);
-  xal::out::word(file, record->firstReference);
-  xal::out::word(file, record->secondReference);
-  xal::out::textWithNul(file, record->details);
+  xal::out_stream::word(file, record->identifier);
+  xal::out_stream::word(file, record->firstReference);
+  xal::out_stream::word(file, record->secondReference);
+  xal::out_stream::textWithNul(file, record->details);
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ class BackgroundStream : public testing::Test {
     ASSERT_NE(file, nullptr);
     fd_ = ::dup(fileno(file));
     std::fclose(file);
-    ASSERT_TRUE(xal::out::open(&out_, ::dup(fd_), kSmallBuffer));
-    ASSERT_TRUE(xal::out::writeInBackground(&out_));
+    ASSERT_TRUE(xal::descriptor_out::open(&out_, ::dup(fd_), kSmallBuffer));
+    ASSERT_TRUE(xal::out_background::writeInBackground(&out_));
   }
   void TearDown() override {
-    if (out_.device != nullptr) xal::out::close(&out_);
+    if (out_.device != nullptr) xal::out_stream::close(&out_);
     ::close(fd_);
   }
   int fd_ = -1;  // a second descriptor of the file, to read it back
@@ -66,20 +66,20 @@ std::string writeMixedPieces(XalOut* out, int count) {
   for (int i = 0; i < count; ++i) {
     const std::string piece(static_cast<size_t>(i % 7 == 0 ? (i * 37) % 10000 : i % 300),
                             static_cast<char>('a' + i % 26));
-    xal::out::word(out, static_cast<uint32_t>(i));
+    xal::out_stream::word(out, static_cast<uint32_t>(i));
     expected.append(reinterpret_cast<const char*>(&i), 4);
-    xal::out::text(out, piece);
+    xal::out_stream::text(out, piece);
     expected += piece;
-    xal::out::textWithNul(out, XalText{piece.data(), piece.size()});
+    xal::out_stream::textWithNul(out, XalText{piece.data(), piece.size()});
     expected += piece + std::string(1, '\0');
-    if (char* at = xal::out::reserve(out, 3)) {
+    if (char* at = xal::out_stream::reserve(out, 3)) {
       at[0] = '<';
       at[1] = static_cast<char>('0' + i % 10);
       at[2] = '>';
-      xal::out::commit(out, at + 3);
+      xal::out_stream::commit(out, at + 3);
     }
     expected += std::string("<") + static_cast<char>('0' + i % 10) + ">";
-    xal::out::byte(out, '\n');
+    xal::out_stream::byte(out, '\n');
     expected += '\n';
   }
   return expected;
@@ -88,18 +88,18 @@ std::string writeMixedPieces(XalOut* out, int count) {
 TEST_F(BackgroundStream, WritesEveryPieceInOrder) {
   const std::string expected = writeMixedPieces(&out_, 3000);
   ASSERT_GT(expected.size(), kSmallBuffer * 100);
-  EXPECT_TRUE(xal::out::close(&out_));
+  EXPECT_TRUE(xal::out_stream::close(&out_));
   EXPECT_TRUE(xaltest::readDescriptor(fd_) == expected);
 }
 
 TEST_F(BackgroundStream, FlushPutsEverythingInTheFileAndWritingGoesOn) {
   const std::string first(kSmallBuffer * 3 + 5, 'x');
-  xal::out::text(&out_, first);
-  xal::out::text(&out_, "tail");
-  EXPECT_TRUE(xal::out::flush(&out_));
+  xal::out_stream::text(&out_, first);
+  xal::out_stream::text(&out_, "tail");
+  EXPECT_TRUE(xal::out_stream::flush(&out_));
   EXPECT_EQ(xaltest::readDescriptor(fd_), first + "tail");
-  xal::out::text(&out_, "more");
-  EXPECT_TRUE(xal::out::close(&out_));
+  xal::out_stream::text(&out_, "more");
+  EXPECT_TRUE(xal::out_stream::close(&out_));
   EXPECT_EQ(xaltest::readDescriptor(fd_), first + "tailmore");
 }
 
@@ -108,12 +108,12 @@ TEST_F(BackgroundStream, ThreadStartsWithTheFirstFullBufferAndEndsAtClose) {
   GTEST_SKIP() << "the thread sanitizer starts threads of its own";
 #endif
   const int before = threadsOfProcess();
-  xal::out::text(&out_, "small");
-  EXPECT_TRUE(xal::out::flush(&out_));
+  xal::out_stream::text(&out_, "small");
+  EXPECT_TRUE(xal::out_stream::flush(&out_));
   EXPECT_EQ(threadsOfProcess(), before);
-  xal::out::text(&out_, std::string(kSmallBuffer * 2, 'y'));
+  xal::out_stream::text(&out_, std::string(kSmallBuffer * 2, 'y'));
   EXPECT_EQ(threadsOfProcess(), before + 1);
-  EXPECT_TRUE(xal::out::close(&out_));
+  EXPECT_TRUE(xal::out_stream::close(&out_));
   EXPECT_EQ(threadsOnceSettledAt(before), before);
 }
 
@@ -123,12 +123,12 @@ TEST(BackgroundStreamFailure, WriteErrorComesBackFromFlushAndClose) {
   for (const size_t size : {size_t{10}, kSmallBuffer * 50}) {
     SCOPED_TRACE(size);
     XalOut out;
-    ASSERT_TRUE(xal::out::open(&out, ::open("/dev/full", O_WRONLY | O_CLOEXEC), kSmallBuffer));
-    ASSERT_TRUE(xal::out::writeInBackground(&out));
-    xal::out::text(&out, std::string(size, 'z'));
-    EXPECT_FALSE(xal::out::flush(&out));
-    xal::out::text(&out, "after the failure");
-    EXPECT_FALSE(xal::out::close(&out));
+    ASSERT_TRUE(xal::descriptor_out::open(&out, ::open("/dev/full", O_WRONLY | O_CLOEXEC), kSmallBuffer));
+    ASSERT_TRUE(xal::out_background::writeInBackground(&out));
+    xal::out_stream::text(&out, std::string(size, 'z'));
+    EXPECT_FALSE(xal::out_stream::flush(&out));
+    xal::out_stream::text(&out, "after the failure");
+    EXPECT_FALSE(xal::out_stream::close(&out));
   }
 }
 

@@ -43,11 +43,11 @@ struct NumberedNode {
 // An echo that tells records apart, and a long one now and then, so that a
 // batch lost, repeated or swapped shows.
 void writeNumbered(const NumberedNode* record, XalOut* file, XalOut* console) {
-  if (file != nullptr) xal::out::word(file, record->value);
+  if (file != nullptr) xal::out_stream::word(file, record->value);
   if (console == nullptr) return;
-  xal::out::decimal(console, record->value);
-  if (record->value % 97 == 0) xal::out::text(console, std::string(100000, 'L'));
-  xal::out::byte(console, '\n');
+  xal::out_stream::decimal(console, record->value);
+  if (record->value % 97 == 0) xal::out_stream::text(console, std::string(100000, 'L'));
+  xal::out_stream::byte(console, '\n');
 }
 
 const XalLayout<NumberedNode> kNumberedLayout{KIND_DEATH, writeNumbered, true};

@@ -43,13 +43,13 @@ bool keepBuffered(XalOut* out) {
 bool start(XalConsoleTail* console) {
   console->device = XalOutDevice{keepBytes, nullptr, keepBuffered, keepBuffered, nullptr};
   console->keptSize = 0;
-  if (xal::out::openDevice(&console->out, &console->device, kConsoleTailKept)) return true;
-  xal::out::close(&console->out);
+  if (xal::out_stream::openDevice(&console->out, &console->device, kConsoleTailKept)) return true;
+  xal::out_stream::close(&console->out);
   return false;
 }
 
 std::string finish(XalConsoleTail* console) {
-  xal::out::close(&console->out);
+  xal::out_stream::close(&console->out);
   return std::string(console->kept, console->keptSize);
 }
 

@@ -88,10 +88,10 @@ std::string_view classNounOf(uint32_t identifier) {
 void writeDeathNumber(XalOut* out, uint32_t identifier) {
   const uint32_t number = identifier - KIND_DEATH;
   if (number >= 0x80000000u) {
-    xal::out::byte(out, '-');
-    xal::out::decimal(out, 0u - number);
+    xal::out_stream::byte(out, '-');
+    xal::out_stream::decimal(out, 0u - number);
   } else {
-    xal::out::decimal(out, number);
+    xal::out_stream::decimal(out, number);
   }
 }
 

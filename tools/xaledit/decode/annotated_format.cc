@@ -20,79 +20,79 @@ constexpr size_t kBytesColumn = kBytesShown * 3 + 3;  // "HH " each, and " .."
 constexpr size_t kNameColumn = 18;
 
 void pad(XalOut* out, size_t written, size_t width) {
-  for (size_t i = written; i < width; ++i) xal::out::byte(out, ' ');
+  for (size_t i = written; i < width; ++i) xal::out_stream::byte(out, ' ');
 }
 
 void hexWord(XalOut* out, uint32_t value) {
-  xal::out::text(out, "0x");
+  xal::out_stream::text(out, "0x");
   char digits[8];
-  xal::out::hex8(digits, value);
-  xal::out::write(out, digits, sizeof digits);
+  xal::out_stream::hex8(digits, value);
+  xal::out_stream::write(out, digits, sizeof digits);
 }
 
 // "@OFFSET  HH HH ..  NAME  " for the field whose bytes are `bytes`; the
 // name's column is padded only when a value follows it.
 void fieldStart(XalOut* out, uint64_t offset, std::string_view bytes, std::string_view name, bool valueFollows = true) {
-  xal::out::text(out, "  @");
+  xal::out_stream::text(out, "  @");
   char digits[16];
-  xal::out::write(out, digits, static_cast<size_t>(xal::out::hexAtLeast8(digits, offset) - digits));
-  xal::out::text(out, "  ");
+  xal::out_stream::write(out, digits, static_cast<size_t>(xal::out_stream::hexAtLeast8(digits, offset) - digits));
+  xal::out_stream::text(out, "  ");
   const size_t shown = std::min(bytes.size(), kBytesShown);
   for (size_t i = 0; i < shown; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    xal::out::write(out, xal::out::kHexPairs.digits + 2 * b, 2);
-    xal::out::byte(out, ' ');
+    xal::out_stream::write(out, xal::out_stream::kHexPairs.digits + 2 * b, 2);
+    xal::out_stream::byte(out, ' ');
   }
   size_t written = 3 * shown;
   if (bytes.size() > kBytesShown) {
-    xal::out::text(out, "..");
+    xal::out_stream::text(out, "..");
     written += 2;
   }
   pad(out, written, kBytesColumn);
-  xal::out::text(out, name);
+  xal::out_stream::text(out, name);
   if (valueFollows) pad(out, name.size(), kNameColumn);
 }
 
 void quoted(XalOut* out, std::string_view text) {
-  xal::out::byte(out, '"');
+  xal::out_stream::byte(out, '"');
   while (!text.empty()) {
     const auto c = static_cast<unsigned char>(text[0]);
     const size_t length = xal::utf8::sequenceLength(text);
     if (c == '"' || c == '\\') {
-      xal::out::byte(out, '\\');
-      xal::out::byte(out, static_cast<char>(c));
+      xal::out_stream::byte(out, '\\');
+      xal::out_stream::byte(out, static_cast<char>(c));
     } else if (c == '\t') {
-      xal::out::text(out, "\\t");
+      xal::out_stream::text(out, "\\t");
     } else if (c == '\n') {
-      xal::out::text(out, "\\n");
+      xal::out_stream::text(out, "\\n");
     } else if (c == '\r') {
-      xal::out::text(out, "\\r");
+      xal::out_stream::text(out, "\\r");
     } else if (length == 0 || c < 0x20 || c == 0x7F) {
-      xal::out::text(out, "\\x");
-      xal::out::write(out, xal::out::kHexPairs.digits + 2 * c, 2);
+      xal::out_stream::text(out, "\\x");
+      xal::out_stream::write(out, xal::out_stream::kHexPairs.digits + 2 * c, 2);
     } else {
-      xal::out::write(out, text.data(), length);
+      xal::out_stream::write(out, text.data(), length);
       text.remove_prefix(length);
       continue;
     }
     text.remove_prefix(1);
   }
-  xal::out::byte(out, '"');
+  xal::out_stream::byte(out, '"');
 }
 
 // "0xVALUE  KEYWORD (class)".
 void identifierMeaning(XalOut* out, uint32_t identifier) {
   hexWord(out, identifier);
   const std::string_view keyword = xal::identifier_name::keywordOf(identifier);
-  xal::out::text(out, "  ");
+  xal::out_stream::text(out, "  ");
   if (!keyword.empty()) {
-    xal::out::text(out, keyword);
+    xal::out_stream::text(out, keyword);
   } else {
-    xal::out::decimal(out, identifier);
+    xal::out_stream::decimal(out, identifier);
   }
-  xal::out::text(out, " (");
-  xal::out::text(out, xal::identifier_name::classOf(identifier));
-  xal::out::text(out, ")\n");
+  xal::out_stream::text(out, " (");
+  xal::out_stream::text(out, xal::identifier_name::classOf(identifier));
+  xal::out_stream::text(out, ")\n");
 }
 
 // "0xVALUE  KEYWORD + SEQUENCE (class)" for a numbered identifier.
@@ -103,22 +103,22 @@ void numberedMeaning(XalOut* out, uint32_t identifier) {
     return;
   }
   hexWord(out, identifier);
-  xal::out::text(out, "  ");
-  xal::out::text(out, name.keyword);
-  xal::out::text(out, " + ");
-  xal::out::decimal(out, name.sequence);
-  xal::out::text(out, " (");
-  xal::out::text(out, xal::identifier_name::classOf(identifier));
-  xal::out::text(out, ")\n");
+  xal::out_stream::text(out, "  ");
+  xal::out_stream::text(out, name.keyword);
+  xal::out_stream::text(out, " + ");
+  xal::out_stream::decimal(out, name.sequence);
+  xal::out_stream::text(out, " (");
+  xal::out_stream::text(out, xal::identifier_name::classOf(identifier));
+  xal::out_stream::text(out, ")\n");
 }
 
 void deathMeaning(XalOut* out, uint32_t identifier) {
   hexWord(out, identifier);
-  xal::out::text(out, "  death number ");
+  xal::out_stream::text(out, "  death number ");
   xal::identifier_name::writeDeathNumber(out, identifier);
-  xal::out::text(out, " (");
-  xal::out::text(out, xal::identifier_name::classOf(identifier));
-  xal::out::text(out, ")\n");
+  xal::out_stream::text(out, " (");
+  xal::out_stream::text(out, xal::identifier_name::classOf(identifier));
+  xal::out_stream::text(out, ")\n");
 }
 
 std::string_view bytesAt(std::string_view file, uint64_t offset, uint64_t size) {
@@ -152,11 +152,11 @@ void textLines(XalOut* out, std::string_view file, const XalDecodedRecord& recor
     const XalDecodedText& text = record.texts[i];
     fieldStart(out, text.offset, bytesAt(file, text.offset, text.bytes.size() + 1), rules[i].name);
     quoted(out, text.bytes);
-    xal::out::text(out, ", ");
-    xal::out::decimal(out, text.bytes.size());
-    xal::out::text(out, text.bytes.size() == 1 ? " byte" : " bytes");
-    if (!xal::utf8::isValid(text.bytes)) xal::out::text(out, ", not UTF-8");
-    xal::out::byte(out, '\n');
+    xal::out_stream::text(out, ", ");
+    xal::out_stream::decimal(out, text.bytes.size());
+    xal::out_stream::text(out, text.bytes.size() == 1 ? " byte" : " bytes");
+    if (!xal::utf8::isValid(text.bytes)) xal::out_stream::text(out, ", not UTF-8");
+    xal::out_stream::byte(out, '\n');
   }
 }
 
@@ -168,22 +168,22 @@ void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& r
   }
   const uint64_t end = record.locationsOffset + 4 * record.locationCount;
   fieldStart(out, end, bytesAt(file, end, 4), "end of locations", false);
-  xal::out::byte(out, '\n');
+  xal::out_stream::byte(out, '\n');
 }
 
 }  // namespace
 
 void writeAnnotatedRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
-  xal::out::text(out, "record ");
-  xal::out::decimal(out, record.number);
+  xal::out_stream::text(out, "record ");
+  xal::out_stream::decimal(out, record.number);
   const XalTableDescription& table = *xal::registry::ofKind(record.kind)->description;
-  xal::out::text(out, ", ");
-  xal::out::text(out, table.word);
-  xal::out::text(out, ", at byte offset ");
-  xal::out::decimal(out, record.offset);
-  xal::out::text(out, ", ");
-  xal::out::decimal(out, record.size);
-  xal::out::text(out, " bytes\n");
+  xal::out_stream::text(out, ", ");
+  xal::out_stream::text(out, table.word);
+  xal::out_stream::text(out, ", at byte offset ");
+  xal::out_stream::decimal(out, record.offset);
+  xal::out_stream::text(out, ", ");
+  xal::out_stream::decimal(out, record.size);
+  xal::out_stream::text(out, " bytes\n");
   identifierLine(out, file, table, record);
   wordLines(out, file, record);
   textLines(out, file, record);
@@ -191,10 +191,10 @@ void writeAnnotatedRecord(XalOut* out, std::string_view file, const XalDecodedRe
 }
 
 void writeAnnotatedEnd(XalOut* out, uint64_t records, uint64_t bytes) {
-  xal::out::decimal(out, records);
-  xal::out::text(out, records == 1 ? " record in " : " records in ");
-  xal::out::decimal(out, bytes);
-  xal::out::text(out, bytes == 1 ? " byte\n" : " bytes\n");
+  xal::out_stream::decimal(out, records);
+  xal::out_stream::text(out, records == 1 ? " record in " : " records in ");
+  xal::out_stream::decimal(out, bytes);
+  xal::out_stream::text(out, bytes == 1 ? " byte\n" : " bytes\n");
 }
 
 }  // namespace xal::decode

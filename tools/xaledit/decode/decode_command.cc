@@ -48,10 +48,10 @@ int runDecode(const DecodeOptions& options) {
   }
   XalOut out;
   xal::binary_output::untranslated(stdout);  // the same bytes on every system: a source table compiles back to the file
-  xal::out::open(&out, stdout);
+  xal::out_stream::open(&out, stdout);
   const XalDecodeSummary summary =
       decodeRecords(xal::file_view::bytes(file), kind, formatFromWord(options.format), &out, &file);
-  const bool written = xal::out::close(&out);
+  const bool written = xal::out_stream::close(&out);
   xal::file_view::close(&file);
   if (summary.faulty) {
     std::fprintf(stderr, "xaledit decode: %s: error: %s; no %s source table gives this file\n", options.path.c_str(),

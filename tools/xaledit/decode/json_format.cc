@@ -19,41 +19,44 @@ namespace xal::decode {
 namespace {
 
 void key(XalOut* out, std::string_view name) {
-  xal::out::text(out, ",\"");
-  xal::out::text(out, name);
-  xal::out::text(out, "\":");
+  xal::out_stream::text(out, ",\"");
+  xal::out_stream::text(out, name);
+  xal::out_stream::text(out, "\":");
 }
 
-void string(XalOut* out, std::string_view text) { xal::out::text(out, xal::json_string::of(text, kJsonDecodedText)); }
+void string(XalOut* out, std::string_view text) {
+  xal::out_stream::text(out, xal::json_string::of(text, kJsonDecodedText));
+}
 
 void hexString(XalOut* out, std::string_view bytes) {
-  xal::out::byte(out, '"');
-  for (const char c : bytes) xal::out::write(out, xal::out::kHexPairs.digits + 2 * static_cast<unsigned char>(c), 2);
-  xal::out::byte(out, '"');
+  xal::out_stream::byte(out, '"');
+  for (const char c : bytes)
+    xal::out_stream::write(out, xal::out_stream::kHexPairs.digits + 2 * static_cast<unsigned char>(c), 2);
+  xal::out_stream::byte(out, '"');
 }
 
 void identifierObject(XalOut* out, uint32_t identifier, bool numbered) {
-  xal::out::text(out, "{\"value\":");
-  xal::out::decimal(out, identifier);
-  xal::out::text(out, ",\"hex\":\"0x");
+  xal::out_stream::text(out, "{\"value\":");
+  xal::out_stream::decimal(out, identifier);
+  xal::out_stream::text(out, ",\"hex\":\"0x");
   char digits[8];
-  xal::out::hex8(digits, identifier);
-  xal::out::write(out, digits, sizeof digits);
-  xal::out::text(out, "\",\"keyword\":");
+  xal::out_stream::hex8(digits, identifier);
+  xal::out_stream::write(out, digits, sizeof digits);
+  xal::out_stream::text(out, "\",\"keyword\":");
   const XalNumberedName name = numbered ? xal::identifier_name::numberedNameOf(identifier)
                                         : XalNumberedName{xal::identifier_name::keywordOf(identifier), 0};
   if (name.keyword.empty()) {
-    xal::out::text(out, "null");
+    xal::out_stream::text(out, "null");
   } else {
     string(out, name.keyword);
   }
   if (numbered && !name.keyword.empty()) {
     key(out, "sequence");
-    xal::out::decimal(out, name.sequence);
+    xal::out_stream::decimal(out, name.sequence);
   }
   key(out, "class");
   string(out, xal::identifier_name::classOf(identifier));
-  xal::out::byte(out, '}');
+  xal::out_stream::byte(out, '}');
 }
 
 // The key of the record's word after its identifier numbered `index` (0: the first).
@@ -77,7 +80,7 @@ void identifierFields(XalOut* out, const XalTableDescription& table, const XalDe
   for (unsigned i = 0; i < record.wordCount; ++i) {
     key(out, wordKey(table, i));
     if (deathNumber) {
-      xal::out::decimal(out, record.words[i]);
+      xal::out_stream::decimal(out, record.words[i]);
     } else {
       identifierObject(out, record.words[i], false);
     }
@@ -92,39 +95,39 @@ void textFields(XalOut* out, const XalDecodedRecord& record) {
     key(out, rules[i].name);
     string(out, bytes);
     if (xal::utf8::isValid(bytes)) continue;
-    xal::out::text(out, ",\"");
-    xal::out::text(out, rules[i].name);
-    xal::out::text(out, "Hex\":");
+    xal::out_stream::text(out, ",\"");
+    xal::out_stream::text(out, rules[i].name);
+    xal::out_stream::text(out, "Hex\":");
     hexString(out, bytes);
   }
 }
 
 void locationField(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   key(out, "locations");
-  xal::out::byte(out, '[');
+  xal::out_stream::byte(out, '[');
   for (uint64_t i = 0; i < record.locationCount; ++i) {
-    if (i > 0) xal::out::byte(out, ',');
+    if (i > 0) xal::out_stream::byte(out, ',');
     identifierObject(out, xal::record_reader::location(file, record, i), false);
   }
-  xal::out::byte(out, ']');
+  xal::out_stream::byte(out, ']');
 }
 
 }  // namespace
 
 void writeJsonRecord(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
-  xal::out::text(out, "{\"record\":");
-  xal::out::decimal(out, record.number);
+  xal::out_stream::text(out, "{\"record\":");
+  xal::out_stream::decimal(out, record.number);
   key(out, "offset");
-  xal::out::decimal(out, record.offset);
+  xal::out_stream::decimal(out, record.offset);
   key(out, "size");
-  xal::out::decimal(out, record.size);
+  xal::out_stream::decimal(out, record.size);
   const XalTableDescription& table = *xal::registry::ofKind(record.kind)->description;
   key(out, "kind");
   string(out, table.word);
   identifierFields(out, table, record);
   textFields(out, record);
   if (endsInList(table)) locationField(out, file, record);
-  xal::out::text(out, "}\n");
+  xal::out_stream::text(out, "}\n");
 }
 
 }  // namespace xal::decode

@@ -21,9 +21,9 @@ namespace {
 void writeIdentifierField(XalOut* out, uint32_t identifier) {
   const std::string_view keyword = xal::identifier_name::keywordOf(identifier);
   if (!keyword.empty()) {
-    xal::out::text(out, keyword);
+    xal::out_stream::text(out, keyword);
   } else {
-    xal::out::decimal(out, identifier);
+    xal::out_stream::decimal(out, identifier);
   }
 }
 
@@ -32,13 +32,13 @@ void writeIdentifierField(XalOut* out, uint32_t identifier) {
 void writeNumberedIdentifier(XalOut* out, uint32_t identifier) {
   const XalNumberedName name = xal::identifier_name::numberedNameOf(identifier);
   if (!name.keyword.empty()) {
-    xal::out::text(out, name.keyword);
-    xal::out::byte(out, '\t');
-    xal::out::decimal(out, name.sequence);
+    xal::out_stream::text(out, name.keyword);
+    xal::out_stream::byte(out, '\t');
+    xal::out_stream::decimal(out, name.sequence);
   } else if (identifier != 0) {
-    xal::out::decimal(out, identifier);
+    xal::out_stream::decimal(out, identifier);
   } else {
-    xal::out::text(out, "0\t0");
+    xal::out_stream::text(out, "0\t0");
   }
 }
 
@@ -47,13 +47,13 @@ void writeText(XalOut* out, std::string_view text, char delimiter) {
   size_t start = 0;
   for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
     if (at == 0 || text[at - 1] != '\r') continue;
-    xal::out::write(out, text.data() + start, at - start);
-    xal::out::byte(out, '\r');
+    xal::out_stream::write(out, text.data() + start, at - start);
+    xal::out_stream::byte(out, '\r');
     start = at;
   }
-  xal::out::write(out, text.data() + start, text.size() - start);
-  if (delimiter == '\n' && !text.empty() && text.back() == '\r') xal::out::byte(out, '\r');
-  xal::out::byte(out, delimiter);
+  xal::out_stream::write(out, text.data() + start, text.size() - start);
+  if (delimiter == '\n' && !text.empty() && text.back() == '\r') xal::out_stream::byte(out, '\r');
+  xal::out_stream::byte(out, delimiter);
 }
 
 // A list of identifier fields, each followed by its comma, then the list's end.
@@ -63,15 +63,15 @@ void writeList(XalOut* out, std::string_view file, const XalDecodedRecord& recor
   if (part != nullptr && part->kind == XAL_PART_FIRST_OF_LIST) {
     // The record keeps one word of the list, its first non-zero item, or 0: one item gives it back.
     writeIdentifierField(out, record.words[(*word)++]);
-    xal::out::byte(out, ',');
+    xal::out_stream::byte(out, ',');
   } else {
-    if (record.locationCount == 0) xal::out::text(out, "0,");
+    if (record.locationCount == 0) xal::out_stream::text(out, "0,");
     for (uint64_t i = 0; i < record.locationCount; ++i) {
       writeIdentifierField(out, xal::record_reader::location(file, record, i));
-      xal::out::byte(out, ',');
+      xal::out_stream::byte(out, ',');
     }
   }
-  xal::out::byte(out, endCharacter);
+  xal::out_stream::byte(out, endCharacter);
 }
 
 // The record part that field `field` feeds, or null.
@@ -117,10 +117,10 @@ void writeSourceRecord(XalOut* out, std::string_view file, const XalDecodedRecor
         writeList(out, file, record, partOf(table, i), &word, field.delimiter);
         continue;
     }
-    xal::out::byte(out, field.delimiter);
+    xal::out_stream::byte(out, field.delimiter);
   }
 }
 
-void writeSourceEnd(XalOut* out) { xal::out::text(out, "END OF FILE\t\n"); }
+void writeSourceEnd(XalOut* out) { xal::out_stream::text(out, "END OF FILE\t\n"); }
 
 }  // namespace xal::decode

@@ -29,13 +29,13 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
   std::FILE* stream = xal::replace_file::createBeside(target.path, &temporary, &outcome.message);
   if (stream == nullptr) return outcome;
   XalOut file;
-  xal::out::open(&file, stream);
+  xal::out_stream::open(&file, stream);
   const uint64_t records = table.writeRecords(first, &file);
   std::string reason;
-  bool ok = xal::out::flush(&file);
+  bool ok = xal::out_stream::flush(&file);
   if (!ok) reason = std::strerror(errno);
   if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
-  const bool closed = xal::out::close(&file);
+  const bool closed = xal::out_stream::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
   ok = ok && closed;
   if (ok && xal::replace_file::renameOver(temporary, target.path, &reason)) {
@@ -56,7 +56,7 @@ XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind,
   if (table == nullptr) return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
   XalArena arena;
   XalOut console;  // the compiler's lines: only a failure's is shown
-  xal::out::openMemory(&console);
+  xal::out_stream::openMemory(&console);
   XalEnv env{&arena, &console};
   if (bytes != nullptr) {
     env.sourceBytes = bytes->data();
@@ -70,7 +70,7 @@ XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind,
   } else {
     outcome = writeRecords(*table, first, target);  // the records may point into the mapped source: written first
   }
-  xal::out::close(&console);
+  xal::out_stream::close(&console);
   xal::zero_alloc::release(&arena);
   return outcome;
 }
