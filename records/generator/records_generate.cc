@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "identifier.h"
-#include "keyword_table.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 #include "record_scan.h"
 #include "xal/records.h"
 
-/* The file's size from the end of the stream, or -1. */
+/* The file's size from the end of the stream, or -1 (also for what cannot
+ * be read, such as a folder). */
 static long size_of(FILE* file) {
   long size;
+  if (fgetc(file) == EOF && ferror(file)) return -1;
   if (fseek(file, 0, SEEK_END) != 0) return -1;
   size = ftell(file);
   if (fseek(file, 0, SEEK_SET) != 0) return -1;

@@ -116,7 +116,8 @@ static int index_in_block(xal_table* table, unsigned char* block, size_t index_a
   unsigned char* kept;
   const int bytes_inside = index_at > 0;
   make_index(table, block + index_at);
-  kept = (unsigned char*)realloc(block, index_at + kept_memory(table->count));
+  /* never 0 bytes: realloc would free the block */
+  kept = (unsigned char*)realloc(block, index_at + kept_memory(table->count) + 1);
   if (kept != NULL && kept != block) {
     /* the block moved: so did the bytes and the index */
     if (bytes_inside) table->bytes = kept;
@@ -154,7 +155,7 @@ int xal_table_open_block(xal_table* table, uint32_t kind, unsigned char* block, 
     memset(table, 0, sizeof *table);
     return XAL_NO_MEMORY;
   }
-  grown = (unsigned char*)realloc(block, index_at + xal_table_memory(table->count));
+  grown = (unsigned char*)realloc(block, index_at + xal_table_memory(table->count) + 1);
   if (grown == NULL) {
     free(block);
     memset(table, 0, sizeof *table);
