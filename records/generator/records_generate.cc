@@ -98,8 +98,9 @@ struct Names {
 std::string keywordsHeader(Names* names) {
   std::string out = kBanner;
   out += "#ifndef XAL_KEYWORDS_H\n#define XAL_KEYWORDS_H\n\n";
-  out += "/* The classes of identifiers, one bit each among bits 26 to 31; a table's\n"
-         " * class is also the kind of its record file. */\n";
+  out +=
+      "/* The classes of identifiers, one bit each among bits 26 to 31; a table's\n"
+      " * class is also the kind of its record file. */\n";
   for (const ClassName& name : classNames()) {
     out += "#define " + names->take("XAL_KIND_" + name.upper) + " " + hex(name.bits) + "\n";
   }
@@ -213,20 +214,27 @@ size_t smallestRecord(const Shape& shape) {
 
 std::string layoutOf(const Shape& shape) {
   const XalTableDescription& table = *shape.table;
-  std::string out = "    {XAL_KIND_" + macroWord(table.word) + ", " + cString(table.word) + ", " + cString(table.recordFile) + ", " +
-        (numbersItsKeywords(table) ? "1" : "0") + ", " + (identifiedByDeathNumber(table) ? "1" : "0") + ",\n";
+  std::string out = "    {XAL_KIND_" + macroWord(table.word) + ", " + cString(table.word) + ", " +
+                    cString(table.recordFile) + ", " + (numbersItsKeywords(table) ? "1" : "0") + ", " +
+                    (identifiedByDeathNumber(table) ? "1" : "0") + ",\n";
   out += "     " + std::to_string(table.parts.size()) + ", " + partsOf(shape) + ",\n";
   out += "     " + std::to_string(shape.words.size()) + ", " +
          joined(shape.words.size(), [&](size_t i) { return cString(shape.words[i]->name); }) + ",\n";
   out += "     " + joined(shape.words.size(), [&](size_t i) { return cString(shape.words[i]->jsonKey); }) + ",\n";
-  out += "     " + joined(shape.words.size(), [&](size_t i) { return std::string(shape.words[i]->field < 0 ? "1" : "0"); }) + ",\n";
-  out += "     " + std::to_string(shape.texts.size()) + ", " + joined(shape.texts.size(), [&](size_t i) {
-           const XalFieldDescription& field = table.fields[static_cast<size_t>(shape.texts[i]->field)];
-           return "{" + cString(shape.texts[i]->name) + ", " + std::to_string(field.buffer - 1) + ", " +
-                  charLiteral(field.delimiter) + "}";
-         }) + ",\n";
-  out += "     " + (shape.list != nullptr ? cString(shape.list->name) + ", " + cString(itemOf(shape.list->name))
-                                          : std::string("NULL, NULL")) +
+  out += "     " +
+         joined(shape.words.size(), [&](size_t i) { return std::string(shape.words[i]->field < 0 ? "1" : "0"); }) +
+         ",\n";
+  out += "     " + std::to_string(shape.texts.size()) + ", " +
+         joined(shape.texts.size(),
+                [&](size_t i) {
+                  const XalFieldDescription& field = table.fields[static_cast<size_t>(shape.texts[i]->field)];
+                  return "{" + cString(shape.texts[i]->name) + ", " + std::to_string(field.buffer - 1) + ", " +
+                         charLiteral(field.delimiter) + "}";
+                }) +
+         ",\n";
+  out += "     " +
+         (shape.list != nullptr ? cString(shape.list->name) + ", " + cString(itemOf(shape.list->name))
+                                : std::string("NULL, NULL")) +
          ", " + std::to_string(smallestRecord(shape)) + "},\n";
   return out;
 }
@@ -264,8 +272,8 @@ int main(int argc, char** argv) {
   const std::string keywords = keywordsHeader(&names);
   const std::string layouts = layoutsHeader(&names);
   if (names.clash) return 1;
-  if (!writeFile(folder + "/include/xal/keywords.h", keywords) || !writeFile(folder + "/include/xal/layouts.h", layouts) ||
-      !writeFile(folder + "/src/tables.c", tablesSource())) {
+  if (!writeFile(folder + "/include/xal/keywords.h", keywords) ||
+      !writeFile(folder + "/include/xal/layouts.h", layouts) || !writeFile(folder + "/src/tables.c", tablesSource())) {
     std::fprintf(stderr, "xal_records_generate: cannot write into %s\n", folder.c_str());
     return 1;
   }

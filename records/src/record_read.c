@@ -26,8 +26,8 @@ static void set_fault(xal_fault* fault, const xal_record* record, size_t offset)
   fault->message[0] = '\0';
 }
 
-static int short_word(const unsigned char* bytes, size_t size, size_t at, const char* name,
-                      const xal_record* record, xal_fault* fault) {
+static int short_word(const unsigned char* bytes, size_t size, size_t at, const char* name, const xal_record* record,
+                      xal_fault* fault) {
   (void)bytes;
   set_fault(fault, record, at);
   xal_message_add(fault, "the file ends inside the ");
@@ -50,8 +50,8 @@ static int unended_text(size_t at, const char* name, const xal_record* record, x
 }
 
 /* The list words up to the zero word that closes them. */
-static int read_list(const xal_layout* layout, const unsigned char* bytes, size_t size, size_t* at,
-                     xal_record* record, xal_fault* fault) {
+static int read_list(const xal_layout* layout, const unsigned char* bytes, size_t size, size_t* at, xal_record* record,
+                     xal_fault* fault) {
   record->list = bytes + *at;
   record->list_offset = *at;
   for (;;) {

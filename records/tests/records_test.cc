@@ -2,6 +2,8 @@
 // the record and byte decode names, by each way of opening it; records are
 // read in place by number and by identifier; the keyword names and values are
 // the compilers'.
+#include "tests/support/records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "core/keyword_table.h"
 #include "tests/support/files.h"
-#include "tests/support/records.h"
 #include "tests/xaledit/decode_fault_cases.h"
 #include "tools/registry/table_registry.h"
 #include "xal/records.h"
@@ -78,8 +79,8 @@ TEST(RecordsLibrary, AnIdentifierOutsideTheTablesClassIsRefusedUnlessAnyClassIsA
        "0x80030000 is not of the command class"},
       {"a death whose number left the class", XAL_KIND_DEATH, le32(0x20000000u) + le32(0) + withNul("x"), 1, 0,
        "not of the death class"},
-      {"a character of a room's class", XAL_KIND_CHARACTER, le32(XAL_KIND_ROOM + 1) + withNul("a") + withNul("") + le32(0),
-       1, 0, "not of the character class"},
+      {"a character of a room's class", XAL_KIND_CHARACTER,
+       le32(XAL_KIND_ROOM + 1) + withNul("a") + withNul("") + le32(0), 1, 0, "not of the character class"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -99,8 +100,7 @@ TEST(RecordsLibrary, RecordsAreReadInPlaceWithTheirWordsTextsAndList) {
                             xaltest::characterRec(XAL_CHARACTER_SENWE, "Senwe", "", {}).bytes;
   xal_table table;
   xal_fault fault;
-  ASSERT_EQ(xal_table_open(&table, XAL_KIND_CHARACTER, bytes.data(), bytes.size(), 0, &fault), XAL_OK)
-      << fault.message;
+  ASSERT_EQ(xal_table_open(&table, XAL_KIND_CHARACTER, bytes.data(), bytes.size(), 0, &fault), XAL_OK) << fault.message;
   ASSERT_EQ(table.count, 2u);
   xal_record record;
   xal_table_record(&table, 0, &record);
@@ -223,8 +223,7 @@ TEST(RecordsLibrary, OpeningWhatIsNoTableFileSaysWhy) {
   xal_table table;
   xal_fault fault;
   EXPECT_EQ(xal_table_open_file(&table, XAL_KIND_TALK, dir.file("missing.dat").c_str(), 0, &fault), XAL_CANNOT_READ);
-  EXPECT_EQ(xal_table_open_file(&table, XAL_KIND_TALK, dir.path().c_str(), 0, &fault), XAL_CANNOT_READ)
-      << "a folder";
+  EXPECT_EQ(xal_table_open_file(&table, XAL_KIND_TALK, dir.path().c_str(), 0, &fault), XAL_CANNOT_READ) << "a folder";
   xaltest::writeFile(dir.file("empty.dat"), "");
   EXPECT_EQ(xal_table_open_file(&table, XAL_KIND_DEATH, dir.file("empty.dat").c_str(), 0, &fault), XAL_OK);
   EXPECT_EQ(table.count, 0u);

@@ -15,9 +15,9 @@ extern "C" {
 
 /* What a part of a record is. */
 enum {
-  XAL_LAYOUT_WORD = 0,  /* 4 bytes, little-endian */
-  XAL_LAYOUT_TEXT = 1,  /* the text's bytes, then 0x00 */
-  XAL_LAYOUT_LIST = 2   /* each non-zero item as a word, then a zero word */
+  XAL_LAYOUT_WORD = 0, /* 4 bytes, little-endian */
+  XAL_LAYOUT_TEXT = 1, /* the text's bytes, then 0x00 */
+  XAL_LAYOUT_LIST = 2  /* each non-zero item as a word, then a zero word */
 };
 
 /* A part of a record, in the order the parts are written: for a word its
@@ -44,10 +44,10 @@ typedef struct xal_layout {
   int death_number;        /* the identifier is the class plus a non-zero number (death) */
   unsigned part_count;
   xal_part parts[XAL_MOST_PARTS];
-  unsigned word_count;                         /* words after the identifier */
-  const char* word_names[XAL_MOST_WORDS];      /* "first reference" */
-  const char* word_keys[XAL_MOST_WORDS];       /* "firstReference", as decode's JSON names it */
-  unsigned char word_is_zero[XAL_MOST_WORDS];  /* no field feeds it: every record holds 0 */
+  unsigned word_count;                        /* words after the identifier */
+  const char* word_names[XAL_MOST_WORDS];     /* "first reference" */
+  const char* word_keys[XAL_MOST_WORDS];      /* "firstReference", as decode's JSON names it */
+  unsigned char word_is_zero[XAL_MOST_WORDS]; /* no field feeds it: every record holds 0 */
   unsigned text_count;
   xal_text_rule texts[XAL_MOST_TEXTS];
   const char* list_name; /* "locations"; NULL for a table without a list */
@@ -58,13 +58,13 @@ typedef struct xal_layout {
 /* Results: 0 is success, every other value a reason. */
 enum {
   XAL_OK = 0,
-  XAL_END = 1,           /* xal_record_read: no record starts at the offset (the file ends there) */
-  XAL_BAD_FILE = 2,      /* the bytes are no record file of the kind; the fault says where and why */
-  XAL_NO_MEMORY = 3,     /* the allocation failed */
-  XAL_CANNOT_READ = 4,   /* the file could not be opened or read; errno tells why */
-  XAL_NO_LAYOUT = 5,     /* the kind is no table's (XAL_KIND_ROOM, or not a kind at all) */
-  XAL_SHORT_MEMORY = 6,  /* the memory the caller gave holds no index of this many records */
-  XAL_NOT_FOUND = 7      /* no record holds the identifier */
+  XAL_END = 1,          /* xal_record_read: no record starts at the offset (the file ends there) */
+  XAL_BAD_FILE = 2,     /* the bytes are no record file of the kind; the fault says where and why */
+  XAL_NO_MEMORY = 3,    /* the allocation failed */
+  XAL_CANNOT_READ = 4,  /* the file could not be opened or read; errno tells why */
+  XAL_NO_LAYOUT = 5,    /* the kind is no table's (XAL_KIND_ROOM, or not a kind at all) */
+  XAL_SHORT_MEMORY = 6, /* the memory the caller gave holds no index of this many records */
+  XAL_NOT_FOUND = 7     /* no record holds the identifier */
 };
 
 /* Flags of an open. */
