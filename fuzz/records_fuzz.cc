@@ -83,15 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xal_table_close(&table);
     std::vector<size_t> memory(xal_table_memory(count) / sizeof(size_t) + 1);
     xal_table given;
-    if (xal_table_open_in(&given, kind, exact.data(), exact.size(), flags, memory.data(), memory.size() * sizeof(size_t),
-                          &opened) != XAL_OK) {
+    if (xal_table_open_in(&given, kind, exact.data(), exact.size(), flags, memory.data(),
+                          memory.size() * sizeof(size_t), &opened) != XAL_OK) {
       xal::fuzz::fail("the caller's memory did not hold the index", xal::fuzz::hexDump(bytes));
     }
     checkRecords(given, bytes);
     return 0;
   }
   if (verdict != XAL_BAD_FILE) xal::fuzz::fail("a verdict that is neither a table nor a fault");
-  if (!sameFault(checked, opened)) xal::fuzz::fail("checking and opening name different faults", xal::fuzz::hexDump(bytes));
+  if (!sameFault(checked, opened))
+    xal::fuzz::fail("checking and opening name different faults", xal::fuzz::hexDump(bytes));
   checkFault(checked, exact.size(), bytes);
   return 0;
 }
