@@ -1,0 +1,106 @@
+// The PO writer: comments in gettext's order (translator, extracted,
+// references, flags, previous), then msgctxt, msgid and msgstr.
+#include "tools/xaledit/translate/po_writer.h"
+
+#include <cstdio>
+
+namespace xal::po_writer {
+
+namespace {
+
+// `keyword` and its string; a string with a line break before its end goes
+// on lines of its own, one a line break, after an empty first piece.
+void writeString(std::string* out, const std::string& prefix, const char* keyword, const std::string& text) {
+  *out += prefix;
+  *out += keyword;
+  const size_t lineBreak = text.find('\n');
+  if (lineBreak == std::string::npos || lineBreak + 1 == text.size()) {
+    *out += " \"" + escaped(text) + "\"\n";
+    return;
+  }
+  *out += " \"\"\n";
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    *out += prefix + "\"" + escaped(text.substr(at, end - at)) + "\"\n";
+    at = end;
+  }
+}
+
+void writeComments(std::string* out, const XalPoMessage& message) {
+  for (const std::string& comment : message.translatorComments) {
+    *out += comment.empty() ? "#\n" : "# " + comment + "\n";
+  }
+  for (const std::string& comment : message.extractedComments) {
+    *out += comment.empty() ? "#.\n" : "#. " + comment + "\n";
+  }
+  for (const std::string& reference : message.references) *out += "#: " + reference + "\n";
+  if (!message.flags.empty()) {
+    *out += "#,";
+    for (size_t i = 0; i < message.flags.size(); ++i) *out += (i == 0 ? " " : ", ") + message.flags[i];
+    *out += "\n";
+  }
+}
+
+void writeMessage(std::string* out, const XalPoMessage& message) {
+  writeComments(out, message);
+  const std::string prefix = message.obsolete ? "#~ " : "";
+  const std::string previous = message.obsolete ? "#~| " : "#| ";
+  if (message.hasPreviousContext) writeString(out, previous, "msgctxt", message.previousContext);
+  if (message.hasPreviousId) writeString(out, previous, "msgid", message.previousId);
+  if (message.hasContext) writeString(out, prefix, "msgctxt", message.context);
+  writeString(out, prefix, "msgid", message.id);
+  writeString(out, prefix, "msgstr", message.translation);
+}
+
+}  // namespace
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char octal[8];
+          std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+          out += octal;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string write(const XalPoCatalog& catalog) {
+  std::string out;
+  bool first = true;
+  if (catalog.hasHeader) {
+    writeMessage(&out, catalog.header);
+    first = false;
+  }
+  for (const XalPoMessage& message : catalog.messages) {
+    if (!first) out += "\n";
+    first = false;
+    writeMessage(&out, message);
+  }
+  return out;
+}
+
+}  // namespace xal::po_writer
