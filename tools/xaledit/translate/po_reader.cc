@@ -479,6 +479,7 @@ XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* 
   }
   XalPoResult result = parse(text, name, catalog, error);
   if (result != XAL_PO_OK) return result;
+  catalog->text = text;  // for spots inside strings
   const std::string charset = charsetOf(*catalog);
   const Charset kind = charsetNamed(charset, fromUtf16);
   if (kind == UNKNOWN) {
