@@ -126,7 +126,7 @@ int translateTables(const std::string& translation, const XalCheckOptions& check
     sources.push_back(std::move(source));
   }
   XalTranslationRun run;
-  if (!xal::translated_tables::prepare(translation, sources, checkOptions.json, stderr, &run)) {
+  if (!xal::translated_tables::prepare(translation, sources, checkOptions.json, checkOptions.disabled, stderr, &run)) {
     stopped->assign(tables->size(), true);
     return run.unreadable ? kUsage : kNotBuilt;
   }

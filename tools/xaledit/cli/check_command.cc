@@ -82,7 +82,7 @@ int checkTranslation(const std::string& translation, const std::vector<XalCheckT
     sources.push_back(std::move(source));
   }
   XalTranslationRun run;
-  if (!xal::translated_tables::prepare(translation, sources, options.json, stderr, &run)) {
+  if (!xal::translated_tables::prepare(translation, sources, options.json, options.disabled, stderr, &run)) {
     return run.unreadable ? XAL_EXIT_USAGE : XAL_EXIT_FAILED;
   }
   const bool failed = run.check.errors > 0 || (options.werror && run.check.warnings > 0);

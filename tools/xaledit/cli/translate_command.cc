@@ -294,7 +294,7 @@ int runStats(const TranslateOptions& options) {
     std::vector<XalTextSource> sources;
     if (!sourcesOf(options.inputs, options.kind, &sources, &status)) return status;
     XalTranslationRun run;
-    const bool read = xal::translated_tables::prepare(options.translation, sources, false, nullptr, &run);
+    const bool read = xal::translated_tables::prepare(options.translation, sources, false, {}, nullptr, &run);
     if (!read) return readCatalog(options.translation, &run.catalog, &status) ? XAL_EXIT_FAILED : status;  // says why
     for (size_t t = 0; t < run.tables.size(); ++t) {
       rows.emplace_back(std::string(run.tables[t].description != nullptr ? run.tables[t].description->word : "?"),

@@ -38,8 +38,8 @@ void printReadError(FILE* out, const std::string& name, const XalPoError& error)
   }
 }
 
-bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json, FILE* out,
-             XalTranslationRun* run) {
+bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
+             const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run) {
   XalPoError error;
   const XalPoResult read = xal::translation_file::read(path, &run->catalog, &error);
   if (read != XAL_PO_OK) {
@@ -51,6 +51,7 @@ bool prepare(const std::string& path, const std::vector<XalTextSource>& sources,
   for (const XalTextSource& source : sources) run->tables.push_back(xal::table_texts::collect(source));
   run->check = xal::translation_check::check(run->catalog, run->tables);
   addDuplicates(run);
+  xal::translation_check::dropDisabled(&run->check, disabled);
   if (out == nullptr) return true;
   if (json) {
     xal::translation_check::printJson(out, run->check.findings);

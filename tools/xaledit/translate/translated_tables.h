@@ -25,8 +25,9 @@ namespace xal::translated_tables {
 // and holds it against `sources`; every finding, and why a file cannot be
 // read, goes to `out` (one JSON object a line with `json`; nothing when null). False when the
 // translation cannot be read, or is malformed (its error is printed).
-bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json, FILE* out,
-             XalTranslationRun* run);
+// Warnings named in `disabled` (-Wno-NAME) are neither printed nor counted.
+bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
+             const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run);
 
 // True when the translation stops table `table`: an error in one of its
 // texts, an error of the translation as a whole, or under `werror` a warning.

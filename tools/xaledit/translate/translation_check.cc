@@ -3,6 +3,7 @@
 // it is shown to fit what its record and its table's syntax can hold.
 #include "tools/xaledit/translate/translation_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -221,7 +222,38 @@ void checkMessage(Checking* checking, const XalPoMessage& message,
   add(checking, std::move(finding));
 }
 
+constexpr XalTranslationWarning kWarnings[] = {
+    {"untranslated", "a text of the tables without a translation: its source text stays"},
+    {"fuzzy-translation", "a translation marked fuzzy: its source text stays until it is checked"},
+    {"stale-translation", "a translation of a source text that has changed since: the source text stays"},
+    {"unknown-key", "a message whose key no text of the tables has: it is not used"},
+    {"translation-spaces", "a translation with a leading or trailing space that its source text does not have"},
+    {"translation-tab", "a tab in a translation whose source text has none: the record keeps it"},
+};
+
 }  // namespace
+
+std::span<const XalTranslationWarning> warnings() { return kWarnings; }
+
+bool isWarning(std::string_view name) {
+  for (const XalTranslationWarning& warning : kWarnings) {
+    if (warning.name == name) return true;
+  }
+  return false;
+}
+
+void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& disabled) {
+  std::erase_if(check->findings, [&](const XalTranslationFinding& finding) {
+    if (finding.level != XAL_TRANSLATION_WARNING) return false;
+    for (const std::string& name : disabled) {
+      if (finding.name == name) {
+        --check->warnings;
+        return true;
+      }
+    }
+    return false;
+  });
+}
 
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables) {
   XalTranslationCheck result;
@@ -276,8 +308,10 @@ std::string translatedBytes(const XalTextTable& table, const std::vector<const s
 void print(FILE* out, const std::vector<XalTranslationFinding>& findings) {
   static const char* const kLevels[] = {"note", "warning", "error"};
   for (const XalTranslationFinding& finding : findings) {
-    std::fprintf(out, "%s: %s: %s [%s]\n", finding.where.c_str(), kLevels[finding.level], finding.message.c_str(),
-                 finding.name.c_str());
+    // A warning's name is the one -Wno- would take; an error cannot be turned off.
+    const char* dash = finding.level == XAL_TRANSLATION_WARNING ? "-W" : "";
+    std::fprintf(out, "%s: %s: %s [%s%s]\n", finding.where.c_str(), kLevels[finding.level], finding.message.c_str(),
+                 dash, finding.name.c_str());
     if (!finding.note.empty()) std::fprintf(out, "%s: note: %s\n", finding.noteWhere.c_str(), finding.note.c_str());
   }
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/xaledit/translate/po_catalog.h"
@@ -47,7 +49,22 @@ struct XalTranslationCheck {
   unsigned warnings = 0;
 };
 
+// A warning a translation can give, for -W and -Wno-NAME.
+struct XalTranslationWarning {
+  std::string_view name;
+  std::string_view description;
+};
+
 namespace xal::translation_check {
+
+// Every warning a translation can give, in the order -W lists them.
+std::span<const XalTranslationWarning> warnings();
+
+// True when `name` is one of them.
+bool isWarning(std::string_view name);
+
+// The findings without the warnings named in `disabled`; the counts follow.
+void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& disabled);
 
 // Holds `catalog` against the texts of `tables`.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables);
