@@ -1,7 +1,7 @@
 // The stop signals' handler. The descriptor it cuts is the only state it
 // reads, and it calls only async-signal-safe functions (lseek, ftruncate,
 // sigaction, raise). SIGKILL cannot be caught: see docs/performance.md.
-#include "stopped_run.h"
+#include "core/fast/stopped_run.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -16,33 +16,37 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 namespace {
 
 struct StopCase {
   const char* name;
-  size_t sourceBytes;  // past 8 MB the record file is written over in place
+  xaltest::Table table;  // talk's records go to the file during the parse, character's after the verdict
+  size_t sourceBytes;    // past 8 MB the record file is written over in place
   int signal;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 const StopCase kStopCases[] = {
-    {"large_SIGTERM", size_t{24} << 20, SIGTERM},
-    {"large_SIGINT", size_t{24} << 20, SIGINT},
-    {"large_SIGHUP", size_t{24} << 20, SIGHUP},
-    {"small_SIGTERM", size_t{4} << 20, SIGTERM},
+    {"large_talk_SIGTERM", xaltest::Table::kTalk, size_t{24} << 20, SIGTERM},
+    {"large_talk_SIGINT", xaltest::Table::kTalk, size_t{24} << 20, SIGINT},
+    {"large_talk_SIGHUP", xaltest::Table::kTalk, size_t{24} << 20, SIGHUP},
+    {"large_character_SIGTERM", xaltest::Table::kCharacter, size_t{24} << 20, SIGTERM},
+    {"small_talk_SIGTERM", xaltest::Table::kTalk, size_t{4} << 20, SIGTERM},
 };
 
-constexpr int kTrials = 12;
+constexpr int kTrials = 16;
 
-// A talk table of about `bytes` whose entries carry `word` in every text, so
+// A table of about `bytes` whose entries carry `word` in every text, so
 // that two tables of different words share no record.
-std::string talkTable(size_t bytes, const std::string& word) {
-  std::string entry = "HELLO\t2\tALAQUA\t7\t";
-  for (int i = 0; i < 40; ++i) entry += word + " ";
-  entry += "\n3\t4\t5\tdetails of " + word + "\n";
+std::string tableOf(xaltest::Table kind, size_t bytes, const std::string& word) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += word + " ";
+  const std::string entry = kind == xaltest::Table::kTalk
+                                ? "HELLO\t2\tALAQUA\t7\t" + text + "\n3\t4\t5\tdetails of " + word + "\n"
+                                : "7\t" + word + "\t" + text + "\n" + text + "\t5,6,\n";
   std::string table;
   table.reserve(bytes + entry.size() + 16);
   while (table.size() < bytes) table += entry;
@@ -64,6 +68,13 @@ pid_t start(const std::string& program, const std::vector<std::string>& args, co
   ::_exit(127);
 }
 
+// The wait status of `child` once it has ended.
+int endOf(pid_t child) {
+  int status = -1;
+  if (child <= 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
 void sleepFor(std::chrono::microseconds delay) {
   const struct timespec span {
     static_cast<time_t>(delay.count() / 1000000), static_cast<long>(delay.count() % 1000000) * 1000
@@ -81,32 +92,33 @@ TEST_P(StoppedCompile, LeavesTheOldFileOrOnlyNewRecords) {
   const StopCase& c = GetParam();
   xaltest::TempDir dir;
   // The old table is the longer one: a file written over in place and not cut keeps its length.
-  xaltest::writeFile(dir.file("old.txt"), talkTable(c.sourceBytes + c.sourceBytes / 2, "before"));
-  xaltest::writeFile(dir.file("new.txt"), talkTable(c.sourceBytes, "after"));
-  const std::string compiler = xaltest::tool("XalEditTalk");
-  ASSERT_EQ(xaltest::run(compiler, {"old.txt", "old.dat"}, dir.path()).exitStatus, 0);
+  xaltest::writeFile(dir.file("old.txt"), tableOf(c.table, c.sourceBytes + c.sourceBytes / 2, "before"));
+  xaltest::writeFile(dir.file("new.txt"), tableOf(c.table, c.sourceBytes, "after"));
+  const std::string compiler = xaltest::tool(xaltest::compilerOf(c.table));
+  ASSERT_EQ(xaltest::run(compiler, {"old.txt", "t.dat"}, dir.path()).exitStatus, 0);
+  const std::string before = xaltest::readFile(dir.file("t.dat"));
+  // One run as each trial's, not stopped: how long it takes, and the file it writes.
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_EQ(xaltest::run(compiler, {"new.txt", "new.dat"}, dir.path()).exitStatus, 0);
+  ASSERT_EQ(endOf(start(compiler, {"new.txt", "t.dat"}, dir.path())), 0);
   const auto oneRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
-  const std::string before = xaltest::readFile(dir.file("old.dat"));
-  const std::string after = xaltest::readFile(dir.file("new.dat"));
+  const std::string after = xaltest::readFile(dir.file("t.dat"));
   ASSERT_GT(before.size(), after.size());
   ASSERT_NE(before.substr(0, 64), after.substr(0, 64));
 
-  // Delays spread over the time one run took: some stops land before the
-  // record file is opened, some while it is written, some after the end.
+  // Delays spread over the second half of the time one run took, where
+  // every table's records are written: some stops land before the record
+  // file is opened, most while it is written, some after the end.
   std::mt19937 random(static_cast<unsigned>(c.sourceBytes) + static_cast<unsigned>(c.signal));
-  std::uniform_int_distribution<long> delay(0, oneRun.count() * 5 / 4);
+  std::uniform_int_distribution<long> delay(oneRun.count() / 2, oneRun.count() * 5 / 4);
   for (int trial = 0; trial < kTrials; ++trial) {
     xaltest::writeFile(dir.file("t.dat"), before);
     const pid_t child = start(compiler, {"new.txt", "t.dat"}, dir.path());
-    ASSERT_GT(child, 0);
     sleepFor(std::chrono::microseconds(delay(random)));
     ::kill(child, c.signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = endOf(child);
     // Stopped by the signal, or done before it came.
-    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.signal) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.signal) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << "trial " << trial << ": status " << status;
     const std::string left = xaltest::readFile(dir.file("t.dat"));
     EXPECT_TRUE(left == before || isPrefixOf(left, after))
