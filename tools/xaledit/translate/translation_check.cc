@@ -54,8 +54,7 @@ void atTranslation(Checking* checking, const XalPoMessage& message, const TextAt
       *checking->catalog, message, xal::po_catalog::spotInTranslation(*checking->catalog, message, index), true);
   finding.message = std::move(why);
   finding.noteWhere = xal::table_texts::spotOf(table, text);
-  finding.note = "the " + std::string(table.description->fields[text.field].name) + " of " +
-                 text.key.substr(0, text.key.rfind(' ')) + " stands here";
+  finding.note = "the source text it translates is here";
   finding.table = at.table;
   add(checking, std::move(finding));
 }
