@@ -90,8 +90,8 @@ TEST(PoReader, EveryMalformedFileGivesALocatedError) {
       {"two msgstr", h + "msgid \"x\"\nmsgstr \"a\"\nmsgstr \"b\"\n", 7, 1, "msgstr without msgid"},
       {"msgid without msgstr", h + "msgid \"x\"\n\nmsgid \"y\"\nmsgstr \"\"\n", 7, 1, "msgid without msgstr"},
       {"file ends before msgstr", h + "msgctxt \"k\"\nmsgid \"x\"\n", 7, 1, "msgid without msgstr"},
-      {"duplicate key", h + "msgctxt \"k\"\nmsgid \"x\"\nmsgstr \"\"\n\nmsgctxt \"k\"\nmsgid \"y\"\nmsgstr \"\"\n", 9, 1,
-       "duplicate key \"k\": its first message is at line 5"},
+      {"duplicate key", h + "msgctxt \"k\"\nmsgid \"x\"\nmsgstr \"\"\n\nmsgctxt \"k\"\nmsgid \"y\"\nmsgstr \"\"\n", 9,
+       1, "duplicate key \"k\": its first message is at line 5"},
       {"duplicate msgid", h + "msgid \"x\"\nmsgstr \"\"\n\nmsgid \"x\"\nmsgstr \"\"\n", 8, 1, "duplicate msgid"},
       {"plural msgid", h + "msgid \"x\"\nmsgid_plural \"xs\"\nmsgstr[0] \"\"\n", 6, 1, "plural forms"},
       {"plural msgstr", h + "msgid \"x\"\nmsgstr[0] \"\"\n", 6, 1, "plural forms"},
@@ -117,8 +117,8 @@ TEST(PoReader, EveryMalformedFileGivesALocatedError) {
 }
 
 TEST(PoReader, ALongStringPastTheLimitIsRefused) {
-  const std::string text = std::string(kHeader) + "msgid \"x\"\nmsgstr \"" +
-                           std::string(xal::po_reader::kMaxStringBytes + 1, 'a') + "\"\n";
+  const std::string text =
+      std::string(kHeader) + "msgid \"x\"\nmsgstr \"" + std::string(xal::po_reader::kMaxStringBytes + 1, 'a') + "\"\n";
   XalPoCatalog catalog;
   XalPoError error;
   EXPECT_EQ(xal::po_reader::read(text, "fr.po", &catalog, &error), XAL_PO_MALFORMED);
@@ -132,10 +132,10 @@ TEST(PoReader, WesternCharsetsAreConvertedToUtf8) {
     const char* utf8;
   };
   const Case cases[] = {
-      {"ISO-8859-1", "\xE9", "\xC3\xA9"},    // é
-      {"latin1", "\x80", "\xC2\x80"},        // a C1 control stays a control
+      {"ISO-8859-1", "\xE9", "\xC3\xA9"},        // é
+      {"latin1", "\x80", "\xC2\x80"},            // a C1 control stays a control
       {"Windows-1252", "\x80", "\xE2\x82\xAC"},  // €
-      {"CP1252", "\x9C", "\xC5\x93"},        // œ
+      {"CP1252", "\x9C", "\xC5\x93"},            // œ
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charset);
