@@ -3,6 +3,9 @@
 #include "tools/xaledit/translate/po_writer.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::po_writer {
 
@@ -58,7 +61,9 @@ void writeMessage(std::string* out, const XalPoMessage& message) {
 std::string escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (const char c : text) {
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -76,14 +81,24 @@ std::string escaped(const std::string& text) {
         out += "\\r";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        if (byte >= 0x80) {
+          // UTF-8 as it is; a byte that starts no sequence is escaped, so the file stays UTF-8.
+          const size_t length = xal::utf8::sequenceLength(std::string_view(text).substr(at));
+          if (length > 0) {
+            out.append(text, at, length);
+            at += length;
+            continue;
+          }
+        }
+        if (byte < 0x20 || byte >= 0x7F) {
           char octal[8];
-          std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+          std::snprintf(octal, sizeof octal, "\\%03o", byte);
           out += octal;
         } else {
           out += c;
         }
     }
+    ++at;
   }
   return out;
 }

@@ -47,6 +47,14 @@ std::string joined(const std::vector<std::string>& lines, std::string_view betwe
   return out;
 }
 
+// Lines in one cell: a line break between them, and one more after a last line that is empty,
+// so that a lone empty comment line ("#") is kept.
+std::string linesCell(const std::vector<std::string>& lines) {
+  std::string cell = joined(lines, "\n");
+  if (!lines.empty() && lines.back().empty()) cell += '\n';
+  return cell;
+}
+
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   if (text.empty()) return parts;
@@ -60,6 +68,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
+std::vector<std::string> cellLines(const std::string& cell) {
+  std::vector<std::string> lines = split(cell, '\n');
+  if (!cell.empty() && cell.back() == '\n') lines.pop_back();
+  return lines;
+}
+
 void put(XalSheet* sheet, uint32_t row, Column column, const std::string& text) {
   if (text.empty()) return;
   sheet->cells.push_back(XalCell{row, column, XAL_CELL_TEXT, text});
@@ -68,11 +82,11 @@ void put(XalSheet* sheet, uint32_t row, Column column, const std::string& text) 
 void putMessage(XalSheet* sheet, uint32_t row, const XalPoMessage& message) {
   put(sheet, row, KEY, message.context);
   put(sheet, row, SOURCE, message.id);
-  put(sheet, row, COMMENTS, joined(message.extractedComments, "\n"));
-  put(sheet, row, REFERENCES, joined(message.references, "\n"));
+  put(sheet, row, COMMENTS, linesCell(message.extractedComments));
+  put(sheet, row, REFERENCES, linesCell(message.references));
   put(sheet, row, TRANSLATION, message.translation);
   put(sheet, row, FUZZY, xal::po_catalog::isFuzzy(message) ? kFuzzyMark : "");
-  put(sheet, row, NOTES, joined(message.translatorComments, "\n"));
+  put(sheet, row, NOTES, linesCell(message.translatorComments));
   if (message.hasPreviousId) put(sheet, row, PREVIOUS_SOURCE, message.previousId);
   std::vector<std::string> flags = message.flags;
   std::erase(flags, std::string(kFuzzyMark));
@@ -101,10 +115,10 @@ XalPoMessage messageOf(const Row& row, const std::string& keyCell, const std::st
   message.hasContext = !row[KEY].empty();
   message.context = row[KEY];
   message.id = row[SOURCE];
-  message.extractedComments = split(row[COMMENTS], '\n');
-  message.references = split(row[REFERENCES], '\n');
+  message.extractedComments = cellLines(row[COMMENTS]);
+  message.references = cellLines(row[REFERENCES]);
   message.translation = row[TRANSLATION];
-  message.translatorComments = split(row[NOTES], '\n');
+  message.translatorComments = cellLines(row[NOTES]);
   message.hasPreviousId = !row[PREVIOUS_SOURCE].empty();
   message.previousId = row[PREVIOUS_SOURCE];
   message.hasPreviousContext = !row[PREVIOUS_KEY].empty();
