@@ -8,9 +8,11 @@
 #
 # A stage starts once every stage it names has passed (one that failed fails
 # its dependents unrun), at most CI_SLOTS at a time, in the order declared.
-# Each build gets CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL jobs, a
-# share of twice the processors among the stages that can still run, so the
-# machine stays busy without holding more compilers than it has memory for.
+# Each build gets CMAKE_BUILD_PARALLEL_LEVEL jobs, a share of three times the
+# processors among the stages that can still run (a stage spends part of its
+# time linking or waiting on one program), so the machine stays busy without
+# holding more compilers than it has memory for; tests run CTEST_PARALLEL_LEVEL
+# (the processors) at a time, most of them waiting on the programs they start.
 
 ci_processors=$(nproc 2>/dev/null || echo 2)
 CI_SLOTS=${CI_SLOTS:-$(( ci_processors / 2 > 0 ? ci_processors / 2 : 1 ))}
@@ -56,13 +58,13 @@ ci_start() {
   local name=$1 share jobs
   share=$(ci_unfinished)
   [ "$share" -le "$CI_SLOTS" ] || share=$CI_SLOTS
-  jobs=$(( (2 * ci_processors + share - 1) / share ))
+  jobs=$(( (3 * ci_processors + share - 1) / share ))
   [ "$jobs" -le "$ci_processors" ] || jobs=$ci_processors
   [ "$jobs" -ge 2 ] || jobs=2
   ci_state[$name]=running
   ci_started[$name]=$SECONDS
   echo "-- $name: started ($jobs jobs)"
-  CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs CI_JOBS=$jobs \
+  CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$ci_processors CI_JOBS=$jobs \
     timeout "$CI_STAGE_TIMEOUT" bash -c "${ci_command[$name]}" </dev/null >"$ci_logs/$name.log" 2>&1 &
   ci_pid_stage[$!]=$name
 }
