@@ -121,7 +121,8 @@ int translateTables(const std::string& translation, const XalCheckOptions& check
                     std::vector<XalBuildTable>* tables, std::vector<bool>* stopped) {
   std::vector<XalTextSource> sources;
   for (const XalBuildTable& table : *tables) {
-    XalTextSource source{table.source, table.kind, nullptr, table.cells};
+    XalTextSource source{table.source, table.kind, nullptr, {}};
+    if (table.cells != nullptr) source.spots = xal::sheet::cellNamer(table.cells);
     if (table.bytes) source.bytes = std::make_shared<const std::string>(*table.bytes);
     sources.push_back(std::move(source));
   }

@@ -77,7 +77,7 @@ int checkTranslation(const std::string& translation, const std::vector<XalCheckT
                      const XalCheckOptions& options) {
   std::vector<XalTextSource> sources;
   for (const XalCheckTable& table : tables) {
-    XalTextSource source{table.path, table.kind, nullptr, table.cells};
+    XalTextSource source{table.path, table.kind, nullptr, table.spots};
     if (table.bytes) source.bytes = std::make_shared<const std::string>(*table.bytes);
     sources.push_back(std::move(source));
   }

@@ -14,6 +14,7 @@
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/sheet/mapping/sheet_inputs.h"
 #include "tools/xaledit/sheet/whole_file.h"
 #include "tools/xaledit/translate/po_reader.h"
 #include "tools/xaledit/translate/po_update.h"
@@ -59,7 +60,8 @@ bool sourcesOf(const std::vector<std::string>& inputs, const std::string& kind, 
       *status = XAL_EXIT_FAILED;
       return false;
     }
-    XalTextSource source{table.source, table.kind, nullptr, table.cells};
+    XalTextSource source{table.source, table.kind, nullptr, {}};
+    if (table.cells != nullptr) source.spots = xal::sheet::cellNamer(table.cells);
     if (table.bytes) source.bytes = std::make_shared<const std::string>(std::move(*table.bytes));
     sources->push_back(std::move(source));
   }

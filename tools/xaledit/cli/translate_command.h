@@ -3,11 +3,6 @@
 // translators' workbook).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "tools/xaledit/translate/table_texts.h"
-
 namespace CLI {
 class App;
 }

@@ -166,13 +166,25 @@ XalTextTable collect(const XalTextSource& source) {
   return table;
 }
 
+namespace {
+
+// The cell that holds a text of a sheet's table ("game.ods:talk!E12"); empty for a table that is its own file.
+std::string cellOf(const XalTextTable& table, const XalTableText& text) {
+  if (!table.source.spots) return {};
+  const XalSpotName spot = table.source.spots(text.start);
+  return spot.place.empty() ? spot.file : spot.file + ":" + spot.place;
+}
+
+}  // namespace
+
 std::string placeOf(const XalTextTable& table, const XalTableText& text) {
-  if (table.source.cells != nullptr) return xal::cell_map::where(*table.source.cells, text.start);
-  return table.source.name + ":" + std::to_string(text.line);
+  const std::string cell = cellOf(table, text);
+  return cell.empty() ? table.source.name + ":" + std::to_string(text.line) : cell;
 }
 
 std::string spotOf(const XalTextTable& table, const XalTableText& text) {
-  if (table.source.cells != nullptr) return xal::cell_map::where(*table.source.cells, text.start);
+  const std::string cell = cellOf(table, text);
+  if (!cell.empty()) return cell;
   return table.source.name + ":" + std::to_string(text.line) + ":" + std::to_string(text.column);
 }
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/table_description.h"
-#include "tools/xaledit/sheet/mapping/cell_map.h"
+#include "tools/xaledit/findings/spot_name.h"
 
 // One table to read texts from: a file, or bytes a sheet was converted to.
 struct XalTextSource {
   std::string name;  // "talk.txt", "game.ods:talk": the table in messages
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   std::shared_ptr<const std::string> bytes;  // when null, the file `name` is read
-  std::shared_ptr<const XalCellMap> cells;   // a sheet's table: references name cells
+  XalSpotNamer spots;                        // a sheet's table: references name its cells
 };
 
 struct XalTableText {
