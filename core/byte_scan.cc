@@ -1,5 +1,5 @@
 // One pass over the bytes, 64, 32 or 16 at a time where the machine allows it.
-#include "byte_scan.h"
+#include "core/byte_scan.h"
 
 #include <cstdint>
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,9 +1,9 @@
 // The questions a lone argument may ask.
-#include "driver.h"
+#include "core/driver.h"
 
 #include <string_view>
 
-#include "xal_version.h"
+#include "generated/xal_version.h"
 
 namespace xal::driver {
 

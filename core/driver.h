@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "messages.h"
-#include "out_stream.h"
-#include "parse_frame.h"
-#include "record_writer.h"
-#include "speed.h"
-#include "zero_alloc.h"
+#include "core/messages.h"
+#include "core/out_stream.h"
+#include "core/parse_frame.h"
+#include "core/record_writer.h"
+#include "core/speed.h"
+#include "core/zero_alloc.h"
 
 template <class Node>
 struct XalTool {

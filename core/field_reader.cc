@@ -1,11 +1,11 @@
 // Reads a field a run at a time: the delimiter (and, in place, any byte that
 // needs conversion) is found with one vector scan and the run before it is
 // copied in one piece.
-#include "field_reader.h"
+#include "core/field_reader.h"
 
 #include <cstring>
 
-#include "byte_scan.h"
+#include "core/byte_scan.h"
 
 namespace xal::field_reader {
 

@@ -7,9 +7,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "byte_scan.h"
-#include "source_stream.h"
-#include "text.h"
+#include "core/byte_scan.h"
+#include "core/source_stream.h"
+#include "core/text.h"
 
 // A caller's field buffer. After a read, `text` holds the field and a NUL;
 // `length` counts the bytes before the first NUL, so a NUL byte inside a field

@@ -1,8 +1,8 @@
 // Number values and the identifier-field rule.
-#include "identifier.h"
+#include "core/identifier.h"
 
-#include "field_reader.h"
-#include "keyword_table.h"
+#include "core/field_reader.h"
+#include "core/keyword_table.h"
 
 namespace xal::identifier {
 

@@ -1,6 +1,6 @@
 // Keyword lookup through a hash table built at compile time: one probe or two
 // per field instead of a walk over the whole table.
-#include "keyword_table.h"
+#include "core/keyword_table.h"
 
 #include <array>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "identifier.h"
+#include "core/identifier.h"
 
 namespace xal::keyword_table {
 

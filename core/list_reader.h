@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "messages.h"
-#include "out_stream.h"
-#include "parse_events.h"
-#include "source_stream.h"
-#include "zero_alloc.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/messages.h"
+#include "core/out_stream.h"
+#include "core/parse_events.h"
+#include "core/source_stream.h"
+#include "core/zero_alloc.h"
 
 struct XalIDUnNode {
   uint32_t identifier;

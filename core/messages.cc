@@ -1,5 +1,5 @@
 // The failure line of a field read.
-#include "messages.h"
+#include "core/messages.h"
 
 namespace xal::messages {
 

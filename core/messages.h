@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "field_reader.h"
-#include "out_stream.h"
+#include "core/field_reader.h"
+#include "core/out_stream.h"
 
 namespace xal::messages {
 

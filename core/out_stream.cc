@@ -1,5 +1,5 @@
 // Buffered writes with the error remembered.
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 #include <cstdlib>
 #include <cstring>

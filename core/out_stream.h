@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "text.h"
+#include "core/text.h"
 
 struct XalOut;
 

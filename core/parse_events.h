@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "field_reader.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/table_description.h"
 
 // Nobody listens: the compilers' observer.
 struct XalNoObserver {};

@@ -1,10 +1,10 @@
 // The shared steps of the table parsers.
-#include "parse_frame.h"
+#include "core/parse_frame.h"
 
 #include <cstring>
 
-#include "identifier.h"
-#include "keyword_table.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
 
 namespace xal::parse_frame {
 

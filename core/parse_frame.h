@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "keyword_table.h"
-#include "list_reader.h"
-#include "messages.h"
-#include "out_stream.h"
-#include "parse_events.h"
-#include "record_writer.h"
-#include "source_stream.h"
-#include "speed.h"
-#include "text.h"
-#include "zero_alloc.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "core/list_reader.h"
+#include "core/messages.h"
+#include "core/out_stream.h"
+#include "core/parse_events.h"
+#include "core/record_writer.h"
+#include "core/source_stream.h"
+#include "core/speed.h"
+#include "core/text.h"
+#include "core/zero_alloc.h"
 
 // What a run hands its parser: where records come from and where lines go.
 struct XalEnv {

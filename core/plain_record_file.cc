@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "driver.h"
+#include "core/driver.h"
 
 namespace xal::driver {
 

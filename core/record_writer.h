@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "identifier.h"
-#include "messages.h"
-#include "out_stream.h"
-#include "speed.h"
+#include "core/identifier.h"
+#include "core/messages.h"
+#include "core/out_stream.h"
+#include "core/speed.h"
 
 // A table's record layout: the kind it serves and how one record is written
 // (its bytes to `file`, its echo lines to `console`). A null `file` or

@@ -1,5 +1,5 @@
 // Block and in-place reading of sources, and the text conventions.
-#include "source_stream.h"
+#include "core/source_stream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "byte_scan.h"
+#include "core/byte_scan.h"
 
 struct XalArena;
 struct XalSource;

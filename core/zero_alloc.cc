@@ -1,5 +1,5 @@
 // Bump allocation from large zero-filled chunks.
-#include "zero_alloc.h"
+#include "core/zero_alloc.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "check/check_tables.h"
-#include "harness.h"
-#include "table_registry.h"
+#include "fuzz/harness.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/check_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

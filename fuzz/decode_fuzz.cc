@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "decode/decode.h"
-#include "harness.h"
-#include "table_registry.h"
+#include "fuzz/harness.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/decode/decode.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "diff/entry_diff.h"
-#include "diff/record_entries.h"
-#include "harness.h"
-#include "table_registry.h"
+#include "fuzz/harness.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/diff/entry_diff.h"
+#include "tools/xaledit/diff/record_entries.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "field_reader.h"
-#include "harness.h"
-#include "source_model.h"
-#include "source_stream.h"
+#include "core/field_reader.h"
+#include "core/source_stream.h"
+#include "fuzz/harness.h"
+#include "fuzz/source_model.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "check/check_tables.h"
-#include "check/compiler_run.h"
-#include "fix/fix_table.h"
-#include "harness.h"
-#include "table_registry.h"
+#include "fuzz/harness.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/check/compiler_run.h"
+#include "tools/xaledit/fix/fix_table.h"
 
 namespace {
 

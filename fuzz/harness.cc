@@ -1,5 +1,5 @@
 // Scratch files, the read-back console and the watch on standard error.
-#include "harness.h"
+#include "fuzz/harness.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 namespace xal::fuzz {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "harness.h"
-#include "list_reader.h"
-#include "source_model.h"
-#include "source_stream.h"
-#include "zero_alloc.h"
+#include "core/list_reader.h"
+#include "core/source_stream.h"
+#include "core/zero_alloc.h"
+#include "fuzz/harness.h"
+#include "fuzz/source_model.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "harness.h"
-#include "lsp/frame_reader.h"
-#include "lsp/json_access.h"
-#include "lsp/server.h"
+#include "fuzz/harness.h"
+#include "tools/xaledit/lsp/frame_reader.h"
+#include "tools/xaledit/lsp/json_access.h"
+#include "tools/xaledit/lsp/server.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "harness.h"
-#include "sheet/csv_reader.h"
-#include "sheet/sheet_table.h"
-#include "sheet/table_rows.h"
-#include "table_registry.h"
+#include "fuzz/harness.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/sheet/formats/csv_reader.h"
+#include "tools/xaledit/sheet/mapping/sheet_table.h"
+#include "tools/xaledit/sheet/mapping/table_rows.h"
 
 namespace {
 

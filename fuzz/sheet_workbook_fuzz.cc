@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "harness.h"
-#include "sheet/ods_reader.h"
-#include "sheet/sheet_table.h"
-#include "sheet/table_columns.h"
-#include "sheet/workbook_file.h"
-#include "sheet/xlsx_reader.h"
+#include "fuzz/harness.h"
+#include "tools/xaledit/sheet/formats/ods_reader.h"
+#include "tools/xaledit/sheet/formats/workbook_file.h"
+#include "tools/xaledit/sheet/formats/xlsx_reader.h"
+#include "tools/xaledit/sheet/mapping/sheet_table.h"
+#include "tools/xaledit/sheet/mapping/table_columns.h"
 
 namespace {
 

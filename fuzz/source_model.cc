@@ -1,7 +1,7 @@
 // The source model: text conventions, fields and identifier lists.
-#include "source_model.h"
+#include "fuzz/source_model.h"
 
-#include "identifier.h"
+#include "core/identifier.h"
 
 namespace xal::fuzz {
 

@@ -1,11 +1,11 @@
 // The table model (what a run of each compiler must print and write for a
 // source) and the checks that hold a real run against it.
-#include "table_check.h"
+#include "fuzz/table_check.h"
 
-#include "harness.h"
-#include "identifier.h"
-#include "keyword_table.h"
-#include "source_model.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "fuzz/harness.h"
+#include "fuzz/source_model.h"
 
 namespace xal::fuzz {
 

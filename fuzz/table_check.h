@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/tables.h"
+#include "tests/support/tables.h"
 
 namespace xal::fuzz {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "driver.h"
-#include "harness.h"
-#include "table_check.h"
+#include "core/driver.h"
+#include "fuzz/harness.h"
+#include "fuzz/table_check.h"
 #if XAL_FAST
-#include "fast_run.h"
+#include "core/fast/fast_run.h"
 #endif
 
 namespace xal::fuzz {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/address_mask.h"
-#include "support/process.h"
-#include "support/tables.h"
+#include "tests/support/address_mask.h"
+#include "tests/support/process.h"
+#include "tests/support/tables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include XAL_TOOL_HEADER
 
 #if XAL_FAST
-#include "fast/fast_run.h"
+#include "core/fast/fast_run.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
 // Mapped chunks and kept source mappings, as holds of the arena.
-#include "arena_pages.h"
+#include "core/fast/arena_pages.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "page_worker.h"
+#include "core/fast/page_worker.h"
 
 namespace xal::fast {
 

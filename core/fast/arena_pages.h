@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapped_trail.h"
-#include "zero_alloc.h"
+#include "core/fast/mapped_trail.h"
+#include "core/zero_alloc.h"
 
 namespace xal::fast {
 

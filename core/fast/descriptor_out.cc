@@ -1,5 +1,5 @@
 // Writes to a descriptor, directly or through the background writer.
-#include "descriptor_out.h"
+#include "core/fast/descriptor_out.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <new>
 
-#include "out_background.h"
+#include "core/fast/out_background.h"
 
 namespace xal::descriptor_out {
 

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "mapped_trail.h"
-#include "out_stream.h"
+#include "core/fast/mapped_trail.h"
+#include "core/out_stream.h"
 
 struct XalOutBackground;
 

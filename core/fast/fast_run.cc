@@ -1,14 +1,14 @@
 // The hooks of the speed part, in the order a run calls them.
-#include "fast_run.h"
+#include "core/fast/fast_run.h"
 
 #include <cstdint>
 
-#include "identifier.h"
-#include "mapped_source.h"
-#include "parallel_echo.h"
-#include "parallel_parse.h"
-#include "processors.h"
-#include "side_task.h"
+#include "core/fast/mapped_source.h"
+#include "core/fast/parallel_echo.h"
+#include "core/fast/parallel_parse.h"
+#include "core/fast/processors.h"
+#include "core/fast/side_task.h"
+#include "core/identifier.h"
 
 namespace xal::fast {
 

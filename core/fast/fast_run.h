@@ -5,13 +5,13 @@
 
 #include <cstddef>
 
-#include "arena_pages.h"
-#include "descriptor_out.h"
-#include "driver.h"
-#include "mapped_trail.h"
-#include "record_file.h"
-#include "speed.h"
-#include "vanished_source.h"
+#include "core/driver.h"
+#include "core/fast/arena_pages.h"
+#include "core/fast/descriptor_out.h"
+#include "core/fast/mapped_trail.h"
+#include "core/fast/record_file.h"
+#include "core/fast/vanished_source.h"
+#include "core/speed.h"
 
 struct XalChunkRead;
 

@@ -1,5 +1,5 @@
 // Mapping a source file, and what the reader tells the mapping as it moves on.
-#include "mapped_source.h"
+#include "core/fast/mapped_source.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <new>
 
-#include "arena_pages.h"
-#include "page_worker.h"
+#include "core/fast/arena_pages.h"
+#include "core/fast/page_worker.h"
 
 namespace xal::fast {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapped_trail.h"
-#include "source_stream.h"
+#include "core/fast/mapped_trail.h"
+#include "core/source_stream.h"
 
 // A source this large is worth helper threads (page advice, record writing);
 // a smaller one is read and written on the caller's thread alone.

@@ -1,5 +1,5 @@
 // Page-granular hand-back and prefetch of a mapped source.
-#include "mapped_trail.h"
+#include "core/fast/mapped_trail.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

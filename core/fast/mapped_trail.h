@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "page_worker.h"
+#include "core/fast/page_worker.h"
 
 struct XalTrail {
   const char* start = nullptr;  // the mapping; empty when there is none

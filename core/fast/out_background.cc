@@ -1,6 +1,6 @@
 // One writer thread per stream. The filler queues full buffers in a short ring
 // of jobs and goes on in a free buffer; it waits only when none is free.
-#include "out_background.h"
+#include "core/fast/out_background.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "descriptor_out.h"
-#include "state_word.h"
+#include "core/fast/descriptor_out.h"
+#include "core/fast/state_word.h"
 
 namespace {
 

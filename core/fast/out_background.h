@@ -5,7 +5,7 @@
 // or close.
 #pragma once
 
-#include "descriptor_out.h"
+#include "core/fast/descriptor_out.h"
 
 namespace xal::out_background {
 

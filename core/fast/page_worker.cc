@@ -1,6 +1,6 @@
 // One thread and a short queue of page requests, under one lock: a reader
 // posts a request or two per megabyte, so the queue is never busy.
-#include "page_worker.h"
+#include "core/fast/page_worker.h"
 
 #include <pthread.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 // turn; the caller takes batch b from helper b mod n. A helper that runs past
 // the last record marks its next slot as the end, which is where the caller
 // looks next.
-#include "parallel_echo.h"
+#include "core/fast/parallel_echo.h"
 
 #include <pthread.h>
 
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <new>
 
-#include "descriptor_out.h"
-#include "state_word.h"
+#include "core/fast/descriptor_out.h"
+#include "core/fast/state_word.h"
 
 namespace {
 

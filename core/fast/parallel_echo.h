@@ -5,9 +5,9 @@
 
 #include <cstddef>
 
-#include "mapped_trail.h"
-#include "out_stream.h"
-#include "speed.h"
+#include "core/fast/mapped_trail.h"
+#include "core/out_stream.h"
+#include "core/speed.h"
 
 namespace xal::parallel_echo {
 

@@ -3,7 +3,7 @@
 // h + 1, h + 1 + (n + 1), ... into two slots of its own in turn; the parse
 // takes them in order and hands a slot back once it has taken or passed its
 // chunk.
-#include "parallel_parse.h"
+#include "core/fast/parallel_parse.h"
 
 #include <pthread.h>
 
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <new>
 
-#include "mapped_source.h"
-#include "mapped_trail.h"
-#include "parse_frame.h"
-#include "state_word.h"
+#include "core/fast/mapped_source.h"
+#include "core/fast/mapped_trail.h"
+#include "core/fast/state_word.h"
+#include "core/parse_frame.h"
 
 namespace {
 

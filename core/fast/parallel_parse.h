@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "speed.h"
+#include "core/speed.h"
 
 struct XalChunkRead;
 

@@ -1,5 +1,5 @@
 // Processor counts from the affinity mask and from cgroup CPU quotas (v2 and v1).
-#include "processors.h"
+#include "core/fast/processors.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,16 +1,16 @@
 // Opening, cutting and closing the record file on descriptors.
-#include "record_file.h"
+#include "core/fast/record_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "arena_pages.h"
-#include "descriptor_out.h"
-#include "mapped_source.h"
-#include "messages.h"
-#include "out_background.h"
+#include "core/fast/arena_pages.h"
+#include "core/fast/descriptor_out.h"
+#include "core/fast/mapped_source.h"
+#include "core/fast/out_background.h"
+#include "core/messages.h"
 
 namespace xal::fast {
 

@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "out_stream.h"
-#include "speed.h"
+#include "core/out_stream.h"
+#include "core/speed.h"
 
 // What one probe found of the source and of the record file.
 struct XalRunProbe {

@@ -1,5 +1,5 @@
 // A thread per task, joined by finish.
-#include "side_task.h"
+#include "core/fast/side_task.h"
 
 namespace xal::side_task {
 

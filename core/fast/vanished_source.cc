@@ -1,13 +1,13 @@
 // The signal handler that ends a run whose mapped source was cut short.
-#include "vanished_source.h"
+#include "core/fast/vanished_source.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 
-#include "descriptor_out.h"
-#include "messages.h"
+#include "core/fast/descriptor_out.h"
+#include "core/messages.h"
 
 namespace xal::fast {
 

@@ -3,7 +3,7 @@
 // rewriting it) ends the run with a message and the verdict, exit status 0.
 #pragma once
 
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 namespace xal::fast {
 

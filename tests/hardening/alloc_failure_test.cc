@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
-#include "hardening_support.h"
-#include "support/files.h"
-#include "support/in_process.h"
-#include "talk.h"
-#include "zero_alloc.h"
+#include "core/zero_alloc.h"
+#include "tests/hardening/hardening_support.h"
+#include "tests/support/files.h"
+#include "tests/support/in_process.h"
+#include "tools/character/character.h"
+#include "tools/clue/clue.h"
+#include "tools/command/command.h"
+#include "tools/death/death.h"
+#include "tools/talk/talk.h"
 
 namespace xalhard {
 namespace {

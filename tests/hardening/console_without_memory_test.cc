@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "hardening_support.h"
-#include "support/files.h"
-#include "support/process.h"
-#include "support/sanitizers.h"
+#include "tests/hardening/hardening_support.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/sanitizers.h"
 
 namespace xalhard {
 namespace {

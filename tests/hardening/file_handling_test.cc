@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "hardening_support.h"
-#include "support/process.h"
+#include "tests/hardening/hardening_support.h"
+#include "tests/support/process.h"
 
 namespace xalhard {
 namespace {

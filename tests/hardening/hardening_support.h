@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/address_mask.h"
-#include "support/messages.h"
-#include "support/records.h"
-#include "support/same_bytes.h"
-#include "support/tables.h"
+#include "tests/support/address_mask.h"
+#include "tests/support/messages.h"
+#include "tests/support/records.h"
+#include "tests/support/same_bytes.h"
+#include "tests/support/tables.h"
 
 namespace xalhard {
 

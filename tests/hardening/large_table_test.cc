@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "support/messages.h"
-#include "support/process.h"
-#include "support/sanitizers.h"
+#include "tests/support/messages.h"
+#include "tests/support/process.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The framing of messages: split reads, several messages in one read, other
 // headers, bad and oversized lengths, input that is not framed at all.
-#include "lsp/frame_reader.h"
+#include "tools/xaledit/lsp/frame_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Byte offsets and editor positions: UTF-16 code units after non-ASCII and
 // invalid UTF-8, bytes for a UTF-8 client, line ends of every kind, clamping.
-#include "lsp/positions.h"
+#include "tools/xaledit/lsp/positions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The server's view of a table: each field's byte range, column and value,
 // entries and their identifiers, the column under a cursor while a line is
 // being typed, and the checker's diagnostics with their mends.
-#include "lsp/table_facts.h"
+#include "tools/xaledit/lsp/table_facts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // file: URIs and paths, both ways, for POSIX and Windows paths.
-#include "lsp/uri.h"
+#include "tools/xaledit/lsp/uri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Masks the node addresses of the character writer's location lines.
-#include "address_mask.h"
+#include "tests/support/address_mask.h"
 
 #include <string_view>
 

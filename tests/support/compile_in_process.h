@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/tables.h"
-#include "table_registry.h"
-#include "zero_alloc.h"
+#include "core/zero_alloc.h"
+#include "tests/support/tables.h"
+#include "tools/registry/table_registry.h"
 
 namespace xaltest {
 

@@ -1,10 +1,10 @@
 // A console captured in an unlinked temporary file.
-#include "console.h"
+#include "tests/support/console.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "files.h"
+#include "tests/support/files.h"
 
 namespace xaltest {
 

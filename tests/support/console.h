@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 namespace xaltest {
 

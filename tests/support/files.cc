@@ -1,5 +1,5 @@
 // Temporary folders and whole files for the tests.
-#include "files.h"
+#include "tests/support/files.h"
 
 #include <unistd.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "support/console.h"
+#include "core/driver.h"
+#include "tests/support/console.h"
 #if XAL_FAST
-#include "fast_run.h"
+#include "core/fast/fast_run.h"
 #endif
 
 namespace xaltest {

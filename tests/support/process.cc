@@ -1,6 +1,6 @@
 // Child processes for the end-to-end tests: fork, set up the child's
 // descriptors and limits, exec, and collect its output until it ends.
-#include "process.h"
+#include "tests/support/process.h"
 
 #include <fcntl.h>
 #include <poll.h>

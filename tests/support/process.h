@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
-#include "support/tables.h"
+#include "tests/support/files.h"
+#include "tests/support/tables.h"
 
 namespace xaltest {
 

@@ -1,5 +1,5 @@
 // Expected records and their echoes, and the record cutter.
-#include "records.h"
+#include "tests/support/records.h"
 
 #include <cstdio>
 

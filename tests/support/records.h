@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/tables.h"
+#include "tests/support/tables.h"
 
 namespace xaltest {
 

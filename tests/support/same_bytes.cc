@@ -1,5 +1,5 @@
 // Where two byte strings part, with a window of each around it.
-#include "same_bytes.h"
+#include "tests/support/same_bytes.h"
 
 #include <cstdio>
 

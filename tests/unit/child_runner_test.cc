@@ -5,7 +5,7 @@
 #include <csignal>
 #include <string>
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 namespace {
 

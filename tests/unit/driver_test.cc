@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "death.h"
-#include "support/console.h"
-#include "support/files.h"
-#include "support/in_process.h"
-#include "support/messages.h"
-#include "support/records.h"
-#include "talk.h"
-#include "xal_version.h"
+#include "generated/xal_version.h"
+#include "tests/support/console.h"
+#include "tests/support/files.h"
+#include "tests/support/in_process.h"
+#include "tests/support/messages.h"
+#include "tests/support/records.h"
+#include "tools/character/character.h"
+#include "tools/clue/clue.h"
+#include "tools/death/death.h"
+#include "tools/talk/talk.h"
 
 namespace {
 

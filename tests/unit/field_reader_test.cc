@@ -1,5 +1,5 @@
 // The field reader: delimiters, the sentinel, buffer limits and the end of input.
-#include "field_reader.h"
+#include "core/field_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Number values, the keyword table and the two identifier rules.
-#include "identifier.h"
+#include "core/identifier.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "field_reader.h"
-#include "keyword_table.h"
-#include "parse_frame.h"
-#include "support/console.h"
+#include "core/field_reader.h"
+#include "core/keyword_table.h"
+#include "core/parse_frame.h"
+#include "tests/support/console.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The identifier-list reader: items, end characters, the sentinel and failures.
-#include "list_reader.h"
+#include "core/list_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/console.h"
-#include "support/messages.h"
+#include "tests/support/console.h"
+#include "tests/support/messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The output stream: buffering, large writes, write errors, and the word,
 // decimal and hex formats that the record files and echoes use.
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/console.h"
+#include "tests/support/console.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The writer's frame: the walk, the missing stream and the dispatch on the kind.
-#include "record_writer.h"
+#include "core/record_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/console.h"
-#include "support/messages.h"
+#include "tests/support/console.h"
+#include "tests/support/messages.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "source_stream.h"
-#include "support/process.h"
+#include "core/source_stream.h"
+#include "tests/support/process.h"
 #if XAL_FAST
-#include "mapped_source.h"
+#include "core/fast/mapped_source.h"
 #endif
 
 namespace {

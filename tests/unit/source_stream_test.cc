@@ -1,12 +1,12 @@
 // The reading layer's text conventions, at every block size so that a carriage
 // return or a 0x1A on a block boundary is handled like one inside a block.
-#include "source_stream.h"
+#include "core/source_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "byte_scan.h"
+#include "core/byte_scan.h"
 
 namespace {
 

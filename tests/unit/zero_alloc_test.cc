@@ -1,5 +1,5 @@
 // The arena: zero-filled, aligned, and the seam that fails one allocation.
-#include "zero_alloc.h"
+#include "core/zero_alloc.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
-#include "support/xaledit.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
 
 namespace {
 

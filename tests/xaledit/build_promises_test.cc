@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
-#include "support/records.h"
-#include "support/xaledit.h"
+#include "tests/support/files.h"
+#include "tests/support/records.h"
+#include "tests/support/xaledit.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // terminal: wide characters and emoji take two cells, combining marks none.
 #include <gtest/gtest.h>
 
-#include "check_support.h"
-#include "common/utf8.h"
+#include "tests/xaledit/check_support.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace {
 

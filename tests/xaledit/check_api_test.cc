@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "check_support.h"
-#include "support/files.h"
-#include "table_registry.h"
+#include "tests/support/files.h"
+#include "tests/xaledit/check_support.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "check_support.h"
-#include "support/process.h"
-#include "support/xaledit.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

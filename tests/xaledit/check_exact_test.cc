@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "check_support.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

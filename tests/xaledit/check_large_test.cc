@@ -2,9 +2,9 @@
 // positions, verdicts and duplicates come out as on a small table.
 #include <gtest/gtest.h>
 
-#include "check_support.h"
-#include "source_stream.h"
-#include "support/process.h"
+#include "core/source_stream.h"
+#include "tests/support/process.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // are printed, and numbers of ten digits around the largest 32-bit value.
 #include <gtest/gtest.h>
 
-#include "check_support.h"
-#include "support/process.h"
+#include "tests/support/process.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

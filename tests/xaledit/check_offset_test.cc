@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "field_reader.h"
-#include "source_stream.h"
-#include "support/process.h"
+#include "core/field_reader.h"
+#include "core/source_stream.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "check/report_print.h"
-#include "support/files.h"
-#include "support/process.h"
-#include "table_kind.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <random>
 
-#include "check_support.h"
-#include "support/compile_in_process.h"
-#include "support/process.h"
-#include "table_kind.h"
-#include "table_registry.h"
+#include "tests/support/compile_in_process.h"
+#include "tests/support/process.h"
+#include "tests/xaledit/check_support.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "check_support.h"
-#include "table_registry.h"
+#include "tests/xaledit/check_support.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 

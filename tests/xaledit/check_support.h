@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "check/check_tables.h"
-#include "check/diagnostic.h"
-#include "check/report_print.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 namespace xalcheck {
 

@@ -2,8 +2,8 @@
 // the right line and column, at the right level, under its stable name.
 #include <gtest/gtest.h>
 
-#include "check_support.h"
-#include "support/process.h"
+#include "tests/support/process.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

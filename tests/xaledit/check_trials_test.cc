@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
-#include "check_support.h"
-#include "keyword_table.h"
-#include "support/files.h"
+#include "core/keyword_table.h"
+#include "tests/support/files.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "check_support.h"
-#include "support/process.h"
-#include "support/xaledit.h"
-#include "xal_version.h"
+#include "generated/xal_version.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
+#include "tests/xaledit/check_support.h"
 
 namespace {
 

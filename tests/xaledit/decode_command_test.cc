@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
-#include "support/records.h"
-#include "support/sanitizers.h"
-#include "support/xaledit.h"
+#include "tests/support/process.h"
+#include "tests/support/records.h"
+#include "tests/support/sanitizers.h"
+#include "tests/support/xaledit.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "decode_test_support.h"
-#include "support/records.h"
-#include "table_registry.h"
+#include "tests/support/records.h"
+#include "tests/xaledit/decode_test_support.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "common/identifier_name.h"
-#include "common/utf8.h"
-#include "decode_test_support.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "tests/xaledit/decode_test_support.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace {
 

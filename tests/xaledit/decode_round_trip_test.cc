@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "decode_test_support.h"
-#include "keyword_table.h"
-#include "table_registry.h"
+#include "core/keyword_table.h"
+#include "tests/xaledit/decode_test_support.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 

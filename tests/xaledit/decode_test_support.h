@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "decode/decode.h"
-#include "support/compile_in_process.h"
-#include "support/files.h"
-#include "table_kind.h"
+#include "tests/support/compile_in_process.h"
+#include "tests/support/files.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/decode/decode.h"
 
 namespace xaltest {
 

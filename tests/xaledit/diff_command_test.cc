@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "diff/entry_diff.h"
-#include "diff/record_entries.h"
-#include "support/process.h"
-#include "support/xaledit.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
+#include "tools/xaledit/diff/entry_diff.h"
+#include "tools/xaledit/diff/record_entries.h"
 
 namespace {
 

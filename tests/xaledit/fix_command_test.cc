@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "support/process.h"
-#include "support/xaledit.h"
-#include "table_kind.h"
-#include "table_registry.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace {
 

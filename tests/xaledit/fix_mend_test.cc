@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "check_support.h"
-#include "fix/edit_apply.h"
-#include "fix/mend.h"
-#include "support/files.h"
+#include "tests/support/files.h"
+#include "tests/xaledit/check_support.h"
+#include "tools/xaledit/fix/edit_apply.h"
+#include "tools/xaledit/fix/mend.h"
 
 namespace {
 

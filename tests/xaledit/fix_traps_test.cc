@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "support/process.h"
-#include "support/xaledit.h"
-#include "table_kind.h"
+#include "tests/support/process.h"
+#include "tests/support/xaledit.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The checker's sort of identifiers against std::sort, on the shapes tables have.
-#include "check/identifier_sort.h"
+#include "tools/xaledit/check/identifier_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The one JSON string writer, in the checker's style and in decode's.
-#include "common/json_string.h"
+#include "tools/xaledit/common/json_string.h"
 
 #include <gtest/gtest.h>
 

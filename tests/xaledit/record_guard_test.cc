@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game_build/output_guard.h"
-#include "platform/replace_file.h"
-#include "support/files.h"
+#include "tests/support/files.h"
+#include "tools/xaledit/build/output_guard.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "sheet/csv_reader.h"
-#include "sheet/sheet_sources.h"
-#include "sheet/text_encoding.h"
-#include "sheet/workbook_file.h"
-#include "sheet/workbook_writers.h"
-#include "sheet/xlsx_reader.h"
-#include "sheet/zip_archive.h"
-#include "support/files.h"
+#include "tests/support/files.h"
+#include "tools/xaledit/sheet/container/zip_archive.h"
+#include "tools/xaledit/sheet/formats/csv_reader.h"
+#include "tools/xaledit/sheet/formats/text_encoding.h"
+#include "tools/xaledit/sheet/formats/workbook_file.h"
+#include "tools/xaledit/sheet/formats/workbook_writers.h"
+#include "tools/xaledit/sheet/formats/xlsx_reader.h"
+#include "tools/xaledit/sheet/mapping/sheet_sources.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // A sheet converted to its table: the columns by header or position, the rows,
 // and every cell a table cannot hold refused at that cell.
-#include "sheet/sheet_table.h"
+#include "tools/xaledit/sheet/mapping/sheet_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sheet/csv_reader.h"
-#include "sheet/table_columns.h"
+#include "tools/xaledit/sheet/formats/csv_reader.h"
+#include "tools/xaledit/sheet/mapping/table_columns.h"
 
 namespace {
 

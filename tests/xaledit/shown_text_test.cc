@@ -1,5 +1,5 @@
 // Shown text: what a fix message and an editor's title make of a table's bytes.
-#include "common/shown_text.h"
+#include "tools/xaledit/common/shown_text.h"
 
 #include <gtest/gtest.h>
 

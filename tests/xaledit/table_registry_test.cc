@@ -1,6 +1,6 @@
 // The registry: every table is found by each of its names, its compiler's
 // values are the description's, and its record parts name fields it has.
-#include "table_registry.h"
+#include "tools/registry/table_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "command.h"
-#include "death.h"
-#include "table_kind.h"
-#include "talk.h"
+#include "tools/character/character.h"
+#include "tools/clue/clue.h"
+#include "tools/command/command.h"
+#include "tools/death/death.h"
+#include "tools/talk/talk.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Where the first byte that is not UTF-8 stands in texts long enough to be
 // read many bytes at a time: at each edge of those steps, and past them.
-#include "check/text_shape.h"
+#include "tools/xaledit/check/text_shape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/utf8.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "check/after_sentinel.h"
-#include "check/class_traps.h"
-#include "check/number_traps.h"
-#include "check/quote_traps.h"
-#include "check/stop_cause.h"
-#include "check/tab_traps.h"
-#include "identifier.h"
+#include "core/identifier.h"
+#include "tools/xaledit/check/after_sentinel.h"
+#include "tools/xaledit/check/class_traps.h"
+#include "tools/xaledit/check/number_traps.h"
+#include "tools/xaledit/check/quote_traps.h"
+#include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/check/tab_traps.h"
 
 namespace {
 

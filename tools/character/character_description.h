@@ -3,9 +3,9 @@
 // lines), tab, location list closed by a line feed after its last comma.
 #pragma once
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/table_description.h"
 
 inline constexpr char kCharacterProgram[] = "XalEditCharacter";
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "character.h"
+#include "tools/character/character.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // Each complete entry is echoed as it is read.
 #include <cstring>
 
-#include "character.h"
-#include "character_description.h"
-#include "identifier.h"
+#include "core/identifier.h"
+#include "tools/character/character.h"
+#include "tools/character/character_description.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // after its last comma, details, line feed.
 #pragma once
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/table_description.h"
 
 inline constexpr char kClueProgram[] = "XalEditClue";
 

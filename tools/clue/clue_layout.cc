@@ -6,7 +6,7 @@
 // Only that one attached-to identifier is stored.
 #include <cstdint>
 
-#include "clue.h"
+#include "tools/clue/clue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A clue line: numbered identifier, tab, attached-to list closed by a tab
 // after its last comma, details, line feed.
-#include "clue.h"
-#include "clue_description.h"
+#include "tools/clue/clue.h"
+#include "tools/clue/clue_description.h"
 
 namespace {
 

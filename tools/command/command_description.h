@@ -2,9 +2,9 @@
 // A command line: identifier, tab, data, line feed.
 #pragma once
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/table_description.h"
 
 inline constexpr char kCommandProgram[] = "XalEditCommand";
 

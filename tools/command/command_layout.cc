@@ -2,7 +2,7 @@
 //   | 4 | identifier, little-endian  |
 //   | n | data                       |
 //   | 1 | 0x00                       |
-#include "command.h"
+#include "tools/command/command.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A command line: identifier, tab, data, line feed.
-#include "command.h"
-#include "command_description.h"
-#include "identifier.h"
+#include "core/identifier.h"
+#include "tools/command/command.h"
+#include "tools/command/command_description.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
 #pragma once
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/table_description.h"
 
 inline constexpr char kDeathProgram[] = "XalEditDeath";
 

@@ -3,7 +3,7 @@
 //   | 4 | second word, always 0           |
 //   | n | description                     |
 //   | 1 | 0x00                            |
-#include "death.h"
+#include "tools/death/death.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A death line: a non-zero number, a tab, the description, a line feed.
-#include "death.h"
-#include "death_description.h"
-#include "identifier.h"
+#include "core/identifier.h"
+#include "tools/death/death.h"
+#include "tools/death/death_description.h"
 
 namespace {
 

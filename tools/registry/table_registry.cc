@@ -1,16 +1,16 @@
 // The five tables, one line each.
-#include "table_registry.h"
+#include "tools/registry/table_registry.h"
 
-#include "character.h"
-#include "character_description.h"
-#include "clue.h"
-#include "clue_description.h"
-#include "command.h"
-#include "command_description.h"
-#include "death.h"
-#include "death_description.h"
-#include "talk.h"
-#include "talk_description.h"
+#include "tools/character/character.h"
+#include "tools/character/character_description.h"
+#include "tools/clue/clue.h"
+#include "tools/clue/clue_description.h"
+#include "tools/command/command.h"
+#include "tools/command/command_description.h"
+#include "tools/death/death.h"
+#include "tools/death/death_description.h"
+#include "tools/talk/talk.h"
+#include "tools/talk/talk_description.h"
 
 namespace xal::registry {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "out_stream.h"
-#include "parse_frame.h"
-#include "table_description.h"
+#include "core/out_stream.h"
+#include "core/parse_frame.h"
+#include "core/table_description.h"
 
 struct XalRegisteredTable {
   const XalTableDescription* description;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "driver.h"
-#include "list_reader.h"
-#include "text.h"
+#include "core/driver.h"
+#include "core/list_reader.h"
+#include "core/text.h"
 
 // One line of dialogue of the talk table.
 struct XalTalkNode {

@@ -3,9 +3,9 @@
 // number), tab, first reference, tab, second reference, tab, details, line feed.
 #pragma once
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "core/table_description.h"
 
 inline constexpr char kTalkProgram[] = "XalEditTalk";
 

@@ -4,7 +4,7 @@
 //   | 4 | second reference, little-endian  |
 //   | n | details                          |
 //   | 1 | 0x00                             |
-#include "talk.h"
+#include "tools/talk/talk.h"
 
 namespace {
 

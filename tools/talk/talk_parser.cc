@@ -1,8 +1,8 @@
 // A talk line: numbered identifier (a number, or keyword, tab, sequence
 // number), tab, first reference, tab, second reference, tab, details, line feed.
-#include "identifier.h"
-#include "talk.h"
-#include "talk_description.h"
+#include "core/identifier.h"
+#include "tools/talk/talk.h"
+#include "tools/talk/talk_description.h"
 
 namespace {
 

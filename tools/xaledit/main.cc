@@ -3,14 +3,14 @@
 // that cannot be read.
 #include <CLI/CLI.hpp>
 
-#include "check/check_command.h"
-#include "command_line.h"
-#include "decode/decode.h"
-#include "diff/diff.h"
-#include "fix/fix.h"
-#include "game_build/build.h"
-#include "lsp/lsp_command.h"
-#include "sheet/sheet_commands.h"
+#include "tools/xaledit/cli/build_command.h"
+#include "tools/xaledit/cli/check_command.h"
+#include "tools/xaledit/cli/command_line.h"
+#include "tools/xaledit/cli/decode_command.h"
+#include "tools/xaledit/cli/diff_command.h"
+#include "tools/xaledit/cli/fix_command.h"
+#include "tools/xaledit/cli/lsp_command.h"
+#include "tools/xaledit/cli/sheet_commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

@@ -1,7 +1,7 @@
 // The run with the speed part in-process: records written as they are read,
 // the walk split in two halves, the record file opened before the parse only
 // when that is safe, and a source cut short under the run.
-#include "fast_run.h"
+#include "core/fast/fast_run.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "death.h"
-#include "mapped_source.h"
-#include "support/console.h"
-#include "support/process.h"
+#include "core/fast/mapped_source.h"
+#include "tests/support/console.h"
+#include "tests/support/process.h"
+#include "tools/character/character.h"
+#include "tools/clue/clue.h"
+#include "tools/death/death.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A regular file is read in place until a byte needs conversion; whatever the
 // mix, every field must read exactly as from the converting block reader.
-#include "mapped_source.h"
+#include "core/fast/mapped_source.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "field_reader.h"
-#include "support/process.h"
-#include "zero_alloc.h"
+#include "core/field_reader.h"
+#include "core/zero_alloc.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The background writer: the same bytes in the same order as a plain stream,
 // write errors reported where a plain stream reports them, and no thread left
 // behind.
-#include "out_background.h"
+#include "core/fast/out_background.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "out_stream.h"
-#include "support/files.h"
+#include "core/out_stream.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The page worker: advice it was given has been taken once drain or stop
 // returns, whether it queued it or took it at once.
-#include "page_worker.h"
+#include "core/fast/page_worker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/process.h"
+#include "tests/support/process.h"
 
 namespace {
 

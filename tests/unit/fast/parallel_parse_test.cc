@@ -1,22 +1,22 @@
 // Records read ahead by helper threads: for large tables with every kind of
 // entry that is not plain, placed where chunks begin, the console and the
 // record file receive exactly what a parse on one thread gives them.
-#include "parallel_parse.h"
+#include "core/fast/parallel_parse.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "clue.h"
-#include "fast_run.h"
-#include "support/address_mask.h"
-#include "support/files.h"
-#include "support/in_process.h"
-#include "support/same_bytes.h"
-#include "support/tables.h"
-#include "talk.h"
+#include "core/fast/fast_run.h"
+#include "tests/support/address_mask.h"
+#include "tests/support/files.h"
+#include "tests/support/in_process.h"
+#include "tests/support/same_bytes.h"
+#include "tests/support/tables.h"
+#include "tools/character/character.h"
+#include "tools/clue/clue.h"
+#include "tools/talk/talk.h"
 
 namespace {
 

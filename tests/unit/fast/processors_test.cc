@@ -1,6 +1,6 @@
 // Processor counts: the quota texts of both cgroup versions, and the count of
 // this process, which a quota or an affinity mask may only lower.
-#include "processors.h"
+#include "core/fast/processors.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

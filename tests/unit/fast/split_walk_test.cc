@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "character.h"
-#include "fast_run.h"
-#include "parallel_echo.h"
-#include "record_writer.h"
-#include "support/console.h"
-#include "support/files.h"
+#include "core/fast/fast_run.h"
+#include "core/fast/parallel_echo.h"
+#include "core/record_writer.h"
+#include "tests/support/console.h"
+#include "tests/support/files.h"
+#include "tools/character/character.h"
 
 namespace {
 

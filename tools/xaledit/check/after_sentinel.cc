@@ -1,5 +1,5 @@
 // The entry-like test for lines after the closing line, on bytes only.
-#include "check/after_sentinel.h"
+#include "tools/xaledit/check/after_sentinel.h"
 
 namespace xal::after_sentinel {
 

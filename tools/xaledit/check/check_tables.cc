@@ -1,23 +1,23 @@
 // Checking tables: the compiler's own verdict, the walk's positions and
 // traps, duplicates within each table and references across them.
-#include "check/check_tables.h"
+#include "tools/xaledit/check/check_tables.h"
 
 #include <algorithm>
 
-#include "check/compiler_run.h"
-#include "check/diagnostic.h"
-#include "check/field_checks.h"
-#include "check/identifier_sort.h"
-#include "check/report_print.h"
-#include "check/stop_cause.h"
-#include "check/table_bytes.h"
-#include "check/table_hearing.h"
-#include "common/exit_status.h"
-#include "common/identifier_name.h"
-#include "fix/mend.h"
-#include "identifier.h"
-#include "messages.h"
-#include "sheet/sheet_inputs.h"
+#include "core/identifier.h"
+#include "core/messages.h"
+#include "tools/xaledit/check/compiler_run.h"
+#include "tools/xaledit/check/field_checks.h"
+#include "tools/xaledit/check/identifier_sort.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/check/table_bytes.h"
+#include "tools/xaledit/check/table_hearing.h"
+#include "tools/xaledit/common/exit_status.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/fix/mend.h"
+#include "tools/xaledit/sheet/mapping/sheet_inputs.h"
 
 namespace xal::check {
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "check/diagnostic.h"
-#include "check/entry_index.h"
-#include "sheet/cell_map.h"
-#include "table_kind.h"
+#include "tools/xaledit/check/entry_index.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/sheet/mapping/cell_map.h"
 
 // One table to check.
 struct XalCheckTable {

@@ -1,9 +1,9 @@
 // The class traps: class bits alone, no table is read here.
-#include "check/class_traps.h"
+#include "tools/xaledit/check/class_traps.h"
 
-#include "common/identifier_name.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/identifier_name.h"
 
 namespace xal::class_traps {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "identifier.h"
-#include "table_kind.h"
+#include "core/identifier.h"
+#include "tools/xaledit/common/table_kind.h"
 
 namespace xal::class_traps {
 

@@ -1,12 +1,12 @@
 // The compiler's own parser, run on a console tail and a sink that writes
 // nowhere, so that its arena is rewound behind every record.
-#include "check/compiler_run.h"
+#include "tools/xaledit/check/compiler_run.h"
 
-#include "check/console_tail.h"
-#include "common/last_line.h"
-#include "driver.h"
-#include "messages.h"
-#include "table_registry.h"
+#include "core/driver.h"
+#include "core/messages.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/console_tail.h"
+#include "tools/xaledit/common/last_line.h"
 
 namespace xal::check {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "parse_events.h"
-#include "table_kind.h"
+#include "core/parse_events.h"
+#include "tools/xaledit/common/table_kind.h"
 
 struct XalCompilerVerdict {
   bool failed = false;

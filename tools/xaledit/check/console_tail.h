@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 inline constexpr size_t kConsoleTailKept = 4096;  // far more than the longest failure line
 

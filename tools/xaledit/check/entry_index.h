@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "field_reader.h"
-#include "table_description.h"
+#include "core/field_reader.h"
+#include "core/table_description.h"
 
 struct XalIndexedField {
   uint64_t start = 0;  // raw offset of its first byte

@@ -1,22 +1,22 @@
 // The checks of single fields: what an identifier, a number, a sequence
 // number or a text becomes, and whether that is what its author meant.
-#include "check/field_checks.h"
+#include "tools/xaledit/check/field_checks.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "check/class_traps.h"
-#include "check/number_traps.h"
-#include "check/quote_traps.h"
-#include "check/stop_cause.h"
-#include "check/tab_traps.h"
-#include "check/text_shape.h"
-#include "common/identifier_name.h"
-#include "common/shown_text.h"
-#include "common/utf8.h"
-#include "identifier.h"
-#include "keyword_table.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "tools/xaledit/check/class_traps.h"
+#include "tools/xaledit/check/number_traps.h"
+#include "tools/xaledit/check/quote_traps.h"
+#include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/check/tab_traps.h"
+#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/shown_text.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::check {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "check/table_hearing.h"
+#include "tools/xaledit/check/table_hearing.h"
 
 // A quoted text that is a warning only if other columns hold quoted fields too.
 struct XalQuotedText {

@@ -1,6 +1,6 @@
 // An in-place radix sort on the identifiers' bytes, most significant first:
 // each pass counts the bytes, then swaps every identifier into its bucket.
-#include "check/identifier_sort.h"
+#include "tools/xaledit/check/identifier_sort.h"
 
 #include <algorithm>
 #include <array>

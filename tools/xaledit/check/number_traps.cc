@@ -1,6 +1,6 @@
 // The number traps, on bytes only: the same white space, sign and digits as
 // the number value of a field.
-#include "check/number_traps.h"
+#include "tools/xaledit/check/number_traps.h"
 
 namespace xal::number_traps {
 

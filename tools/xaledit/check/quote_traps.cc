@@ -1,5 +1,5 @@
 // The quote shapes, on bytes only.
-#include "check/quote_traps.h"
+#include "tools/xaledit/check/quote_traps.h"
 
 namespace xal::quote_traps {
 

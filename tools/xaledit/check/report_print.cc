@@ -1,16 +1,16 @@
 // The two forms of a diagnostic: GNU lines with the source and a caret, or
 // JSON objects.
-#include "check/report_print.h"
+#include "tools/xaledit/check/report_print.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "check/source_lines.h"
-#include "check/text_shape.h"
-#include "common/json_string.h"
-#include "common/utf8.h"
-#include "fix/fix_print.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/json_string.h"
+#include "tools/xaledit/common/utf8.h"
+#include "tools/xaledit/fix/fix_print.h"
 
 namespace xal::check {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "check/check_tables.h"
-#include "check/diagnostic.h"
-#include "check/source_lines.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 namespace xal::check {
 

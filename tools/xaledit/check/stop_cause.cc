@@ -1,5 +1,5 @@
 // The causes behind a compile's stop, from the text of the field it stopped in.
-#include "check/stop_cause.h"
+#include "tools/xaledit/check/stop_cause.h"
 
 namespace xal::stop_cause {
 

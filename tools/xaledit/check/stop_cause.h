@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "field_reader.h"
+#include "core/field_reader.h"
 
 namespace xal::stop_cause {
 

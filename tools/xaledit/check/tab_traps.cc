@@ -1,5 +1,5 @@
 // The tab traps, on bytes only.
-#include "check/tab_traps.h"
+#include "tools/xaledit/check/tab_traps.h"
 
 namespace xal::tab_traps {
 

@@ -1,5 +1,5 @@
 // Loading a table's bytes for a check.
-#include "check/table_bytes.h"
+#include "tools/xaledit/check/table_bytes.h"
 
 namespace xal::table_bytes {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "check/check_tables.h"
-#include "check/source_lines.h"
-#include "platform/file_view.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/platform/file_view.h"
 
 struct XalTableBytes {
   std::string_view bytes;

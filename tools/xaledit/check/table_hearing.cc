@@ -1,21 +1,21 @@
 // The check as a listener of the compiler's own parse: each field's traps are
 // looked for as the parse reports the field, so the checker reads nothing the
 // compiler does not, and stops exactly where it stops.
-#include "check/table_hearing.h"
+#include "tools/xaledit/check/table_hearing.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "check/after_sentinel.h"
-#include "check/compiler_run.h"
-#include "check/field_checks.h"
-#include "check/number_traps.h"
-#include "check/stop_cause.h"
-#include "check/text_shape.h"
-#include "common/identifier_name.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/after_sentinel.h"
+#include "tools/xaledit/check/compiler_run.h"
+#include "tools/xaledit/check/field_checks.h"
+#include "tools/xaledit/check/number_traps.h"
+#include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/identifier_name.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "check/diagnostic.h"
-#include "check/entry_index.h"
-#include "platform/file_view.h"
-#include "table_kind.h"
+#include "tools/xaledit/check/entry_index.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/platform/file_view.h"
 
 // An identifier that one table refers to, and where.
 struct XalReference {

@@ -1,5 +1,5 @@
 // The text-shape questions, on bytes only: no locale.
-#include "check/text_shape.h"
+#include "tools/xaledit/check/text_shape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "keyword_table.h"
+#include "core/keyword_table.h"
 
 namespace xal::text_shape {
 

@@ -1,9 +1,9 @@
 // NO_COLOR, when set to anything but the empty string, turns colours off.
-#include "common/color_choice.h"
+#include "tools/xaledit/common/color_choice.h"
 
 #include <cstdlib>
 
-#include "platform/terminal.h"
+#include "tools/xaledit/platform/terminal.h"
 
 namespace xal::color_choice {
 

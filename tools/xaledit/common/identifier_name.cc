@@ -1,12 +1,12 @@
 // Keyword names of identifiers, from the one keyword table.
-#include "common/identifier_name.h"
+#include "tools/xaledit/common/identifier_name.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "identifier.h"
-#include "keyword_table.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
 
 namespace xal::identifier_name {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "out_stream.h"
+#include "core/out_stream.h"
 
 // An identifier as a keyword plus a sequence number; no keyword when none fits.
 struct XalNumberedName {

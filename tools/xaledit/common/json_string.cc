@@ -1,8 +1,8 @@
 // JSON strings: the quote, the backslash, line feeds and tabs by their short
 // escapes, other control bytes as \u00XX.
-#include "common/json_string.h"
+#include "tools/xaledit/common/json_string.h"
 
-#include "common/utf8.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::json_string {
 

@@ -1,5 +1,5 @@
 // Tabs and line ends made visible, for messages and titles.
-#include "common/shown_text.h"
+#include "tools/xaledit/common/shown_text.h"
 
 #include <cstdio>
 

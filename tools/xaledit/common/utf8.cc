@@ -1,6 +1,6 @@
 // UTF-8 sequences checked as Unicode defines them (its table of well-formed
 // byte sequences).
-#include "common/utf8.h"
+#include "tools/xaledit/common/utf8.h"
 
 #include <cstdint>
 #include <cstring>

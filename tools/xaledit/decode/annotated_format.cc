@@ -1,15 +1,15 @@
 // The annotated view, one line per field:
 //   @OFFSET  BYTES (at most eight shown)  FIELD  VALUE  MEANING
 // Texts are quoted with C escapes; UTF-8 is shown as it is, other bytes as \xHH.
-#include "decode/annotated_format.h"
+#include "tools/xaledit/decode/annotated_format.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "common/identifier_name.h"
-#include "common/utf8.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::decode {
 

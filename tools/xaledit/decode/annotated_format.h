@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "decode/record_reader.h"
-#include "out_stream.h"
+#include "core/out_stream.h"
+#include "tools/xaledit/decode/record_reader.h"
 
 namespace xal::decode {
 

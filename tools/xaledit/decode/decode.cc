@@ -1,10 +1,10 @@
 // The decode loop: record after record from the start of the file, each one
 // written as soon as it is known to be whole and one that a source can give.
-#include "decode/decode.h"
+#include "tools/xaledit/decode/decode.h"
 
-#include "decode/annotated_format.h"
-#include "decode/json_format.h"
-#include "decode/source_format.h"
+#include "tools/xaledit/decode/annotated_format.h"
+#include "tools/xaledit/decode/json_format.h"
+#include "tools/xaledit/decode/source_format.h"
 
 namespace xal::decode {
 

@@ -6,14 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "decode/record_reader.h"
-#include "out_stream.h"
-#include "platform/file_view.h"
-#include "table_kind.h"
-
-namespace CLI {
-class App;
-}
+#include "core/out_stream.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/decode/record_reader.h"
+#include "tools/xaledit/platform/file_view.h"
 
 enum XalDecodeFormat : unsigned char {
   XAL_DECODE_SOURCE,     // a source table that its compiler turns back into the same bytes
@@ -42,8 +38,5 @@ bool isRecordFile(std::string_view file, XalTableKind kind, XalDecodeFault* faul
 
 // "record N (at byte offset M): WHAT", for a diagnostic line.
 std::string describeFault(const XalDecodeFault& fault);
-
-// Adds the "decode" subcommand; `status` receives its exit status when it runs.
-void addCommand(CLI::App* app, int* status);
 
 }  // namespace xal::decode

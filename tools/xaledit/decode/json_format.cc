@@ -5,14 +5,14 @@
 // with "sequence" when a keyword and a sequence number give it. A text that is
 // not UTF-8 is written with U+FFFD for each stray byte and, so that nothing is
 // lost, its exact bytes in hex beside it ("detailsHex").
-#include "decode/json_format.h"
+#include "tools/xaledit/decode/json_format.h"
 
 #include <cstdint>
 
-#include "common/identifier_name.h"
-#include "common/json_string.h"
-#include "common/utf8.h"
-#include "table_registry.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/json_string.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::decode {
 

@@ -2,15 +2,15 @@
 // lies in the file, and a source can give it when every text fits the field
 // its compiler reads it into (no delimiter, no 0x1A, not the sentinel, not
 // longer than the buffer) and every word is one that some field yields.
-#include "decode/record_reader.h"
+#include "tools/xaledit/decode/record_reader.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include "field_reader.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/field_reader.h"
+#include "core/identifier.h"
+#include "tools/registry/table_registry.h"
 
 namespace xal::record_reader {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "table_kind.h"
+#include "tools/xaledit/common/table_kind.h"
 
 // A text of a record: where its bytes start in the file, and the bytes
 // without the 0x00 that ends them.

@@ -4,13 +4,13 @@
 // are written as they are, except that a line feed right after a carriage
 // return gets a carriage return of its own: a text-mode reader drops the one
 // right before a line feed.
-#include "decode/source_format.h"
+#include "tools/xaledit/decode/source_format.h"
 
 #include <cstdint>
 
-#include "common/identifier_name.h"
-#include "identifier.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/identifier_name.h"
 
 namespace xal::decode {
 

@@ -1,6 +1,6 @@
 // Matching by key, then the order: among the entries in both files, those on
 // a longest run that keeps its order stayed, and the others moved.
-#include "diff/entry_diff.h"
+#include "tools/xaledit/diff/entry_diff.h"
 
 #include <algorithm>
 #include <cstdint>

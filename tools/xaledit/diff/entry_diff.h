@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diff/record_entries.h"
+#include "tools/xaledit/diff/record_entries.h"
 
 enum XalChangeKind : unsigned char {
   XAL_ENTRY_REMOVED,  // in the first file only

@@ -2,14 +2,14 @@
 // keyword's sequence number) or number, and their hexadecimal value; texts
 // quoted, with line ends and bytes that are not UTF-8 escaped, so that each
 // entry fits on one line.
-#include "diff/record_entries.h"
+#include "tools/xaledit/diff/record_entries.h"
 
 #include <cstdio>
 #include <map>
 
-#include "check/report_print.h"
-#include "common/identifier_name.h"
-#include "table_registry.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/common/identifier_name.h"
 
 namespace xal::record_entries {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/record_reader.h"
-#include "table_kind.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/decode/record_reader.h"
 
 // One field of an entry: its name in the table ("details", "first
 // reference") and its value as the designer reads it.

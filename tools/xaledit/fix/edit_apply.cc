@@ -1,6 +1,6 @@
 // Fixes are taken in the order of their first edit; the bytes are then put
 // together from the edits sorted by offset.
-#include "fix/edit_apply.h"
+#include "tools/xaledit/fix/edit_apply.h"
 
 #include <algorithm>
 

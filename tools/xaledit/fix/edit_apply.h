@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/diagnostic.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 // The table with one round of fixes made.
 struct XalMendedTable {

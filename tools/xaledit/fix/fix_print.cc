@@ -1,9 +1,9 @@
 // Printing fixes: the range of an edit as LINE:COL-LINE:COL, its text
 // escaped for the form it goes into.
-#include "fix/fix_print.h"
+#include "tools/xaledit/fix/fix_print.h"
 
-#include "check/report_print.h"
-#include "common/shown_text.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/common/shown_text.h"
 
 namespace xal::fix_print {
 

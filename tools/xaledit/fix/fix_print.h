@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "check/diagnostic.h"
-#include "check/source_lines.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 // An edit with the line and column of both its ends (the end is the first
 // byte after the range; columns count bytes from 1, as the GNU form does).

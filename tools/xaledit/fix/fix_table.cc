@@ -1,7 +1,7 @@
 // The rounds of a fix. Each round's bytes are checked in memory; the last
 // round that is no worse goes to a temporary file beside the table, which is
 // renamed over it, its mode kept.
-#include "fix/fix_table.h"
+#include "tools/xaledit/fix/fix_table.h"
 
 #include <array>
 #include <cerrno>
@@ -10,15 +10,15 @@
 #include <system_error>
 #include <vector>
 
-#include "check/report_print.h"
-#include "check/source_lines.h"
-#include "decode/decode.h"
-#include "fix/edit_apply.h"
-#include "fix/fix_print.h"
-#include "fix/unified_diff.h"
-#include "platform/file_view.h"
-#include "platform/replace_file.h"
-#include "table_registry.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/common/unified_diff.h"
+#include "tools/xaledit/decode/decode.h"
+#include "tools/xaledit/fix/edit_apply.h"
+#include "tools/xaledit/fix/fix_print.h"
+#include "tools/xaledit/platform/file_view.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 namespace xal::fix {
 

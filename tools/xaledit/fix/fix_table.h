@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "check/check_tables.h"
-#include "common/exit_status.h"
-#include "table_kind.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/common/exit_status.h"
+#include "tools/xaledit/common/table_kind.h"
 
 enum XalFixMode : unsigned char {
   XAL_FIX_WRITE,    // the table is replaced by its fixed bytes

@@ -2,13 +2,13 @@
 // diagnostic's offset. A mend looks at the bytes of its one field or line and
 // gives no edit unless they have the one shape it knows: an edit is never a
 // guess, and the checker's second look after the fix catches what is left.
-#include "fix/mend.h"
+#include "tools/xaledit/fix/mend.h"
 
 #include <string>
 
-#include "check/source_lines.h"
-#include "check/text_shape.h"
-#include "common/utf8.h"
+#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::mend {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/diagnostic.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 namespace xal::mend {
 

@@ -1,9 +1,9 @@
 // Quick fixes: the checker's mends of a diagnostic as edits (preferred where
 // there is one), and the actions that turn a warning off for the file or for
 // the workspace.
-#include "check/diagnostic.h"
-#include "common/shown_text.h"
-#include "lsp/features.h"
+#include "tools/xaledit/common/shown_text.h"
+#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/identifier_name.h"
-#include "identifier.h"
-#include "keyword_table.h"
-#include "lsp/features.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

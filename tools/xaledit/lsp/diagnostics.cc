@@ -1,8 +1,8 @@
 // The checker's diagnostics as the editor shows them: the warning's name as
 // the code, "xaledit" as the source, the note as related information.
-#include "check/diagnostic.h"
-#include "lsp/features.h"
-#include "lsp/workspace.h"
+#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/workspace.h"
 
 namespace xal::features {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lsp/features.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

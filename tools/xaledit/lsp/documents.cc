@@ -1,7 +1,7 @@
 // Opening, changing and closing documents.
-#include "lsp/documents.h"
+#include "tools/xaledit/lsp/documents.h"
 
-#include "lsp/uri.h"
+#include "tools/xaledit/lsp/uri.h"
 
 namespace xal::documents {
 

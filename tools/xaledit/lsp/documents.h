@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "lsp/json_access.h"
-#include "lsp/positions.h"
-#include "table_kind.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/lsp/json_access.h"
+#include "tools/xaledit/lsp/positions.h"
 
 struct XalDocument {
   std::string uri;

@@ -2,8 +2,8 @@
 // (null when there is nothing to show).
 #pragma once
 
-#include "lsp/server.h"
-#include "lsp/workspace.h"
+#include "tools/xaledit/lsp/server.h"
+#include "tools/xaledit/lsp/workspace.h"
 
 namespace xal::features {
 

@@ -1,5 +1,5 @@
 // Content-Length framing, read from pieces of any size.
-#include "lsp/frame_reader.h"
+#include "tools/xaledit/lsp/frame_reader.h"
 
 #include <cstdint>
 #include <string_view>

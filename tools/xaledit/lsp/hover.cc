@@ -2,10 +2,10 @@
 // and the entry of the folder that defines it.
 #include <cstdio>
 
-#include "common/identifier_name.h"
-#include "identifier.h"
-#include "lsp/features.h"
-#include "lsp/uri.h"
+#include "core/identifier.h"
+#include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/uri.h"
 
 namespace xal::features {
 

@@ -2,7 +2,7 @@
 // sequence number, for a numbered identifier).
 #include <cstdio>
 
-#include "lsp/features.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

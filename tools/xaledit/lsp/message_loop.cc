@@ -1,12 +1,12 @@
 // Reads frames as they arrive, notes cancellations among those already
 // arrived, and handles the rest in order.
-#include "lsp/message_loop.h"
+#include "tools/xaledit/lsp/message_loop.h"
 
 #include <string>
 #include <vector>
 
-#include "lsp/frame_reader.h"
-#include "lsp/server.h"
+#include "tools/xaledit/lsp/frame_reader.h"
+#include "tools/xaledit/lsp/server.h"
 
 namespace xal::message_loop {
 

@@ -1,6 +1,6 @@
 // Definition and references across the tables of a folder: a reference leads
 // to the entry that defines it, an entry to every field that refers to it.
-#include "lsp/features.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

@@ -1,9 +1,9 @@
 // Line starts, and UTF-16 code units counted over UTF-8 that may be invalid.
-#include "lsp/positions.h"
+#include "tools/xaledit/lsp/positions.h"
 
 #include <algorithm>
 
-#include "common/utf8.h"
+#include "tools/xaledit/common/utf8.h"
 
 namespace xal::positions {
 

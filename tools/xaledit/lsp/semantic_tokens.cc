@@ -1,6 +1,6 @@
 // Semantic tokens: each field coloured by the role of its column, one token
 // per line of a field that runs over several.
-#include "lsp/features.h"
+#include "tools/xaledit/lsp/features.h"
 
 namespace xal::features {
 

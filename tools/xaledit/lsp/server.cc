@@ -1,13 +1,13 @@
 // The message dispatch: JSON-RPC requests, responses and notifications, the
 // life cycle (initialize, shutdown, exit) and the document notifications.
-#include "lsp/server.h"
+#include "tools/xaledit/lsp/server.h"
 
 #include <algorithm>
 
-#include "lsp/features.h"
-#include "lsp/uri.h"
-#include "lsp/workspace.h"
-#include "xal_version.h"
+#include "generated/xal_version.h"
+#include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/uri.h"
+#include "tools/xaledit/lsp/workspace.h"
 
 namespace xal::server {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lsp/documents.h"
-#include "lsp/json_access.h"
-#include "lsp/table_facts.h"
+#include "tools/xaledit/lsp/documents.h"
+#include "tools/xaledit/lsp/json_access.h"
+#include "tools/xaledit/lsp/table_facts.h"
 
 // The tables checked together with a document: those of its folder (open or
 // on disk) and of the workspace folder it lies in, kinds the folder lacks.

@@ -2,16 +2,16 @@
 // checked together through the check API (open documents as the bytes the
 // editor holds), and each table's entries and fields come from the index the
 // check builds from the compiler's own parse; column names from the registry.
-#include "lsp/table_facts.h"
+#include "tools/xaledit/lsp/table_facts.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
-#include "check/check_tables.h"
-#include "identifier.h"
-#include "keyword_table.h"
-#include "table_registry.h"
+#include "core/identifier.h"
+#include "core/keyword_table.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/check/check_tables.h"
 
 namespace xal::table_facts {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/diagnostic.h"
-#include "table_kind.h"
+#include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/findings/diagnostic.h"
 
 // How the editor shows a column.
 enum XalColumnRole : unsigned char {

@@ -1,5 +1,5 @@
 // Percent-encoding of file URIs, for POSIX paths and Windows drive paths.
-#include "lsp/uri.h"
+#include "tools/xaledit/lsp/uri.h"
 
 namespace xal::uri {
 

@@ -1,10 +1,10 @@
 // Folder-mates: a document's group is gathered from its folder and its
 // workspace folder, and checked through the facts adapter.
-#include "lsp/workspace.h"
+#include "tools/xaledit/lsp/workspace.h"
 
 #include <filesystem>
 
-#include "lsp/uri.h"
+#include "tools/xaledit/lsp/uri.h"
 
 namespace xal::workspace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lsp/server.h"
+#include "tools/xaledit/lsp/server.h"
 
 struct XalTablePlace {
   XalTableGroup* group = nullptr;

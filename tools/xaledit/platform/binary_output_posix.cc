@@ -1,5 +1,5 @@
 // On Linux every stream is untranslated already.
-#include "platform/binary_output.h"
+#include "tools/xaledit/platform/binary_output.h"
 
 namespace xal::binary_output {
 

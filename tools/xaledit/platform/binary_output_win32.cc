@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/binary_output.h"
+#include "tools/xaledit/platform/binary_output.h"
 
 namespace xal::binary_output {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_kind.h"
+#include "tools/xaledit/platform/file_kind.h"
 
 namespace xal::file_kind {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_kind.h"
+#include "tools/xaledit/platform/file_kind.h"
 
 namespace xal::file_kind {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_kind.h"
+#include "tools/xaledit/platform/file_kind.h"
 
 struct XalFileView {
   const char* data = nullptr;

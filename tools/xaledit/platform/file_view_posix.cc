@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_kind.h"
-#include "platform/file_view.h"
+#include "tools/xaledit/platform/file_kind.h"
+#include "tools/xaledit/platform/file_view.h"
 
 namespace xal::file_view {
 

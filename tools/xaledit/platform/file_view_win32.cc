@@ -3,8 +3,8 @@
 
 #include <system_error>
 
-#include "platform/file_kind.h"
-#include "platform/file_view.h"
+#include "tools/xaledit/platform/file_kind.h"
+#include "tools/xaledit/platform/file_view.h"
 
 namespace xal::file_view {
 

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "platform/raw_stdio.h"
+#include "tools/xaledit/platform/raw_stdio.h"
 
 namespace xal::raw_stdio {
 

@@ -1,6 +1,6 @@
 // The temporary file's name and its leftovers, the same on every system: the
 // name ".NAME.new-PID-N" tells which process made it.
-#include "platform/replace_file.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 #include <cerrno>
 #include <cstdlib>

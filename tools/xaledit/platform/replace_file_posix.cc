@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/replace_file.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 namespace xal::replace_file {
 

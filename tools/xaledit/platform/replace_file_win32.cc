@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/replace_file.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 namespace xal::replace_file {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/target_file.h"
+#include "tools/xaledit/platform/target_file.h"
 
 namespace xal::target_file {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/target_file.h"
+#include "tools/xaledit/platform/target_file.h"
 
 namespace xal::target_file {
 

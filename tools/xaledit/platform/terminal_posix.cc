@@ -1,7 +1,7 @@
 // A terminal on Linux is any tty.
 #include <unistd.h>
 
-#include "platform/terminal.h"
+#include "tools/xaledit/platform/terminal.h"
 
 namespace xal::terminal {
 

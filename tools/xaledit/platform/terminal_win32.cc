@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/terminal.h"
+#include "tools/xaledit/platform/terminal.h"
 
 namespace xal::terminal {
 

@@ -1,6 +1,6 @@
 // The A1 names of cells that every message about a cell uses, and the
 // limits every sheet reader keeps to.
-#include "sheet/sheet.h"
+#include "tools/xaledit/sheet/sheet.h"
 
 namespace xal::sheet {
 

@@ -1,11 +1,11 @@
 // Through the same replacement that build uses for record files.
-#include "sheet/whole_file.h"
+#include "tools/xaledit/sheet/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/replace_file.h"
+#include "tools/xaledit/platform/replace_file.h"
 
 namespace xal::sheet {
 

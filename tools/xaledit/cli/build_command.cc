@@ -1,0 +1,178 @@
+// The "build" subcommand: checks every table together, then writes the record
+// file of each table that has no error. One line per table written on
+// standard output, diagnostics on standard error; exit status 0 when every
+// table was written, 1 when one was not, 2 for a usage error or a table that
+// cannot be read.
+#include "tools/xaledit/cli/build_command.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/build/build_plan.h"
+#include "tools/xaledit/build/compile_table.h"
+#include "tools/xaledit/build/output_guard.h"
+#include "tools/xaledit/check/check_tables.h"
+#include "tools/xaledit/cli/command_line.h"
+#include "tools/xaledit/cli/diagnostic_options.h"
+#include "tools/xaledit/common/exit_status.h"
+#include "tools/xaledit/platform/replace_file.h"
+#include "tools/xaledit/sheet/mapping/sheet_inputs.h"
+
+namespace xal::build {
+
+namespace {
+
+constexpr char kCommand[] = "xaledit build";
+
+struct BuildOptions {
+  std::vector<std::string> inputs;
+  std::string outputFolder;
+  std::string kind;
+  bool force = false;  // a read-only record file is replaced too
+  XalDiagnosticArguments diagnostics;
+};
+
+constexpr int kBuilt = XAL_EXIT_OK;
+constexpr int kNotBuilt = XAL_EXIT_FAILED;
+constexpr int kUsage = XAL_EXIT_USAGE;
+
+std::string counted(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void reportNotBuilt(const XalBuildTable& table, const std::string& why) {
+  std::fprintf(stderr, "%s: %s: error: %s; %s not written\n", kCommand, table.source.c_str(), why.c_str(),
+               table.record.c_str());
+}
+
+bool makeOutputFolder(const std::string& folder) {
+  if (folder.empty()) return true;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (std::filesystem::is_directory(folder, error)) return true;
+  std::fprintf(stderr, "%s: %s: error: cannot make the output folder\n", kCommand, folder.c_str());
+  return false;
+}
+
+// The temporary files that killed builds left beside `record`: removed, or named when a build still runs.
+void sweepLeftovers(const std::string& record) {
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+  xal::replace_file::sweepLeftovers(record, &removed, &kept);
+  for (const std::string& file : removed) {
+    std::fprintf(stderr, "%s: note: removed %s, which an earlier build left when it was stopped\n", kCommand,
+                 file.c_str());
+  }
+  for (const std::string& file : kept) {
+    std::fprintf(stderr,
+                 "%s: note: %s is left by a build that still runs (or cannot be removed); remove it once "
+                 "no build runs\n",
+                 kCommand, file.c_str());
+  }
+}
+
+// Writes one checked table; the exit status it asks for.
+int buildTable(const XalBuildTable& table, const XalCheckReport& report, const std::vector<std::string>& sources,
+               const XalCheckOptions& checkOptions, bool force) {
+  if (report.unreadable) return kUsage;  // the check has said why
+  if (table.sheetErrors > 0) {
+    reportNotBuilt(table, counted(table.sheetErrors, "cell", "cells") + " it cannot hold");
+    return kNotBuilt;
+  }
+  if (report.errors > 0 || (checkOptions.werror && report.warnings > 0)) {
+    reportNotBuilt(table, report.errors > 0 ? counted(report.errors, "error", "errors")
+                                            : counted(report.warnings, "warning", "warnings") + " under --werror");
+    return kNotBuilt;
+  }
+  XalOutputTarget target;
+  std::string why;
+  if (!checkOutput(table.record, table.kind, sources, force, &target, &why)) {
+    std::fprintf(stderr, "%s: %s: error: will not write over %s: %s\n", kCommand, table.source.c_str(),
+                 table.record.c_str(), why.c_str());
+    return kNotBuilt;
+  }
+  if (target.path != table.record) sweepLeftovers(target.path);  // a link's file: its temporary files lie beside it
+  const XalCompileOutcome outcome =
+      compileTable(table.source, table.kind, target, table.bytes ? &*table.bytes : nullptr);
+  if (outcome.result != XAL_COMPILE_WRITTEN) {
+    const std::string compiler(xal::table_kind::compilerName(table.kind));
+    reportNotBuilt(table, outcome.result == XAL_COMPILE_REJECTED ? compiler + " stops on it: " + outcome.message
+                                                                 : outcome.message);
+    return kNotBuilt;
+  }
+  std::string line = table.source + " -> " + table.record + ": " + counted(outcome.records, "record", "records");
+  if (report.warnings > 0) line += ", " + counted(report.warnings, "warning", "warnings");
+  std::printf("%s\n", line.c_str());
+  return kBuilt;
+}
+
+int runBuild(const CLI::App& sub, const BuildOptions& options) {
+  XalCheckOptions checkOptions;
+  bool listAsked = false;
+  if (!xal::diagnostic_options::read(sub, options.diagnostics, kCommand, &checkOptions, &listAsked)) return kUsage;
+  if (listAsked) {
+    xal::diagnostic_options::listWarnings();
+    return kBuilt;
+  }
+  XalBuildRequest request{options.inputs, options.outputFolder, xal::table_kind::fromWord(options.kind)};
+  std::vector<XalBuildTable> tables;
+  std::string error;
+  if (planTables(request, &tables, &error) != XAL_PLAN_OK) {
+    std::fprintf(stderr, "%s: error: %s\n", kCommand, error.c_str());
+    return kUsage;
+  }
+  if (!makeOutputFolder(options.outputFolder)) return kUsage;
+  std::vector<XalCheckTable> checked;
+  std::vector<std::string> sources;
+  for (const XalBuildTable& table : tables) {
+    if (table.sheetErrors > 0) continue;  // refused at its cells already
+    checked.push_back(table.bytes ? XalCheckTable{table.source, table.kind, *table.bytes}
+                                  : XalCheckTable{table.source, table.kind});
+    checked.back().cells = table.cells;
+    sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
+  }
+  for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
+  const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
+  int status = kBuilt;
+  for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {
+    const bool wasChecked = tables[i].sheetErrors == 0;
+    const XalCheckReport report = wasChecked && checkedAt < reports.size() ? reports[checkedAt++] : XalCheckReport{};
+    const int tableStatus = buildTable(tables[i], report, sources, checkOptions, options.force);
+    if (tableStatus > status) status = tableStatus;
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+void addCommand(CLI::App* app, int* status) {
+  auto options = std::make_shared<BuildOptions>();
+  CLI::App* build = app->add_subcommand(
+      "build",
+      "Compile the tables of a game folder in one go: all are checked together first, then each table without "
+      "an error gets its record file, written to a new file that replaces the old one only once it is "
+      "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
+      "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
+      "file of the table's kind (or empty), never a source table, and a read-only one only with --force. " +
+          xal::sheet::inputsHelp(' ') +
+          " The warning options are check's. Exit status: 0 every table written, 1 a "
+          "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "
+          "read.");
+  build->add_option("TABLE", options->inputs, "Folders and tables (default: the current folder)");
+  build->add_option("-o,--output", options->outputFolder,
+                    "Folder of the record files (default: each table's own folder); made when missing");
+  xal::command_line::addKindOption(build, &options->kind, "The kind of the tables named as files");
+  build->add_flag("--force", options->force, "Replace a read-only record file too");
+  xal::diagnostic_options::add(build, &options->diagnostics);
+  build->footer(xal::diagnostic_options::kWarningHelp);
+  build->callback([build, options, status] { *status = runBuild(*build, *options); });
+}
+
+}  // namespace xal::build

@@ -1,0 +1,261 @@
+// Repeated rows and cells are expanded only where they hold something: the
+// empty tail that spreadsheets write as one row repeated a million times
+// costs nothing. Paragraph text follows the format's white space rules: runs
+// of blanks collapse and blanks that must stay are written as <text:s/>.
+#include "tools/xaledit/sheet/formats/ods_reader.h"
+
+#include <charconv>
+
+#include "tools/xaledit/sheet/formats/xml_reader.h"
+
+namespace xal::ods_reader {
+
+namespace {
+
+constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kCalcExtNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+
+// The cell being read.
+struct OdsCell {
+  XalCellType type = XAL_CELL_TEXT;
+  std::string value;      // a number's stored value, or a string's own
+  bool hasValue = false;  // `value` is the cell's value
+  bool formula = false;
+  bool valueTyped = false;  // the cell says what type its value has
+  std::string shown;        // the text of its paragraphs
+  uint32_t paragraphs = 0;
+  uint32_t repeat = 1;
+};
+
+struct OdsState {
+  XalWorkbook* workbook = nullptr;
+  XalSheetResult stop = XAL_SHEET_OK;
+  std::string error;
+  uint64_t cells = 0;
+  bool inTable = false;
+  uint32_t tableDepth = 0;  // tables inside a cell's shapes are not sheets
+  uint32_t row = 0;
+  uint32_t rowRepeat = 1;
+  size_t rowFirstCell = 0;  // where the current row's cells start in the sheet
+  uint32_t column = 0;
+  bool inCell = false;
+  OdsCell cell;
+  uint32_t paragraphDepth = 0;
+  uint32_t skipDepth = 0;    // inside an annotation or a shape: its text is no cell text
+  bool collapsible = false;  // the last character written was a blank from the text itself
+};
+
+uint32_t count(const char* text, uint32_t fallback) {
+  if (text == nullptr) return fallback;
+  uint32_t value = 0;
+  const char* end = text + std::char_traits<char>::length(text);
+  const auto [stop, status] = std::from_chars(text, end, value);
+  return status == std::errc() && stop == end && value > 0 ? value : fallback;
+}
+
+bool isNumberType(std::string_view type) { return type == "float" || type == "percentage" || type == "currency"; }
+
+void fail(OdsState* state, XalSheetResult result, std::string error) {
+  if (state->stop != XAL_SHEET_OK) return;
+  state->stop = result;
+  state->error = std::move(error);
+}
+
+void startCell(OdsState* state, const char** attributes) {
+  state->inCell = true;
+  state->cell = OdsCell{};
+  OdsCell& cell = state->cell;
+  cell.repeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-columns-repeated"), 1);
+  cell.formula = xal::xml_reader::attribute(attributes, kTableNs, "formula") != nullptr;
+  const char* type = xal::xml_reader::attribute(attributes, kOfficeNs, "value-type");
+  const char* extType = xal::xml_reader::attribute(attributes, kCalcExtNs, "value-type");
+  cell.valueTyped = type != nullptr;
+  if (extType != nullptr && std::string_view(extType) == "error") {
+    cell.type = XAL_CELL_ERROR;
+  } else if (type != nullptr && isNumberType(type)) {
+    const char* value = xal::xml_reader::attribute(attributes, kOfficeNs, "value");
+    if (value != nullptr) {
+      cell.type = XAL_CELL_NUMBER;
+      cell.value = value;
+      cell.hasValue = true;
+    }
+  } else if (type != nullptr && std::string_view(type) == "string") {
+    if (const char* value = xal::xml_reader::attribute(attributes, kOfficeNs, "string-value"); value != nullptr) {
+      cell.value = value;
+      cell.hasValue = true;
+    }
+  }
+}
+
+// The cell's content as kept, or false for an empty cell.
+bool finishCell(const OdsCell& cell, XalCell* out) {
+  if (cell.formula && !cell.valueTyped) {
+    out->type = XAL_CELL_NO_VALUE;
+    return true;
+  }
+  out->type = cell.type;
+  out->text = cell.hasValue ? cell.value : cell.shown;
+  return !out->text.empty() || cell.type == XAL_CELL_ERROR;
+}
+
+void endCell(OdsState* state) {
+  state->inCell = false;
+  XalCell kept;
+  if (finishCell(state->cell, &kept)) {
+    XalSheet& sheet = state->workbook->sheets.back();
+    for (uint32_t i = 0; i < state->cell.repeat && state->stop == XAL_SHEET_OK; ++i) {
+      XalCell copy = kept;
+      copy.row = state->row;
+      copy.column = state->column + i;
+      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(copy), &state->cells, &state->error);
+          result != XAL_SHEET_OK) {
+        state->stop = result;
+      }
+    }
+  }
+  const uint64_t next = uint64_t{state->column} + state->cell.repeat;
+  state->column = next > xal::sheet::kMaxColumns ? xal::sheet::kMaxColumns : static_cast<uint32_t>(next);
+}
+
+// A repeated row that holds something is kept as that many copies.
+void endRow(OdsState* state) {
+  XalSheet& sheet = state->workbook->sheets.back();
+  const size_t first = state->rowFirstCell, last = sheet.cells.size();
+  for (uint32_t copy = 1; copy < state->rowRepeat && first < last && state->stop == XAL_SHEET_OK; ++copy) {
+    for (size_t i = first; i < last && state->stop == XAL_SHEET_OK; ++i) {
+      XalCell cell = sheet.cells[i];
+      cell.row = state->row + copy;
+      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(cell), &state->cells, &state->error);
+          result != XAL_SHEET_OK) {
+        state->stop = result;
+      }
+    }
+  }
+  const uint64_t next = uint64_t{state->row} + state->rowRepeat;
+  state->row = next > xal::sheet::kMaxRows ? xal::sheet::kMaxRows : static_cast<uint32_t>(next);
+}
+
+void appendText(OdsState* state, std::string_view text) {
+  std::string& shown = state->cell.shown;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!blank) {
+      shown.push_back(c);
+      state->collapsible = false;
+    } else if (!state->collapsible && !shown.empty() && shown.back() != '\n') {
+      shown.push_back(' ');
+      state->collapsible = true;
+    }
+  }
+}
+
+void startText(OdsState* state, XalXmlName name, const char** attributes) {
+  std::string& shown = state->cell.shown;
+  if (name.local == "p" || name.local == "h") {
+    if (state->paragraphDepth == 0 && state->cell.paragraphs++ > 0) shown.push_back('\n');
+    ++state->paragraphDepth;
+    state->collapsible = false;
+  } else if (name.local == "s") {
+    shown.append(count(xal::xml_reader::attribute(attributes, kTextNs, "c"), 1), ' ');
+    state->collapsible = false;
+  } else if (name.local == "tab") {
+    shown.push_back('\t');
+    state->collapsible = false;
+  } else if (name.local == "line-break") {
+    shown.push_back('\n');
+    state->collapsible = false;
+  }
+}
+
+void onStart(void* context, XalXmlName name, const char** attributes) {
+  auto* state = static_cast<OdsState*>(context);
+  if (state->skipDepth > 0) {
+    ++state->skipDepth;
+    return;
+  }
+  if (name.space == kTableNs && name.local == "table") {
+    if (state->tableDepth++ > 0) return;
+    const char* title = xal::xml_reader::attribute(attributes, kTableNs, "name");
+    state->workbook->sheets.push_back(XalSheet{title != nullptr ? title : "", {}});
+    state->inTable = true;
+    state->row = 0;
+  } else if (!state->inTable || state->tableDepth > 1) {
+    return;
+  } else if (name.space == kTableNs && name.local == "table-row") {
+    state->rowRepeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-rows-repeated"), 1);
+    state->rowFirstCell = state->workbook->sheets.back().cells.size();
+    state->column = 0;
+  } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
+    startCell(state, attributes);
+  } else if (state->inCell && name.space == kTextNs) {
+    startText(state, name, attributes);
+  } else if (state->inCell) {
+    if (name.space == kOfficeNs && name.local == "annotation") state->skipDepth = 1;
+    if (name.space.find(":drawing:") != std::string_view::npos) state->skipDepth = 1;
+  }
+}
+
+void onEnd(void* context, XalXmlName name) {
+  auto* state = static_cast<OdsState*>(context);
+  if (state->skipDepth > 0) {
+    --state->skipDepth;
+    return;
+  }
+  if (name.space == kTableNs && name.local == "table") {
+    if (--state->tableDepth == 0) state->inTable = false;
+  } else if (!state->inTable || state->tableDepth > 1) {
+    return;
+  } else if (name.space == kTableNs && name.local == "table-row") {
+    endRow(state);
+  } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
+    endCell(state);
+  } else if (state->inCell && name.space == kTextNs && (name.local == "p" || name.local == "h")) {
+    --state->paragraphDepth;
+  }
+}
+
+void onText(void* context, std::string_view text) {
+  auto* state = static_cast<OdsState*>(context);
+  if (state->inCell && state->paragraphDepth > 0 && state->skipDepth == 0 && state->tableDepth == 1) {
+    appendText(state, text);
+    if (state->cell.shown.size() > xal::sheet::kMaxPartBytes) fail(state, XAL_SHEET_TOO_LARGE, "a cell is too long");
+  }
+}
+
+}  // namespace
+
+XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std::string* error) {
+  OdsState state;
+  state.workbook = workbook;
+  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parse(content, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
+  return result;
+}
+
+XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
+  std::string manifest;
+  if (const XalZipEntry* entry = xal::zip_archive::find(archive, "META-INF/manifest.xml"); entry != nullptr) {
+    if (xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, &manifest, error) == XAL_SHEET_OK &&
+        manifest.find("encryption-data") != std::string::npos) {
+      *error = "it is encrypted (saved with a password): save it again without one";
+      return XAL_SHEET_ENCRYPTED;
+    }
+  }
+  const XalZipEntry* content = xal::zip_archive::find(archive, "content.xml");
+  if (content == nullptr) {
+    *error = "it has no content.xml, so it is no OpenDocument spreadsheet";
+    return XAL_SHEET_CORRUPT;
+  }
+  std::string xml;
+  if (const XalSheetResult result =
+          xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
+      result != XAL_SHEET_OK) {
+    return result;
+  }
+  return readContent(xml, workbook, error);
+}
+
+}  // namespace xal::ods_reader

@@ -1,0 +1,32 @@
+// A workbook or export on disk read into sheets: the file's type from its
+// name (and, for workbooks, its first bytes), its size capped before it is read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/xaledit/sheet/sheet.h"
+
+enum XalSheetFileType : unsigned char {
+  XAL_SHEET_FILE_NONE,  // a tab-separated table, or anything else
+  XAL_SHEET_FILE_CSV,
+  XAL_SHEET_FILE_TSV,
+  XAL_SHEET_FILE_ODS,
+  XAL_SHEET_FILE_XLSX,
+};
+
+namespace xal::sheet {
+
+// The type a file's name gives: ".csv", ".tsv", ".ods", ".xlsx", letter case aside.
+XalSheetFileType fileType(std::string_view path);
+
+// True when this build reads workbooks (.ods, .xlsx), not only CSV and TSV.
+bool readsWorkbooks();
+
+// Reads the sheets of `bytes`, a file of `type`.
+XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error);
+
+// Reads the file at `path` (at most kMaxFileBytes).
+XalSheetResult readFile(const std::string& path, XalWorkbook* workbook, std::string* error);
+
+}  // namespace xal::sheet

@@ -1,0 +1,349 @@
+// The parts are found through the workbook's relationships, not by their
+// usual names, since other programs than Excel name them differently.
+#include "tools/xaledit/sheet/formats/xlsx_reader.h"
+
+#include <charconv>
+
+#include "tools/xaledit/sheet/formats/text_encoding.h"
+#include "tools/xaledit/sheet/formats/xml_reader.h"
+
+namespace xal::xlsx_reader {
+
+namespace {
+
+constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kRelationNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kPackageRelationNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// Excel writes characters that XML cannot hold as _xHHHH_.
+std::string unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    unsigned code = 0;
+    if (text[at] == '_' && at + 6 < text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
+        std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6) {
+      xal::text_encoding::appendUtf8(&out, code);
+      at += 6;
+      continue;
+    }
+    out.push_back(text[at]);
+  }
+  return out;
+}
+
+// Collects the text of <t> elements, leaving out phonetic runs (<rPh>).
+struct TextCollector {
+  bool inText = false;
+  uint32_t phoneticDepth = 0;
+  std::string text;
+};
+
+void collectStart(TextCollector* collector, XalXmlName name) {
+  if (name.local == "rPh") ++collector->phoneticDepth;
+  if (name.local == "t" && collector->phoneticDepth == 0) collector->inText = true;
+}
+
+void collectEnd(TextCollector* collector, XalXmlName name) {
+  if (name.local == "rPh" && collector->phoneticDepth > 0) --collector->phoneticDepth;
+  if (name.local == "t") collector->inText = false;
+}
+
+// --- shared strings ---
+
+struct SharedState {
+  std::vector<std::string>* strings = nullptr;
+  TextCollector collector;
+  XalSheetResult stop = XAL_SHEET_OK;
+  uint64_t bytes = 0;
+};
+
+void sharedStart(void* context, XalXmlName name, const char**) {
+  auto* state = static_cast<SharedState*>(context);
+  if (name.local == "si") state->collector.text.clear();
+  collectStart(&state->collector, name);
+}
+
+void sharedEnd(void* context, XalXmlName name) {
+  auto* state = static_cast<SharedState*>(context);
+  collectEnd(&state->collector, name);
+  if (name.local != "si") return;
+  if (state->strings->size() >= xal::sheet::kMaxCells) {
+    state->stop = XAL_SHEET_TOO_LARGE;
+    return;
+  }
+  state->strings->push_back(unescape(state->collector.text));
+}
+
+void sharedText(void* context, std::string_view text) {
+  auto* state = static_cast<SharedState*>(context);
+  if (state->collector.inText) state->collector.text.append(text);
+}
+
+// --- worksheet ---
+
+struct SheetState {
+  XalSheet* sheet = nullptr;
+  const std::vector<std::string>* shared = nullptr;
+  bool seenRow = false;
+  XalSheetResult stop = XAL_SHEET_OK;
+  std::string error;
+  uint64_t cells = 0;
+  uint32_t row = 0;     // the current row, 0-based
+  uint32_t column = 0;  // the next cell's column when it names none
+  bool inCell = false;
+  std::string type;  // the cell's t attribute
+  bool formula = false;
+  bool inValue = false;
+  bool hasValue = false;
+  std::string value;
+  TextCollector inlineText;
+};
+
+// "E17" into 0-based row 16 and column 4; false when it is no cell name.
+bool parseReference(std::string_view name, uint32_t* row, uint32_t* column) {
+  uint64_t letters = 0;
+  size_t at = 0;
+  for (; at < name.size() && name[at] >= 'A' && name[at] <= 'Z' && letters <= xal::sheet::kMaxColumns; ++at) {
+    letters = letters * 26 + static_cast<uint64_t>(name[at] - 'A' + 1);
+  }
+  uint64_t number = 0;
+  const auto [end, status] = std::from_chars(name.data() + at, name.data() + name.size(), number);
+  if (at == 0 || status != std::errc() || end != name.data() + name.size() || number == 0 ||
+      letters > xal::sheet::kMaxColumns || number > xal::sheet::kMaxRows) {
+    return false;
+  }
+  *row = static_cast<uint32_t>(number - 1);
+  *column = static_cast<uint32_t>(letters - 1);
+  return true;
+}
+
+void startSheetCell(SheetState* state, const char** attributes) {
+  state->inCell = true;
+  state->formula = false;
+  state->hasValue = false;
+  state->value.clear();
+  state->inlineText = TextCollector{};
+  const char* type = xal::xml_reader::attribute(attributes, {}, "t");
+  state->type = type != nullptr ? type : "n";
+  uint32_t row = state->row, column = state->column;
+  if (const char* reference = xal::xml_reader::attribute(attributes, {}, "r"); reference != nullptr) {
+    if (!parseReference(reference, &row, &column) || row != state->row) {
+      state->stop = XAL_SHEET_CORRUPT;
+      state->error = std::string("a cell names itself '") + reference + "', which is no cell of its row";
+      return;
+    }
+  }
+  state->column = column;
+}
+
+// The kept cell for what was read, or false for an empty one.
+bool cellContent(SheetState* state, XalCell* cell) {
+  const std::string& type = state->type;
+  cell->type = XAL_CELL_TEXT;
+  if (type == "inlineStr") {
+    cell->text = unescape(state->inlineText.text);
+  } else if (state->formula && !state->hasValue) {
+    cell->type = XAL_CELL_NO_VALUE;
+    return true;
+  } else if (!state->hasValue) {
+    return false;
+  } else if (type == "s") {
+    size_t index = 0;
+    const auto [end, status] = std::from_chars(state->value.data(), state->value.data() + state->value.size(), index);
+    if (status != std::errc() || end != state->value.data() + state->value.size() || index >= state->shared->size()) {
+      state->stop = XAL_SHEET_CORRUPT;
+      state->error = "a cell names shared string " + state->value + ", which the workbook does not have";
+      return false;
+    }
+    cell->text = (*state->shared)[index];
+  } else if (type == "b") {
+    cell->text = state->value == "1" ? "TRUE" : "FALSE";
+  } else if (type == "e") {
+    cell->type = XAL_CELL_ERROR;
+    cell->text = state->value;
+    return true;
+  } else if (type == "str") {
+    cell->text = unescape(state->value);
+  } else {
+    cell->type = XAL_CELL_NUMBER;
+    cell->text = state->value;
+  }
+  return !cell->text.empty();
+}
+
+void endSheetCell(SheetState* state) {
+  state->inCell = false;
+  XalCell cell;
+  cell.row = state->row;
+  cell.column = state->column;
+  if (cellContent(state, &cell) && state->stop == XAL_SHEET_OK) {
+    state->stop = xal::sheet::keep(state->sheet, std::move(cell), &state->cells, &state->error);
+  }
+  ++state->column;
+}
+
+void sheetStart(void* context, XalXmlName name, const char** attributes) {
+  auto* state = static_cast<SheetState*>(context);
+  if (name.space != kMainNs) return;
+  if (name.local == "row") {
+    uint32_t row = state->seenRow ? state->row + 1 : 0;
+    state->seenRow = true;
+    if (const char* number = xal::xml_reader::attribute(attributes, {}, "r"); number != nullptr) {
+      const char* end = number + std::char_traits<char>::length(number);
+      const auto [stop, status] = std::from_chars(number, end, row);
+      if (status != std::errc() || stop != end || row == 0 || row > xal::sheet::kMaxRows) {
+        state->stop = XAL_SHEET_CORRUPT;
+        state->error = std::string("a row is numbered '") + number + "'";
+        return;
+      }
+      --row;
+    }
+    state->row = row;
+    state->column = 0;
+  } else if (name.local == "c") {
+    startSheetCell(state, attributes);
+  } else if (state->inCell && name.local == "v") {
+    state->inValue = true;
+    state->hasValue = true;
+  } else if (state->inCell && name.local == "f") {
+    state->formula = true;
+  } else if (state->inCell) {
+    collectStart(&state->inlineText, name);
+  }
+}
+
+void sheetEnd(void* context, XalXmlName name) {
+  auto* state = static_cast<SheetState*>(context);
+  if (name.space != kMainNs) return;
+  if (name.local == "c" && state->inCell) {
+    endSheetCell(state);
+  } else if (name.local == "v") {
+    state->inValue = false;
+  } else if (state->inCell) {
+    collectEnd(&state->inlineText, name);
+  }
+}
+
+void sheetText(void* context, std::string_view text) {
+  auto* state = static_cast<SheetState*>(context);
+  if (state->inValue) state->value.append(text);
+  if (state->inlineText.inText) state->inlineText.text.append(text);
+}
+
+// --- workbook and relationships ---
+
+struct SheetEntry {
+  std::string name;
+  std::string relation;  // r:id
+};
+
+struct WorkbookState {
+  std::vector<SheetEntry> sheets;
+  std::vector<std::pair<std::string, std::string>> targets;  // relationship id, target
+};
+
+void workbookStart(void* context, XalXmlName name, const char** attributes) {
+  auto* state = static_cast<WorkbookState*>(context);
+  if (name.space == kMainNs && name.local == "sheet") {
+    const char* title = xal::xml_reader::attribute(attributes, {}, "name");
+    const char* id = xal::xml_reader::attribute(attributes, kRelationNs, "id");
+    state->sheets.push_back(SheetEntry{title != nullptr ? title : "", id != nullptr ? id : ""});
+  } else if (name.space == kPackageRelationNs && name.local == "Relationship") {
+    const char* id = xal::xml_reader::attribute(attributes, {}, "Id");
+    const char* target = xal::xml_reader::attribute(attributes, {}, "Target");
+    if (id != nullptr && target != nullptr) state->targets.emplace_back(id, target);
+  }
+}
+
+// A relationship's target as a part name: relative to xl/ unless absolute.
+std::string partName(std::string_view target) {
+  if (!target.empty() && target.front() == '/') return std::string(target.substr(1));
+  return "xl/" + std::string(target);
+}
+
+XalSheetResult readPart(const XalZipArchive& archive, std::string_view name, bool required, std::string* xml,
+                        std::string* error) {
+  const XalZipEntry* entry = xal::zip_archive::find(archive, name);
+  if (entry == nullptr) {
+    xml->clear();
+    if (!required) return XAL_SHEET_OK;
+    *error = "it has no part " + std::string(name) + ", so it is no Excel workbook";
+    return XAL_SHEET_CORRUPT;
+  }
+  return xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, xml, error);
+}
+
+XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::string>* strings, std::string* error) {
+  std::string xml;
+  if (const XalSheetResult result = readPart(archive, "xl/sharedStrings.xml", false, &xml, error);
+      result != XAL_SHEET_OK || xml.empty()) {
+    return result;
+  }
+  SharedState state;
+  state.strings = strings;
+  XalXmlListener listener{&state, sharedStart, sharedEnd, sharedText, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
+  if (state.stop != XAL_SHEET_OK) *error = "it has more shared strings than cells a workbook may hold";
+  return result;
+}
+
+XalSheetResult readWorkbookParts(const XalZipArchive& archive, WorkbookState* state, std::string* error) {
+  XalXmlListener listener{state, workbookStart, nullptr, nullptr, nullptr};
+  std::string xml;
+  for (const std::string_view part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels"}) {
+    if (const XalSheetResult result = readPart(archive, part, true, &xml, error); result != XAL_SHEET_OK) return result;
+    if (const XalSheetResult result = xal::xml_reader::parse(xml, listener, error); result != XAL_SHEET_OK)
+      return result;
+  }
+  return XAL_SHEET_OK;
+}
+
+}  // namespace
+
+bool looksEncrypted(std::string_view bytes) { return bytes.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"; }
+
+XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
+                             std::string* error) {
+  uint64_t cells = 0;
+  return readWorksheetCounting(xml, sharedStrings, sheet, &cells, error);
+}
+
+XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
+                                     XalSheet* sheet, uint64_t* cellsSoFar, std::string* error) {
+  SheetState state;
+  state.sheet = sheet;
+  state.shared = &sharedStrings;
+  state.cells = *cellsSoFar;
+  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + sheet->name + ": " + state.error;
+  *cellsSoFar = state.cells;
+  return result;
+}
+
+XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
+  WorkbookState parts;
+  if (const XalSheetResult result = readWorkbookParts(archive, &parts, error); result != XAL_SHEET_OK) return result;
+  std::vector<std::string> shared;
+  if (const XalSheetResult result = readSharedStrings(archive, &shared, error); result != XAL_SHEET_OK) return result;
+  uint64_t cells = 0;  // in the whole workbook, under one limit
+  for (const SheetEntry& entry : parts.sheets) {
+    std::string target;
+    for (const auto& [id, path] : parts.targets) {
+      if (id == entry.relation) target = partName(path);
+    }
+    std::string xml;
+    if (const XalSheetResult result = readPart(archive, target, true, &xml, error); result != XAL_SHEET_OK) {
+      return result;
+    }
+    workbook->sheets.push_back(XalSheet{entry.name, {}});
+    if (const XalSheetResult result = readWorksheetCounting(xml, shared, &workbook->sheets.back(), &cells, error);
+        result != XAL_SHEET_OK) {
+      return result;
+    }
+  }
+  return XAL_SHEET_OK;
+}
+
+}  // namespace xal::xlsx_reader

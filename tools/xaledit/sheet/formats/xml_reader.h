@@ -1,0 +1,35 @@
+// The XML parts of a workbook read through expat, as events that name each
+// element by namespace and local name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/xaledit/sheet/sheet.h"
+
+// One element's name, split at the namespace.
+struct XalXmlName {
+  std::string_view space;  // the namespace URI
+  std::string_view local;
+};
+
+// What a sheet reader hears; `context` is handed back in every call.
+struct XalXmlListener {
+  void* context = nullptr;
+  void (*start)(void* context, XalXmlName name, const char** attributes) = nullptr;
+  void (*end)(void* context, XalXmlName name) = nullptr;
+  void (*text)(void* context, std::string_view text) = nullptr;
+  // Set by a listener that gives up (a limit reached); the parse stops.
+  XalSheetResult* stop = nullptr;
+};
+
+namespace xal::xml_reader {
+
+// Parses `document`; XAL_SHEET_CORRUPT with the parser's reason in `error`
+// when it is not well-formed, or the listener's own stop result.
+XalSheetResult parse(std::string_view document, const XalXmlListener& listener, std::string* error);
+
+// The value of the attribute whose namespace and local name are given, or null.
+const char* attribute(const char** attributes, std::string_view space, std::string_view local);
+
+}  // namespace xal::xml_reader
