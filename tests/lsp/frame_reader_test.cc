@@ -70,6 +70,35 @@ TEST(FrameReader, SkipsAHeaderWithoutAValidLengthAndGoesOn) {
   }
 }
 
+// A frame that cannot be read is followed by its body, which is no header:
+// the reader drops it and reads the next message, whatever the pieces.
+TEST(FrameReader, AfterAFrameItCannotReadTakesTheNextMessage) {
+  struct Case {
+    const char* name;
+    std::string frame;
+    XalFrameResult event;
+  };
+  const std::string body = R"({"jsonrpc":"2.0","id":9,"method":"x"})";
+  const Case cases[] = {
+      {"no Content-Length", "Content-Type: x\r\n\r\n" + body, XAL_FRAME_BAD_HEADER},
+      {"negative", "Content-Length: -38\r\n\r\n" + body, XAL_FRAME_BAD_HEADER},
+      {"twice", "Content-Length: 38\r\nContent-Length: 38\r\n\r\n" + body, XAL_FRAME_BAD_HEADER},
+      {"beyond any body", "Content-Length: 4611686018427387904\r\n\r\n" + body, XAL_FRAME_TOO_LARGE},
+      {"beyond the limit, the body short", "Content-Length: 99999999\r\n\r\n" + body, XAL_FRAME_TOO_LARGE},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t{1}, size_t{5}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      std::vector<XalFrameResult> events;
+      const std::vector<std::string> bodies =
+          bodiesOf(c.frame + xal::frame_reader::framed("{}") + xal::frame_reader::framed("[]"), piece, &events, 1000);
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(events.front(), c.event);
+      EXPECT_EQ(bodies, (std::vector<std::string>{"{}", "[]"}));
+    }
+  }
+}
+
 TEST(FrameReader, SkipsAnOversizedBodyWithoutKeepingIt) {
   const std::string big(5000, 'x');
   const std::string input = "Content-Length: 5000\r\n\r\n" + big + xal::frame_reader::framed("{}");

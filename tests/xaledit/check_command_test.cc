@@ -164,7 +164,7 @@ TEST(CheckCommand, JsonLines) {
                 "\",\"line\":1,\"column\":21,\"level\":\"note\",\"name\":\"invalid-utf8\",\"message\":\"the "
                 "details text is not valid UTF-8 (byte 0xE9): its bytes are stored as they are\",\"hint\":"
                 "\"save the file as UTF-8\"}\n");
-  EXPECT_EQ(xal::check::jsonString("a\"\\\t\n\x01\xE9\xC3\xA9"), "\"a\\\"\\\\\\t\\n\\u0001\\u00e9\xC3\xA9\"");
+  EXPECT_EQ(xal::report_print::jsonString("a\"\\\t\n\x01\xE9\xC3\xA9"), "\"a\\\"\\\\\\t\\n\\u0001\\u00e9\xC3\xA9\"");
 }
 
 }  // namespace

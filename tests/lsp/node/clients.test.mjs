@@ -22,14 +22,14 @@ test('minimal client: diagnostics are pushed on open and on change, hover is pla
   await server.change(talk, replaceLine(text, 3, '2147680259\tANOKI\t0\tOh!\textra'));
   const pushed = await server.pushedUntil(talk.uri, (d) => d.some((x) => x.code === 'extra-fields'));
   assert.equal(pushed.find((x) => x.code === 'extra-fields').range.start.line, 3);
-  const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
+  const hover = await server.request(lsp.HoverRequest.type,
     { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
   assert.equal(hover.contents.kind, 'plaintext');
   assert.ok(!hover.contents.value.includes('**'));
-  const definition = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+  const definition = await server.request(lsp.DefinitionRequest.type,
     { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
   assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')), 'the folder-mates, with no workspace root');
-  const symbols = await server.connection.sendRequest(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
+  const symbols = await server.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
   assert.ok(symbols[0].location, 'flat symbols for a client without the hierarchy');
   await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: talk.uri } });
   await server.pushedUntil(talk.uri, (d) => d.length === 0);
@@ -56,7 +56,7 @@ test('a CR LF table: lines and columns as the editor counts them', async () => {
   const pushed = await server.pushedUntil(document.uri, (d) => d.some((x) => x.code === 'unknown-keyword'));
   assert.deepEqual(pushed.find((x) => x.code === 'unknown-keyword').range,
     { start: { line: 1, character: 8 }, end: { line: 1, character: 15 } });
-  const definition = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+  const definition = await server.request(lsp.DefinitionRequest.type,
     { textDocument: { uri: document.uri }, position: { line: 0, character: 9 } });
   assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')));
   assert.equal(await server.stop(), 0);
@@ -67,8 +67,8 @@ test('a request cancelled before it runs is answered with RequestCancelled', asy
   const server = await startServer(minimalCapabilities, folder);
   const document = await server.open(path.join(folder, 'talk.txt'), undefined, 'xal-talk');
   const source = new lsp.CancellationTokenSource();
-  const pending = server.connection.sendRequest(lsp.HoverRequest.type,
-    { textDocument: { uri: document.uri }, position: { line: 0, character: 0 } }, source.token);
+  const pending = server.request(lsp.HoverRequest.type,
+    { textDocument: { uri: document.uri }, position: { line: 0, character: 0 } }, 'a hover cancelled before it runs', source.token);
   source.cancel();  // the cancel goes out right behind the request, before its answer
   const outcome = await pending.then(() => 'answered', (error) => error.code);
   // A server that ran the request first answers it; one that saw the cancel first refuses it.
@@ -97,7 +97,7 @@ test('a table in a subfolder is checked with the kinds its workspace folder hold
   fs.renameSync(path.join(folder, 'talk.txt'), file);
   const server = await startServer(minimalCapabilities, folder);
   const talk = await server.open(file, undefined, 'xal-talk');
-  const definition = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+  const definition = await server.request(lsp.DefinitionRequest.type,
     { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
   assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')));
   assert.equal(await server.stop(), 0);

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { applyEdits, fullCapabilities, gameFolder, lsp, replaceLine, startServer, uriOf } from './support.mjs';
 
 const pull = (server, uri) =>
-  server.connection.sendRequest(lsp.DocumentDiagnosticRequest.type, { textDocument: { uri } }).then((r) => r.items);
+  server.request(lsp.DocumentDiagnosticRequest.type, { textDocument: { uri } }).then((r) => r.items);
 
 test('full client: every feature on a game folder', async (t) => {
   const folder = gameFolder();
@@ -36,7 +36,7 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('hover over a reference shows the identifier and the character row of another table', async () => {
-    const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
+    const hover = await server.request(lsp.HoverRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
     assert.equal(hover.contents.kind, 'markdown');
     assert.match(hover.contents.value, /first reference/);
@@ -46,7 +46,7 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('hover over a numbered identifier shows keyword and sequence number', async () => {
-    const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
+    const hover = await server.request(lsp.HoverRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 0, character: 2 } });
     assert.match(hover.contents.value, /0x800A0001`, INIT with sequence number 1 \(talk\)/);
   });
@@ -54,7 +54,7 @@ test('full client: every feature on a game folder', async (t) => {
   await t.test('hover over a number written with a separator shows what the compiler reads', async () => {
     const deaths = await server.open(path.join(folder, 'deaths.txt'),
       fs.readFileSync(path.join(folder, 'deaths.txt'), 'utf8').replace(/^1\t/, '1,000\t'), 'xal-death');
-    const hover = await server.connection.sendRequest(lsp.HoverRequest.type,
+    const hover = await server.request(lsp.HoverRequest.type,
       { textDocument: { uri: deaths.uri }, position: { line: 0, character: 3 } });
     assert.match(hover.contents.value, /the number 1 as the compiler reads it/);
     assert.match(hover.contents.value, /0x10000001/);
@@ -62,14 +62,14 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('completion offers the talk topics in the first field, characters in a reference', async () => {
-    const first = await server.connection.sendRequest(lsp.CompletionRequest.type,
+    const first = await server.request(lsp.CompletionRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 2, character: 0 } });
     const labels = first.items.map((i) => i.label);
     assert.ok(labels.includes('HELLO') && labels.includes('GOODBYE'));
     assert.ok(!labels.includes('ALAQUA'));
     const end = first.items.find((i) => i.label === 'END OF FILE');
     assert.equal(end.textEdit.newText, 'END OF FILE\t');
-    const reference = await server.connection.sendRequest(lsp.CompletionRequest.type,
+    const reference = await server.request(lsp.CompletionRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 1, character: 8 } });
     const names = reference.items.map((i) => i.label);
     assert.ok(names.includes('ALAQUA') && names.includes('SHEROESHA'));
@@ -77,7 +77,7 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('definition of a reference is the character row in characters.txt', async () => {
-    const location = await server.connection.sendRequest(lsp.DefinitionRequest.type,
+    const location = await server.request(lsp.DefinitionRequest.type,
       { textDocument: { uri: talk.uri }, position: { line: 1, character: 10 } });
     assert.equal(location.uri, uriOf(path.join(folder, 'characters.txt')));
     assert.deepEqual(location.range, { start: { line: 0, character: 0 }, end: { line: 0, character: 6 } });
@@ -85,7 +85,7 @@ test('full client: every feature on a game folder', async (t) => {
 
   await t.test('references of a character are the talk lines that name it', async () => {
     const characters = await server.open(path.join(folder, 'characters.txt'), undefined, 'xal-character');
-    const refs = await server.connection.sendRequest(lsp.ReferencesRequest.type,
+    const refs = await server.request(lsp.ReferencesRequest.type,
       { textDocument: { uri: characters.uri }, position: { line: 0, character: 2 }, context: { includeDeclaration: true } });
     const inTalk = refs.filter((r) => r.uri === talk.uri).map((r) => r.range.start.line);
     assert.ok(inTalk.includes(1), JSON.stringify(refs));
@@ -93,7 +93,7 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('semantic tokens colour each field by its column', async () => {
-    const tokens = await server.connection.sendRequest(lsp.SemanticTokensRequest.type, { textDocument: { uri: talk.uri } });
+    const tokens = await server.request(lsp.SemanticTokensRequest.type, { textDocument: { uri: talk.uri } });
     const legend = caps.semanticTokensProvider.legend.tokenTypes;
     // The first line: identifier, sequence number, two references, details.
     const types = [];
@@ -103,13 +103,13 @@ test('full client: every feature on a game folder', async (t) => {
   });
 
   await t.test('inlay hints show the identifier a keyword becomes', async () => {
-    const hints = await server.connection.sendRequest(lsp.InlayHintRequest.type,
+    const hints = await server.request(lsp.InlayHintRequest.type,
       { textDocument: { uri: talk.uri }, range: { start: { line: 0, character: 0 }, end: { line: 1, character: 0 } } });
     assert.ok(hints.some((h) => h.label === '=0x800A0001' && h.position.line === 0 && h.position.character === 6), JSON.stringify(hints));
   });
 
   await t.test('document symbols: one per entry', async () => {
-    const symbols = await server.connection.sendRequest(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
+    const symbols = await server.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
     const lines = talk.text.split('\n').filter((l) => l.length > 0 && !l.startsWith('END OF FILE'));
     assert.equal(symbols.length, lines.length);
     assert.equal(symbols[0].name, 'INIT 1');
@@ -119,7 +119,7 @@ test('full client: every feature on a game folder', async (t) => {
   await t.test('the quick fix of the keyword, applied and re-checked, clears it', async () => {
     const before = await pull(server, talk.uri);
     const diagnostic = before.find((d) => d.code === 'unknown-keyword');
-    const actions = await server.connection.sendRequest(lsp.CodeActionRequest.type,
+    const actions = await server.request(lsp.CodeActionRequest.type,
       { textDocument: { uri: talk.uri }, range: diagnostic.range, context: { diagnostics: [diagnostic] } });
     const fix = actions.find((a) => a.edit);
     assert.equal(fix.title, "Change 'HELLLO' to 'HELLO'");
@@ -134,7 +134,7 @@ test('full client: every feature on a game folder', async (t) => {
   await t.test('turning a warning off for the file hides it there', async () => {
     await server.change(talk, replaceLine(talk.text, 2, 'HELLLO\t2\tAMALIYA\t0\tYou must be the inspector.'));
     assert.ok((await pull(server, talk.uri)).some((d) => d.code === 'unknown-keyword'));
-    await server.connection.sendRequest(lsp.ExecuteCommandRequest.type,
+    await server.request(lsp.ExecuteCommandRequest.type,
       { command: 'xaledit.disableWarning', arguments: ['unknown-keyword', talk.uri] });
     assert.ok(!(await pull(server, talk.uri)).some((d) => d.code === 'unknown-keyword'));
     assert.ok(server.refreshes > 0, 'the client is asked to pull again');
@@ -176,7 +176,7 @@ test('quick fixes of the closing line and the byte order mark each clear their d
       const items = await pull(server, document.uri);
       const diagnostic = items.find((d) => d.code === c.code);
       assert.ok(diagnostic, JSON.stringify(items));
-      const actions = await server.connection.sendRequest(lsp.CodeActionRequest.type,
+      const actions = await server.request(lsp.CodeActionRequest.type,
         { textDocument: { uri: document.uri }, range: diagnostic.range, context: { diagnostics: [diagnostic] } });
       const fix = actions.find((a) => a.edit && a.isPreferred);
       assert.ok(fix, JSON.stringify(actions));

@@ -22,6 +22,25 @@ export function gameFolder() {
 
 export const uriOf = (file) => pathToFileURL(file).href;
 
+// Every request and every wait of the suite has a time limit of its own, so
+// a server that hangs fails the case within seconds and says where.
+export const kWaitMs = 5000;
+
+export function within(promise, what, ms = kWaitMs) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// "textDocument/hover on talk.txt at 1:10": what a request was, for its failure.
+export function describeRequest(type, params) {
+  const uri = params?.textDocument?.uri;
+  const at = params?.position ?? params?.range?.start;
+  return type.method + (uri ? ` on ${path.basename(uri)}` : '') + (at ? ` at ${at.line}:${at.character}` : '');
+}
+
 export const fullCapabilities = {
   general: { positionEncodings: ['utf-16'] },
   textDocument: {
@@ -58,19 +77,25 @@ export async function startServer(capabilities, folder, extra = {}) {
   let refreshes = 0;
   connection.onRequest(lsp.DiagnosticRefreshRequest.type, () => { refreshes += 1; return null; });
   connection.listen();
-  const init = await connection.sendRequest(lsp.InitializeRequest.type, {
+  const init = await within(connection.sendRequest(lsp.InitializeRequest.type, {
     processId: process.pid, rootUri: folder ? uriOf(folder) : null, capabilities,
     workspaceFolders: folder ? [{ uri: uriOf(folder), name: 'game' }] : null, ...extra,
-  });
+  }), 'initialize');
   await connection.sendNotification(lsp.InitializedNotification.type, {});
   const server = {
     child, connection, init, exited, pushed,
     get refreshes() { return refreshes; },
+    // A request with its own time limit; `what` names it when it fails.
+    request(type, params, what = describeRequest(type, params), token = undefined) {
+      return within(connection.sendRequest(type, params, token), what);
+    },
     // Resolves once `test` holds for the diagnostics pushed so far.
-    async pushedUntil(uri, test, ms = 10000) {
+    async pushedUntil(uri, test, ms = kWaitMs) {
       const deadline = Date.now() + ms;
       while (!(pushed.has(uri) && test(pushed.get(uri)))) {
-        if (Date.now() > deadline) throw new Error(`no matching diagnostics for ${uri}: ${JSON.stringify(pushed.get(uri))}`);
+        if (Date.now() > deadline) {
+          throw new Error(`waiting for diagnostics of ${path.basename(uri)}: no match within ${ms} ms, last ${JSON.stringify(pushed.get(uri))}`);
+        }
         await new Promise((resolve) => { waiters.push(resolve); setTimeout(resolve, 200); });
       }
       return pushed.get(uri);
@@ -88,9 +113,9 @@ export async function startServer(capabilities, folder, extra = {}) {
         { textDocument: { uri: document.uri, version: document.version }, contentChanges: [{ text: newText }] });
     },
     async stop() {
-      await connection.sendRequest(lsp.ShutdownRequest.type);
+      await within(connection.sendRequest(lsp.ShutdownRequest.type), 'shutdown');
       await connection.sendNotification(lsp.ExitNotification.type);
-      const code = await exited;
+      const code = await within(exited, 'the server ending after exit');
       connection.dispose();
       return code;
     },

@@ -9,15 +9,14 @@
 #include "tools/xaledit/check/compiler_run.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/identifier_sort.h"
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/check/stop_cause.h"
 #include "tools/xaledit/check/table_bytes.h"
 #include "tools/xaledit/check/table_hearing.h"
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/findings/diagnostic.h"
-#include "tools/xaledit/fix/mend.h"
-#include "tools/xaledit/sheet/mapping/sheet_inputs.h"
+#include "tools/xaledit/findings/mend.h"
+#include "tools/xaledit/findings/report_print.h"
 
 namespace xal::check {
 
@@ -26,15 +25,10 @@ namespace {
 struct XalTableCheck {
   const XalCheckTable* table = nullptr;
   XalTableBytes source;
-  XalDiagnostics diagnostics;
-  std::vector<uint32_t> defined;  // sorted, each once
-  std::vector<XalReference> references;
+  XalHeardTable heard;
+  XalDiagnostics diagnostics;  // the findings, once the references are judged
   XalCheckReport report;
   unsigned unshown = 0;  // warnings and notes past the most that are printed
-  XalEntryIndex entries;
-  bool readToEnd = true;             // false: the compiler stopped, so later entries are unknown
-  uint64_t stopOffset = 0;           // where it stopped
-  uint64_t uncheckedReferences = 0;  // references of other tables into this one, not judged
 };
 
 XalDiagnostic errorAt(XalWarning name, uint64_t offset, std::string message, std::string hint) {
@@ -76,7 +70,7 @@ std::vector<uint32_t> sortAndFindRepeated(std::vector<uint32_t>* identifiers, si
 }
 
 // The compiler's verdict beside the walk's stop: an error exactly when the compiler fails.
-void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const XalWalkStop& stop, uint64_t size) {
+void reconcile(XalHeardTable* check, const XalCompilerVerdict& verdict, const XalWalkStop& stop, uint64_t size) {
   if (!verdict.failed) {
     check->report.readerAgreed = !stop.failed;
     return;
@@ -95,7 +89,7 @@ void reconcile(XalTableCheck* check, const XalCompilerVerdict& verdict, const Xa
 }
 
 // A table whose bytes cannot be had: the reason, and what to do about it.
-void reportUnreadable(XalTableCheck* check, XalFileResult result, const std::string& why) {
+void reportUnreadable(XalHeardTable* check, XalFileResult result, const std::string& why) {
   std::string message = "the file cannot be read (" + why + ")";
   // A pipe or device is not read: a table is a file that can be read to its end and shown again.
   const bool refused = result == XAL_FILE_NOT_REGULAR;
@@ -110,8 +104,12 @@ void reportUnreadable(XalTableCheck* check, XalFileResult result, const std::str
   check->readToEnd = false;
 }
 
-void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKinds, bool indexes) {
-  const XalCheckTable& table = *check->table;
+// Hears one table, its bytes loaded into `source` (kept for printing).
+void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* enabled, uint32_t referencedKinds,
+                bool indexes, XalHeardTable* check) {
+  check->path = table.path;
+  check->kind = table.kind;
+  check->referencedKinds = referencedKinds;
   if (table.kind == XAL_TABLE_UNKNOWN) {
     check->diagnostics.push_back(errorAt(XAL_E_UNREADABLE, 0, "the kind of this table is not known", {}));
     check->report.unreadable = true;
@@ -119,12 +117,13 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
     return;
   }
   std::string why;
-  const XalFileResult loaded = xal::table_bytes::load(table, &check->source, &why);
+  const XalFileResult loaded = xal::table_bytes::load(table, source, &why);
   if (loaded != XAL_FILE_OK) {
     reportUnreadable(check, loaded, why);
     return;
   }
-  const std::string_view bytes = check->source.bytes;
+  check->readable = source->readable;
+  const std::string_view bytes = source->bytes;
   const std::string_view start = bytes.substr(0, 4);
   XalWalkSetup setup;
   setup.kind = table.kind;
@@ -133,7 +132,7 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   setup.indexes = indexes;
-  setup.mapping = check->source.mapping.data != nullptr ? &check->source.mapping : nullptr;
+  setup.mapping = source->mapping.data != nullptr ? &source->mapping : nullptr;
   // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
   XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
   const XalCompilerVerdict verdict{walk.failed, walk.failureLine};
@@ -166,101 +165,103 @@ void checkOne(XalTableCheck* check, const bool* enabled, uint32_t referencedKind
   check->references = std::move(walk.references);
 }
 
+// The warnings that are on: all but those turned off by name.
+void enabledBy(const XalCheckOptions& options, bool* enabled) {
+  std::fill(enabled, enabled + XAL_W_COUNT, true);
+  for (const std::string& name : options.disabled) {
+    const XalWarning warning = xal::diagnostic::warningNamed(name);
+    if (warning != XAL_W_COUNT) enabled[warning] = false;
+  }
+}
+
+constexpr size_t kNone = SIZE_MAX;
+
 // The table that defines the entries of a reference's kind; null when none
 // was checked. `failed` receives the first such table that was not read to its end.
-const XalTableCheck* definerOf(std::vector<XalTableCheck>* checks, const XalReference& reference, bool* defined,
-                               XalTableCheck** failed) {
+const XalHeardTable* definerOf(const std::vector<const XalHeardTable*>& group, const XalReference& reference,
+                               bool* defined, size_t* failed) {
   const uint32_t kind = reference.identifier & KIND_MASK;
-  const XalTableCheck* definer = nullptr;
-  for (XalTableCheck& other : *checks) {
-    if (xal::table_kind::recordKind(other.table->kind) != kind || other.report.unreadable) continue;
+  const XalHeardTable* definer = nullptr;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const XalHeardTable& other = *group[i];
+    if (xal::table_kind::recordKind(other.kind) != kind || other.report.unreadable) continue;
     definer = &other;
     *defined = *defined || std::binary_search(other.defined.begin(), other.defined.end(), reference.identifier);
-    if (!other.readToEnd && *failed == nullptr) *failed = &other;
+    if (!other.readToEnd && *failed == kNone) *failed = i;
   }
   return definer;
 }
 
-// A reference of one table that the checked table of its kind does not
-// define. A table that the compiler did not read to its end defines an
-// unknown number of entries: references into it are counted, not judged.
-void checkReferences(std::vector<XalTableCheck>* checks, const bool* enabled) {
-  if (enabled != nullptr && !enabled[XAL_W_UNKNOWN_REFERENCE]) return;
-  for (XalTableCheck& check : *checks) {
-    for (const XalReference& reference : check.references) {
-      bool defined = false;
-      XalTableCheck* failed = nullptr;
-      const XalTableCheck* definer = definerOf(checks, reference, &defined, &failed);
-      if (definer == nullptr || defined) continue;
-      if (failed != nullptr) {
-        ++failed->uncheckedReferences;
-        continue;
-      }
-      XalDiagnostic d;
-      d.level = XAL_LEVEL_WARNING;
-      d.name = XAL_W_UNKNOWN_REFERENCE;
-      d.offset = reference.offset;
-      d.message = xal::identifier_name::describe(reference.identifier) + " is referred to here, but " +
-                  definer->table->path + " defines no such entry";
-      d.hint = "add the entry to " + definer->table->path + ", or correct the reference";
-      check.diagnostics.push_back(std::move(d));
-    }
-  }
-  if (enabled != nullptr && !enabled[XAL_W_UNCHECKED_REFERENCES]) return;
-  for (XalTableCheck& check : *checks) {
-    if (check.uncheckedReferences == 0) continue;
-    XalDiagnostic d;
-    d.level = XAL_LEVEL_NOTE;
-    d.name = XAL_W_UNCHECKED_REFERENCES;
-    d.offset = check.stopOffset;
-    const uint64_t n = check.uncheckedReferences;
-    d.message = std::to_string(n) + (n == 1 ? " reference" : " references") + " from the other tables " +
-                (n == 1 ? "is" : "are") +
-                " not checked against this table: the compiler stops here, so the entries after this point are unknown";
-    d.hint = "correct the error above and check again";
-    check.diagnostics.push_back(std::move(d));
+XalDiagnostic uncheckedNote(const XalHeardTable& heard, uint64_t n) {
+  XalDiagnostic d;
+  d.level = XAL_LEVEL_NOTE;
+  d.name = XAL_W_UNCHECKED_REFERENCES;
+  d.offset = heard.stopOffset;
+  d.message = std::to_string(n) + (n == 1 ? " reference" : " references") + " from the other tables " +
+              (n == 1 ? "is" : "are") +
+              " not checked against this table: the compiler stops here, so the entries after this point are unknown";
+  d.hint = "correct the error above and check again";
+  return d;
+}
+
+void count(XalTableFindings* findings) {
+  for (const XalDiagnostic& d : findings->diagnostics) {
+    if (d.level == XAL_LEVEL_ERROR) ++findings->report.errors;
+    if (d.level == XAL_LEVEL_WARNING) ++findings->report.warnings;
+    if (d.level == XAL_LEVEL_NOTE) ++findings->report.notes;
   }
 }
 
-void count(XalTableCheck* check) {
-  for (const XalDiagnostic& d : check->diagnostics) {
-    if (d.level == XAL_LEVEL_ERROR) ++check->report.errors;
-    if (d.level == XAL_LEVEL_WARNING) ++check->report.warnings;
-    if (d.level == XAL_LEVEL_NOTE) ++check->report.notes;
+// The findings of a table from its own diagnostics (taken), in the order they are printed.
+XalTableFindings findingsFrom(XalDiagnostics own, const XalHeardTable& heard, const XalJudgedReferences& judged,
+                              uint64_t unjudged, std::string_view bytes, const bool* enabled) {
+  XalTableFindings findings;
+  findings.diagnostics = std::move(own);
+  findings.diagnostics.insert(findings.diagnostics.end(), judged.diagnostics.begin(), judged.diagnostics.end());
+  if (unjudged > 0 && enabled[XAL_W_UNCHECKED_REFERENCES])
+    findings.diagnostics.push_back(uncheckedNote(heard, unjudged));
+  std::stable_sort(
+      findings.diagnostics.begin(), findings.diagnostics.end(),
+      [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
+  findings.report = heard.report;
+  findings.unshown = heard.unshown;
+  count(&findings);
+  // The fixes are worked out once the diagnostics stand, on the bytes of the table.
+  if (!findings.diagnostics.empty() && !findings.report.unreadable && heard.readable) {
+    xal::mend::attach(&findings.diagnostics, bytes);
   }
-}
-
-// The fixes are worked out once the diagnostics stand, on the bytes of the table.
-void attachFixes(XalTableCheck* check) {
-  if (check->diagnostics.empty() || check->report.unreadable || !check->source.readable) return;
-  xal::mend::attach(&check->diagnostics, check->source.bytes);
+  return findings;
 }
 
 // Every table checked, its bytes kept in `checks` for printing.
 void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                  std::vector<XalTableCheck>* checks) {
   bool enabled[XAL_W_COUNT];
-  std::fill(std::begin(enabled), std::end(enabled), true);
-  for (const std::string& name : options.disabled) {
-    const XalWarning warning = warningNamed(name);
-    if (warning != XAL_W_COUNT) enabled[warning] = false;
-  }
-  uint32_t referencedKinds = 0;
-  if (tables.size() > 1) {
-    for (const XalCheckTable& table : tables) referencedKinds |= xal::table_kind::recordKind(table.kind);
-  }
+  enabledBy(options, enabled);
+  std::vector<XalTableKind> kinds;
+  for (const XalCheckTable& table : tables) kinds.push_back(table.kind);
+  const uint32_t referencedKinds = referencedKindsOf(kinds);
   checks->resize(tables.size());
+  std::vector<const XalHeardTable*> group;
   for (size_t i = 0; i < tables.size(); ++i) {
-    (*checks)[i].table = &tables[i];
-    checkOne(&(*checks)[i], enabled, referencedKinds, options.indexes);
+    XalTableCheck& check = (*checks)[i];
+    check.table = &tables[i];
+    hearLoaded(tables[i], &check.source, enabled, referencedKinds, options.indexes, &check.heard);
+    group.push_back(&check.heard);
   }
-  checkReferences(checks, enabled);
-  for (XalTableCheck& check : *checks) {
-    std::stable_sort(
-        check.diagnostics.begin(), check.diagnostics.end(),
-        [](const XalDiagnostic& a, const XalDiagnostic& b) { return a.offset + a.advance < b.offset + b.advance; });
-    count(&check);
-    attachFixes(&check);
+  std::vector<XalJudgedReferences> judged;
+  std::vector<uint64_t> unjudged(tables.size(), 0);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    judged.push_back(judgeReferences(group, i, options));
+    for (size_t t = 0; t < tables.size(); ++t) unjudged[t] += judged.back().unjudged[t];
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    XalTableCheck& check = (*checks)[i];
+    XalTableFindings findings = findingsFrom(std::move(check.heard.diagnostics), check.heard, judged[i], unjudged[i],
+                                             check.source.bytes, enabled);
+    check.diagnostics = std::move(findings.diagnostics);
+    check.report = findings.report;
+    check.unshown = findings.unshown;
   }
 }
 
@@ -269,11 +270,66 @@ XalTableFindings findingsOf(XalTableCheck* check) {
   findings.diagnostics = std::move(check->diagnostics);
   findings.report = check->report;
   findings.unshown = check->unshown;
-  findings.entries = std::move(check->entries);
+  findings.entries = std::move(check->heard.entries);
   return findings;
 }
 
 }  // namespace
+
+uint32_t referencedKindsOf(const std::vector<XalTableKind>& kinds) {
+  uint32_t referencedKinds = 0;
+  if (kinds.size() > 1) {
+    for (XalTableKind kind : kinds) referencedKinds |= xal::table_kind::recordKind(kind);
+  }
+  return referencedKinds;
+}
+
+XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds) {
+  bool enabled[XAL_W_COUNT];
+  enabledBy(options, enabled);
+  XalTableBytes source;
+  XalHeardTable heard;
+  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, &heard);
+  xal::table_bytes::release(&source);
+  return heard;
+}
+
+// A table that the compiler did not read to its end defines an unknown
+// number of entries: references into it are counted, not judged.
+XalJudgedReferences judgeReferences(const std::vector<const XalHeardTable*>& group, size_t which,
+                                    const XalCheckOptions& options) {
+  bool enabled[XAL_W_COUNT];
+  enabledBy(options, enabled);
+  XalJudgedReferences judged;
+  judged.unjudged.assign(group.size(), 0);
+  if (!enabled[XAL_W_UNKNOWN_REFERENCE]) return judged;
+  for (const XalReference& reference : group[which]->references) {
+    bool defined = false;
+    size_t failed = kNone;
+    const XalHeardTable* definer = definerOf(group, reference, &defined, &failed);
+    if (definer == nullptr || defined) continue;
+    if (failed != kNone) {
+      ++judged.unjudged[failed];
+      continue;
+    }
+    XalDiagnostic d;
+    d.level = XAL_LEVEL_WARNING;
+    d.name = XAL_W_UNKNOWN_REFERENCE;
+    d.offset = reference.offset;
+    d.message = xal::identifier_name::describe(reference.identifier) + " is referred to here, but " + definer->path +
+                " defines no such entry";
+    d.hint = "add the entry to " + definer->path + ", or correct the reference";
+    judged.diagnostics.push_back(std::move(d));
+  }
+  return judged;
+}
+
+XalTableFindings findingsOf(const XalHeardTable& heard, const XalJudgedReferences& judged, uint64_t unjudged,
+                            std::string_view bytes, const XalCheckOptions& options) {
+  bool enabled[XAL_W_COUNT];
+  enabledBy(options, enabled);
+  return findingsFrom(heard.diagnostics, heard, judged, unjudged, bytes, enabled);
+}
 
 std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options) {
   std::vector<XalTableCheck> checks;
@@ -294,18 +350,22 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
     if (out != nullptr) {
-      if (check.table->cells != nullptr) {
-        xal::sheet::printAtCells(out, *check.table->cells, check.diagnostics, options.json);
+      if (check.table->spots) {
+        xal::report_print::printAtSpots(out, check.table->spots, check.diagnostics, options.json);
       } else {
-        printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                         options);
+        xal::report_print::printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source),
+                                            check.diagnostics, printOptions(options));
       }
-      if (check.unshown > 0) printUnshown(out, check.table->path, check.unshown, options.json);
+      if (check.unshown > 0) xal::report_print::printUnshown(out, check.table->path, check.unshown, options.json);
     }
     xal::table_bytes::release(&check.source);
   }
   if (out != nullptr) std::fflush(out);
   return reports;
+}
+
+XalPrintOptions printOptions(const XalCheckOptions& options) {
+  return XalPrintOptions{options.json, options.color, options.fixits, options.showFixes};
 }
 
 int exitStatus(const std::vector<XalCheckReport>& reports, bool werror) {

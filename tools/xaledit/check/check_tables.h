@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "tools/xaledit/check/entry_index.h"
+#include "tools/xaledit/check/table_hearing.h"
 #include "tools/xaledit/common/table_kind.h"
 #include "tools/xaledit/findings/diagnostic.h"
-#include "tools/xaledit/sheet/mapping/cell_map.h"
+#include "tools/xaledit/findings/report_print.h"
+#include "tools/xaledit/findings/spot_name.h"
 
 // One table to check.
 struct XalCheckTable {
@@ -27,7 +29,7 @@ struct XalCheckTable {
   std::string path;  // names the table in diagnostics; read only when `bytes` is unset
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   std::optional<std::string> bytes;  // the table's bytes, when they are not (or not yet) a file: an unsaved buffer
-  std::shared_ptr<const XalCellMap> cells;  // for a table converted from a sheet: its diagnostics are shown at cells
+  XalSpotNamer spots;  // for a table converted from a sheet: its diagnostics are shown at the cells it names
 };
 
 // How diagnostics are found and reported.
@@ -58,7 +60,50 @@ struct XalTableFindings {
   XalEntryIndex entries;       // with the `indexes` option: every entry as the parse read it
 };
 
+// One table heard on its own: its own diagnostics, before the references
+// across tables are judged, and what judging them takes. findInTables hears
+// every table so; the editor's server keeps a table heard until it changes.
+struct XalHeardTable {
+  std::string path;  // names the table in the warnings about references into it
+  XalTableKind kind = XAL_TABLE_UNKNOWN;
+  XalDiagnostics diagnostics;
+  XalCheckReport report;  // so far only the diagnostics not kept are counted
+  unsigned unshown = 0;
+  XalEntryIndex entries;          // with the `indexes` option
+  std::vector<uint32_t> defined;  // sorted, each once
+  std::vector<XalReference> references;
+  bool readable = false;         // its bytes were had
+  bool readToEnd = true;         // false: the compiler stopped, so later entries are unknown
+  uint64_t stopOffset = 0;       // where it stopped
+  uint32_t referencedKinds = 0;  // the kinds whose references were kept
+};
+
+// What the references of one table come to among the tables heard with it.
+struct XalJudgedReferences {
+  XalDiagnostics diagnostics;      // references that the table of their kind does not define
+  std::vector<uint64_t> unjudged;  // by table: references into it not judged, as it stops early
+};
+
 namespace xal::check {
+
+// The kinds whose references are kept when tables of `kinds` are checked
+// together: every kind among them, none for a table alone.
+uint32_t referencedKindsOf(const std::vector<XalTableKind>& kinds);
+
+// Hears one table on its own (reading its file when it has no bytes).
+XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds);
+
+// Judges the references of `group[which]` against every table of the group
+// (itself included), in the group's order.
+XalJudgedReferences judgeReferences(const std::vector<const XalHeardTable*>& group, size_t which,
+                                    const XalCheckOptions& options);
+
+// One table's findings: its own diagnostics, those of its references, and a
+// note when `unjudged` references of the other tables could not be judged
+// against it; in the order they are printed, counted, each with its mend on
+// `bytes` (the table's bytes as heard). The entries are left out.
+XalTableFindings findingsOf(const XalHeardTable& heard, const XalJudgedReferences& judged, uint64_t unjudged,
+                            std::string_view bytes, const XalCheckOptions& options);
 
 // Checks the tables together (references across them included): one result
 // per table, in the order given. Each file is read once.
@@ -68,6 +113,9 @@ std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tab
 // null); one report per table, in the order given.
 std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                                         FILE* out);
+
+// The form of the printed diagnostics that `options` ask for.
+XalPrintOptions printOptions(const XalCheckOptions& options);
 
 // 0 when no table has an error (nor a warning, with `werror`), 1 when one
 // has, 2 when a file could not be read.

@@ -134,7 +134,7 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     if (table.sheetErrors > 0) continue;  // refused at its cells already
     checked.push_back(table.bytes ? XalCheckTable{table.source, table.kind, *table.bytes}
                                   : XalCheckTable{table.source, table.kind});
-    checked.back().cells = table.cells;
+    if (table.cells != nullptr) checked.back().spots = xal::sheet::cellNamer(table.cells);
     sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written

@@ -47,7 +47,7 @@ bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalC
     *sheetErrors += input.errors;
     if (input.errors > 0) continue;  // its rows would be checked without the ones refused
     tables->push_back(XalCheckTable{input.name, input.kind, std::move(input.bytes)});
-    tables->back().cells = input.cells;
+    tables->back().spots = xal::sheet::cellNamer(input.cells);
   }
   return true;
 }

@@ -6,12 +6,12 @@
 namespace xal::documents {
 
 XalTableKind kindOf(std::string_view languageId, std::string_view path) {
+  // A file name that tells the kind wins: some clients send one language id for every table.
+  const XalTableKind named = xal::table_kind::fromFileName(path);
+  if (named != XAL_TABLE_UNKNOWN) return named;
   constexpr std::string_view kPrefix = "xal-";
-  if (languageId.substr(0, kPrefix.size()) == kPrefix) {
-    const XalTableKind kind = xal::table_kind::fromWord(languageId.substr(kPrefix.size()));
-    if (kind != XAL_TABLE_UNKNOWN) return kind;
-  }
-  return xal::table_kind::fromFileName(path);
+  if (languageId.substr(0, kPrefix.size()) != kPrefix) return XAL_TABLE_UNKNOWN;
+  return xal::table_kind::fromWord(languageId.substr(kPrefix.size()));
 }
 
 XalDocument* find(XalDocuments* documents, const std::string& uri) {

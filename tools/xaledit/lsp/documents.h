@@ -25,7 +25,7 @@ struct XalDocuments {
 
 namespace xal::documents {
 
-// The kind a language id names ("xal-talk" ...), else the one the file name gives.
+// The kind a file name gives, else the one a language id names ("xal-talk" ...).
 XalTableKind kindOf(std::string_view languageId, std::string_view path);
 
 XalDocument* find(XalDocuments* documents, const std::string& uri);

@@ -1,6 +1,7 @@
 // Content-Length framing, read from pieces of any size.
 #include "tools/xaledit/lsp/frame_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -55,21 +56,32 @@ bool contentLength(std::string_view headers, uint64_t* length) {
   return found;
 }
 
-}  // namespace
+constexpr std::string_view kLengthName = "content-length";
 
-void feed(XalFrameReader* reader, const char* bytes, size_t size) {
-  if (reader->skipping > 0) {
-    const size_t dropped = size < reader->skipping ? size : reader->skipping;
-    reader->skipping -= dropped;
-    bytes += dropped;
-    size -= dropped;
+// Drops the pending bytes before the next Content-Length header; false when
+// none has come yet (the bytes that may begin one are kept).
+bool dropToHeader(XalFrameReader* reader) {
+  std::string& pending = reader->pending;
+  for (size_t at = 0; at + kLengthName.size() <= pending.size(); ++at) {
+    if (lower(pending[at]) != 'c' ||
+        !sameLetters(std::string_view(pending).substr(at, kLengthName.size()), kLengthName))
+      continue;
+    pending.erase(0, at);
+    reader->resyncing = false;
+    return true;
   }
-  reader->pending.append(bytes, size);
+  const size_t kept = std::min(pending.size(), kLengthName.size() - 1);
+  pending.erase(0, pending.size() - kept);
+  return false;
 }
 
+}  // namespace
+
+void feed(XalFrameReader* reader, const char* bytes, size_t size) { reader->pending.append(bytes, size); }
+
 XalFrameResult next(XalFrameReader* reader, std::string* body) {
-  if (reader->skipping > 0) return XAL_FRAME_NEED_MORE;
   std::string& pending = reader->pending;
+  if (reader->resyncing && !dropToHeader(reader)) return XAL_FRAME_NEED_MORE;
   const size_t blank = pending.find("\r\n\r\n");
   if (blank == std::string::npos) {
     return pending.size() > kLargestHeader ? XAL_FRAME_UNFRAMED : XAL_FRAME_NEED_MORE;
@@ -77,19 +89,12 @@ XalFrameResult next(XalFrameReader* reader, std::string* body) {
   if (blank > kLargestHeader) return XAL_FRAME_UNFRAMED;
   uint64_t length = 0;
   const size_t bodyStart = blank + 4;
-  if (!contentLength(std::string_view(pending).substr(0, blank), &length)) {
+  const bool readable = contentLength(std::string_view(pending).substr(0, blank), &length);
+  if (!readable || length > reader->limit) {
     pending.erase(0, bodyStart);
-    return XAL_FRAME_BAD_HEADER;
-  }
-  if (length > reader->limit) {
-    const size_t present = pending.size() - bodyStart;
-    if (length <= present) {
-      pending.erase(0, bodyStart + static_cast<size_t>(length));
-    } else {
-      reader->skipping = static_cast<size_t>(length - present);
-      pending.clear();
-    }
-    return XAL_FRAME_TOO_LARGE;
+    reader->resyncing = true;
+    dropToHeader(reader);  // what is dropped is not kept while more comes
+    return readable ? XAL_FRAME_TOO_LARGE : XAL_FRAME_BAD_HEADER;
   }
   if (pending.size() - bodyStart < length) return XAL_FRAME_NEED_MORE;
   body->assign(pending, bodyStart, static_cast<size_t>(length));

@@ -13,15 +13,18 @@ inline constexpr size_t kLargestHeader = 8192;
 enum XalFrameResult : unsigned char {
   XAL_FRAME_NEED_MORE,   // nothing complete yet: feed more bytes
   XAL_FRAME_MESSAGE,     // one body is ready
-  XAL_FRAME_BAD_HEADER,  // a header without a valid Content-Length, skipped
-  XAL_FRAME_TOO_LARGE,   // a body beyond kLargestMessage, being skipped
+  XAL_FRAME_BAD_HEADER,  // a header without a valid Content-Length: skipped with what follows, up to the next header
+  XAL_FRAME_TOO_LARGE,   // a body beyond kLargestMessage: skipped up to the next header
   XAL_FRAME_UNFRAMED,    // no blank line within kLargestHeader bytes: the input cannot be resynchronised
 };
 
 // Bytes fed in arbitrary pieces; complete messages taken out one at a time.
+// A frame that cannot be read (its length missing, repeated, negative or
+// beyond the limit) gives no length to trust, so the bytes after it are
+// dropped up to the next Content-Length header, where reading starts again.
 struct XalFrameReader {
-  std::string pending;  // bytes fed and not yet taken
-  size_t skipping = 0;  // bytes of an oversized body still to drop
+  std::string pending;     // bytes fed and not yet taken
+  bool resyncing = false;  // dropping bytes up to the next header
   size_t limit = kLargestMessage;
 };
 

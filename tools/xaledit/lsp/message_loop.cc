@@ -24,8 +24,12 @@ bool flush(XalServer* server, const XalChannel& channel) {
   return written;
 }
 
+// A frame that cannot be read is answered as JSON-RPC asks and written to the client's log.
 void frameError(XalServer* server, int code, const std::string& message) {
   server->outgoing.push_back({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", code}, {"message", message}}}});
+  server->outgoing.push_back({{"jsonrpc", "2.0"},
+                              {"method", "window/logMessage"},
+                              {"params", {{"type", 1}, {"message", "xaledit lsp: " + message}}}});
 }
 
 // Takes every complete frame; false when the input is past repair.
@@ -39,10 +43,13 @@ bool takeFrames(XalFrameReader* reader, XalServer* server, std::vector<std::stri
       case XAL_FRAME_NEED_MORE:
         return true;
       case XAL_FRAME_BAD_HEADER:
-        frameError(server, -32700, "a header without a valid Content-Length: the message is skipped");
+        frameError(server, -32700,
+                   "a header without a valid Content-Length: the message is skipped, up to the next header");
         break;
       case XAL_FRAME_TOO_LARGE:
-        frameError(server, -32600, "a message larger than " + std::to_string(kLargestMessage) + " bytes is skipped");
+        frameError(
+            server, -32600,
+            "a message larger than " + std::to_string(kLargestMessage) + " bytes is skipped, up to the next header");
         break;
       case XAL_FRAME_UNFRAMED:
         frameError(server, -32700, "the input is not framed by Content-Length headers: the server ends");
