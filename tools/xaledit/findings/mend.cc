@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/field_reader.h"
 #include "tools/xaledit/common/source_lines.h"
 #include "tools/xaledit/common/text_codec.h"
 #include "tools/xaledit/common/text_shape.h"
@@ -16,7 +17,7 @@ namespace xal::mend {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kSentinel = "END OF FILE";
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
