@@ -57,6 +57,11 @@ bool fromWindows1252(std::string_view bytes, std::string* out, size_t* undefined
   return true;
 }
 
+void fromLatin1(std::string_view bytes, std::string* out) {
+  out->reserve(out->size() + bytes.size() + bytes.size() / 8);
+  for (const char byte : bytes) appendUtf8(out, static_cast<unsigned char>(byte));
+}
+
 void fromUtf16(std::string_view bytes, bool bigEndian, std::string* out) {
   out->reserve(out->size() + bytes.size());
   const auto unitAt = [&](size_t at) -> char32_t {

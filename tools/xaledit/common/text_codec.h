@@ -22,6 +22,10 @@ char32_t windows1252(unsigned char byte);
 // undefined, when there is one (`out` then holds the text before it).
 bool fromWindows1252(std::string_view bytes, std::string* out, size_t* undefinedAt);
 
+// `bytes` read as Latin-1 (ISO-8859-1, every byte its own code point) and
+// appended to `out` as UTF-8.
+void fromLatin1(std::string_view bytes, std::string* out);
+
 // `bytes` read as UTF-16 in either byte order and appended to `out` as UTF-8;
 // an unpaired surrogate, or a last byte short of its unit, becomes U+FFFD.
 void fromUtf16(std::string_view bytes, bool bigEndian, std::string* out);
