@@ -77,6 +77,36 @@ TEST(EntryDiff, MatchesEntriesByIdentifierNotByPlace) {
   }
 }
 
+// A repeated identifier's entries are matched by their place among their
+// equals: the second with the second, whatever lies between them.
+TEST(EntryDiff, TheSecondEntryOfARepeatedIdentifierIsMatchedWithTheSecond) {
+  const std::string one = death(1, "Drowned.");
+  const std::string again = death(1, "Again.");
+  const std::string two = death(2, "Poisoned.");
+  const DiffCase cases[] = {
+      {"both the same, another entry between them", one + two + again, one + two + again, {}},
+      {"the second changed",
+       one + two + again,
+       one + two + death(1, "Again, later."),
+       {"~ 268435457 (0x10000001) #2: description \"Again.\" -> \"Again, later.\""}},
+      {"the first changed",
+       one + again,
+       death(1, "Drowned twice.") + again,
+       {"~ 268435457 (0x10000001): description \"Drowned.\" -> \"Drowned twice.\""}},
+      {"the second gone: the first stays matched with the first",
+       one + again + two,
+       one + two,
+       {"- 268435457 (0x10000001) #2: second word 0; description \"Again.\""}},
+      {"a third one added",
+       one + again,
+       one + again + death(1, "Thrice."),
+       {"+ 268435457 (0x10000001) #3: second word 0; description \"Thrice.\""}},
+  };
+  for (const DiffCase& c : cases) {
+    EXPECT_EQ(changeLines(c.before, c.after), c.lines) << c.what;
+  }
+}
+
 TEST(DiffCommand, ShowsTheChangesAndExitsLikeDiff) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("a.txt"), "1\tDrowned.\n2\tPoisoned.\n3\tShot.\nEND OF FILE\t");

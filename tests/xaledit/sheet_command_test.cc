@@ -348,6 +348,38 @@ bool convertFixtures(const xaltest::TempDir& dir, const std::string& format) {
   return std::filesystem::exists(dir.file("clues." + format));
 }
 
+// `file` converted by soffice to `format` (a filter's options allowed), in `dir`.
+void convertOne(const xaltest::TempDir& dir, const std::string& file, const std::string& format) {
+  xaltest::ChildOptions options;
+  options.timeoutSeconds = 240;
+  xaltest::run(soffice(),
+               {"-env:UserInstallation=file://" + dir.file("profile"), "--headless", "--convert-to", format, "--outdir",
+                dir.path(), file},
+               dir.path(), options);
+}
+
+// Dates, times, percents, fixed decimals, thousands separators, a text
+// format, and a description of paragraphs whose blanks LibreOffice writes as
+// they stand: the .ods and .xlsx that LibreOffice saves, and its CSV of what
+// the cells show, import as the same table.
+TEST(SheetOffice, FormattedNumbersAndBlanksImportAsLibreOfficeShowsThem) {
+  if (soffice().empty()) GTEST_SKIP() << "soffice is not installed (apt-get install libreoffice-calc-nogui)";
+  xaltest::TempDir dir;
+  const std::string source = kFixtures + "/office/values.fods";
+  convertOne(dir, source, "ods");
+  convertOne(dir, source, "xlsx");
+  convertOne(dir, dir.file("values.xlsx"), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true");
+  ASSERT_TRUE(std::filesystem::exists(dir.file("values.csv")));
+  std::filesystem::rename(dir.file("values.csv"), dir.file("characters.csv"));
+  const std::string expected = xaltest::readFile(kFixtures + "/office/values.txt");
+  for (const std::string file : {"values.ods", "values.xlsx", "characters.csv"}) {
+    SCOPED_TRACE(file);
+    const xaltest::RunResult imported = xaledit({"import", file, "-o", "out-" + file}, dir.path());
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+    EXPECT_EQ(xaltest::readFile(dir.file("out-" + file + "/characters.txt")), expected);
+  }
+}
+
 TEST(SheetOffice, RealWorkbooksImportAsTheIntendedTables) {
   const std::string program = soffice();
   if (program.empty()) GTEST_SKIP() << "soffice is not installed (apt-get install libreoffice-calc-nogui)";

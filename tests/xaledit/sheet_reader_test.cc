@@ -295,11 +295,55 @@ TEST(SheetWorkbook, SheetsNamedForNoTableAreLeftOutAndASecondTableIsAnError) {
   EXPECT_EQ(sources.tables[0].kind, XAL_TABLE_DEATH);
   EXPECT_EQ(sources.tables[0].bytes, "1\tYou fall.\nEND OF FILE\t\n");
   ASSERT_EQ(sources.messages.size(), 2u);
-  EXPECT_EQ(sources.messages[0].level, XAL_SHEET_NOTE);
+  EXPECT_EQ(sources.messages[0].level, XAL_SHEET_WARNING);  // four tables have no sheet: maybe it is one of them
   EXPECT_EQ(sources.messages[0].text,
-            "sheet 'Notes' is named for no table (characters, talk, clues, commands, deaths) and is left out");
+            "sheet 'Notes' is named for no table and is left out, while the workbook has no sheet for characters, "
+            "talk, clues and commands: a sheet holds a table when it is named for it: characters, talk, clues, "
+            "commands or deaths (singular or plural, letter case aside, or the table's file name, such as "
+            "talk.txt)");
   EXPECT_EQ(sources.messages[1].level, XAL_SHEET_ERROR);
   EXPECT_EQ(sources.messages[1].text, "sheet 'death' is a second death table; only one sheet can hold each table");
+}
+
+TEST(SheetWorkbook, ASheetNamedForNoTableWarnsOnlyWhileATableHasNoSheet) {
+  const XalSheet characters{"characters", {{0, 0, XAL_CELL_TEXT, "ALAQUA"}, {0, 1, XAL_CELL_TEXT, "Alaqua"}}};
+  const XalSheet talk{"Talk", {{0, 0, XAL_CELL_TEXT, "HELLO"}}};
+  const XalSheet clues{"clues.txt", {{0, 0, XAL_CELL_TEXT, "PERPITEM"}}};
+  const XalSheet commands{"Commands", {{0, 0, XAL_CELL_TEXT, "GO"}}};
+  const XalSheet deaths{"death", {{0, 0, XAL_CELL_TEXT, "1"}}};
+  const XalSheet dialogue{"dialogue", {{0, 0, XAL_CELL_TEXT, "HELLO"}}};
+  const XalSheet notes{"Notes", {{0, 0, XAL_CELL_TEXT, "to do"}}};
+  struct Case {
+    const char* name;
+    std::vector<XalSheet> sheets;
+    XalSheetLevel level;
+    std::string words;  // in the message
+  };
+  const Case cases[] = {
+      {"every table has its sheet: a note",
+       {characters, talk, clues, commands, deaths, notes},
+       XAL_SHEET_NOTE,
+       "sheet 'Notes' is named for no table (characters, talk, clues, commands, deaths) and is left out"},
+      {"talk named otherwise",
+       {characters, dialogue, clues, commands, deaths},
+       XAL_SHEET_WARNING,
+       "sheet 'dialogue' is named for no table and is left out, while the workbook has no sheet for talk: "},
+      {"two tables missing",
+       {dialogue, clues, commands, deaths},
+       XAL_SHEET_WARNING,
+       "while the workbook has no sheet for characters and talk: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("game.ods"), workbookOf(XAL_SHEET_FILE_ODS, c.sheets));
+    XalSheetSources sources;
+    xal::sheet::readSources(dir.file("game.ods"), XAL_TABLE_UNKNOWN, &sources);
+    ASSERT_EQ(sources.result, XAL_SHEET_OK) << sources.error;
+    ASSERT_EQ(sources.messages.size(), 1u);
+    EXPECT_EQ(sources.messages[0].level, c.level);
+    EXPECT_NE(sources.messages[0].text.find(c.words), std::string::npos) << sources.messages[0].text;
+  }
 }
 
 }  // namespace

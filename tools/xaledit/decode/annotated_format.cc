@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/identifier.h"
 #include "tools/registry/table_registry.h"
@@ -147,7 +148,7 @@ void wordLines(XalOut* out, std::string_view file, const XalDecodedRecord& recor
 
 void textLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
   unsigned count = 0;
-  const xal::record_reader::TextRule* rules = xal::record_reader::textRules(record.kind, &count);
+  const xal_text_rule* rules = xal::record_reader::textRules(record.kind, &count);
   for (unsigned i = 0; i < record.textCount && i < count; ++i) {
     const XalDecodedText& text = record.texts[i];
     fieldStart(out, text.offset, bytesAt(file, text.offset, text.bytes.size() + 1), rules[i].name);
@@ -161,13 +162,14 @@ void textLines(XalOut* out, std::string_view file, const XalDecodedRecord& recor
 }
 
 void locationLines(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
+  const xal_layout* layout = xal::record_reader::layoutOf(record.kind);
   for (uint64_t i = 0; i < record.locationCount; ++i) {
     const uint64_t offset = record.locationsOffset + 4 * i;
-    fieldStart(out, offset, bytesAt(file, offset, 4), "location");
+    fieldStart(out, offset, bytesAt(file, offset, 4), layout->list_item);
     identifierMeaning(out, xal::record_reader::location(file, record, i));
   }
   const uint64_t end = record.locationsOffset + 4 * record.locationCount;
-  fieldStart(out, end, bytesAt(file, end, 4), "end of locations", false);
+  fieldStart(out, end, bytesAt(file, end, 4), "end of " + std::string(layout->list_name), false);
   xal::out_stream::byte(out, '\n');
 }
 

@@ -89,7 +89,7 @@ void identifierFields(XalOut* out, const XalTableDescription& table, const XalDe
 
 void textFields(XalOut* out, const XalDecodedRecord& record) {
   unsigned count = 0;
-  const xal::record_reader::TextRule* rules = xal::record_reader::textRules(record.kind, &count);
+  const xal_text_rule* rules = xal::record_reader::textRules(record.kind, &count);
   for (unsigned i = 0; i < record.textCount && i < count; ++i) {
     const std::string_view bytes = record.texts[i].bytes;
     key(out, rules[i].name);
@@ -103,7 +103,7 @@ void textFields(XalOut* out, const XalDecodedRecord& record) {
 }
 
 void locationField(XalOut* out, std::string_view file, const XalDecodedRecord& record) {
-  key(out, "locations");
+  key(out, xal::record_reader::listName(record.kind));
   xal::out_stream::byte(out, '[');
   for (uint64_t i = 0; i < record.locationCount; ++i) {
     if (i > 0) xal::out_stream::byte(out, ',');

@@ -1,5 +1,5 @@
-// Reads one record of a record file in place and tells whether any source
-// table could have given it.
+// Reads one record of a record file in place through the game's record
+// library (records/), which tells whether any source table could have given it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/xaledit/common/table_kind.h"
+#include "xal/records.h"
 
 // A text of a record: where its bytes start in the file, and the bytes
 // without the 0x00 that ends them.
@@ -15,18 +16,19 @@ struct XalDecodedText {
   std::string_view bytes;
 };
 
-// One record as it stands in the file; nothing is copied.
+// One record as it stands in the file; nothing is copied. The words and
+// texts are as many as the table's layout has.
 struct XalDecodedRecord {
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   uint64_t number = 0;  // 1 for the first record
   uint64_t offset = 0;
   uint64_t size = 0;
   uint32_t identifier = 0;
-  uint32_t words[2] = {};  // talk: the two references; clue: the attached-to word; death: the second word
+  uint32_t words[XAL_MOST_WORDS] = {};  // after the identifier: talk's two references, death's second word, ...
   unsigned wordCount = 0;
-  XalDecodedText texts[2];  // character: name and description; the other tables: one text
+  XalDecodedText texts[XAL_MOST_TEXTS];
   unsigned textCount = 0;
-  uint64_t locationsOffset = 0;  // character: the non-zero location words, then the zero word
+  uint64_t locationsOffset = 0;  // a list's non-zero words, then the zero word (a character's locations)
   uint64_t locationCount = 0;
 };
 
@@ -46,18 +48,17 @@ enum XalRecordRead : unsigned char {
 
 namespace xal::record_reader {
 
-// How a text field of a table is read from its source.
-struct TextRule {
-  std::string_view name;  // "name", "description", "details", "data"
-  size_t longest;         // bytes the compiler's field buffer takes
-  char delimiter;         // the byte that ends it in the source
-};
+// The record layout of a kind, as the library has it from the table's description; null for none.
+const xal_layout* layoutOf(XalTableKind kind);
 
 // The text fields of a kind's records, in record order.
-const TextRule* textRules(XalTableKind kind, unsigned* count);
+const xal_text_rule* textRules(XalTableKind kind, unsigned* count);
 
 // The names of a kind's 32-bit words after the identifier.
 std::string_view wordName(XalTableKind kind, unsigned index);
+
+// The name of a kind's list ("locations"); empty for a kind without one.
+std::string_view listName(XalTableKind kind);
 
 // The record of `kind` at `offset` of `file`, number `number`.
 XalRecordRead read(std::string_view file, uint64_t offset, XalTableKind kind, uint64_t number, XalDecodedRecord* record,

@@ -54,7 +54,7 @@ Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t m
   const XalGroupMember& table = group.members[member];
   const std::string_view text = xal::workspace::textOf(table);
   for (const XalDiagnostic& d : table.facts.diagnostics) {
-    const std::string_view name = xal::check::info(d.name).name;
+    const std::string_view name = xal::diagnostic::info(d.name).name;
     if (disabledInFile(server, table.uri, name)) continue;
     const size_t start = markedAt(text, d.offset, d.advance);
     Json item = {{"range", xal::workspace::rangeIn(server, group, member, start, tokenEnd(text, start))},

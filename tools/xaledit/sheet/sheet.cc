@@ -12,17 +12,37 @@ std::string cellName(uint32_t row, uint32_t column) {
   return letters + std::to_string(uint64_t{row} + 1);
 }
 
-XalSheetResult keep(XalSheet* sheet, XalCell cell, uint64_t* cellsSoFar, std::string* error) {
+namespace {
+
+std::string placeOf(const XalSheet& sheet, const XalCell& cell) {
+  return (sheet.name.empty() ? "cell " : "sheet " + sheet.name + ", cell ") + cellName(cell.row, cell.column);
+}
+
+}  // namespace
+
+XalSheetResult keep(XalSheet* sheet, XalCell cell, XalSheetBudget* budget, std::string* error) {
   if (cell.row >= kMaxRows || cell.column >= kMaxColumns) {
-    *error = "sheet " + sheet->name + " has a cell past row " + std::to_string(kMaxRows) + " or column " +
-             std::to_string(kMaxColumns);
+    *error = (sheet->name.empty() ? std::string("it") : "sheet " + sheet->name) + " has a cell past row " +
+             std::to_string(kMaxRows) + " or column " + std::to_string(kMaxColumns);
     return XAL_SHEET_TOO_LARGE;
   }
-  if (*cellsSoFar >= kMaxCells) {
+  if (cell.text.size() > kMaxCellBytes) {
+    *error = placeOf(*sheet, cell) + ": a text of " + std::to_string(cell.text.size()) + " bytes, more than the " +
+             std::to_string(kMaxCellBytes) + " a cell may hold";
+    return XAL_SHEET_TOO_LARGE;
+  }
+  if (budget->cells >= kMaxCells) {
     *error = "it holds more than " + std::to_string(kMaxCells) + " cells";
     return XAL_SHEET_TOO_LARGE;
   }
-  ++*cellsSoFar;
+  const uint64_t bytes = cell.text.size() + cell.shown.size();
+  if (bytes > kMaxKeptBytes - budget->bytes) {
+    *error = placeOf(*sheet, cell) + ": its cells make more than " + std::to_string(kMaxKeptBytes >> 20) +
+             " MB of text, repeats counted, more than a game's table needs";
+    return XAL_SHEET_TOO_LARGE;
+  }
+  ++budget->cells;
+  budget->bytes += bytes;
   sheet->cells.push_back(std::move(cell));
   return XAL_SHEET_OK;
 }

@@ -16,6 +16,7 @@ struct CsvCursor {
   uint32_t row = 0;
   uint32_t column = 0;
   uint32_t line = 1;  // of the text, for messages about quotes
+  XalSheetBudget budget = {};
 };
 
 bool atRecordEnd(const CsvCursor& cursor) {
@@ -61,9 +62,11 @@ void readPlain(CsvCursor* cursor, char delimiter, std::string* field) {
 XalSheetResult keepCell(CsvCursor* cursor, std::string* field, XalSheet* sheet, std::string* error) {
   XalSheetResult result = XAL_SHEET_OK;
   if (!field->empty()) {
-    uint64_t cells = sheet->cells.size();
-    result =
-        xal::sheet::keep(sheet, XalCell{cursor->row, cursor->column, XAL_CELL_TEXT, std::move(*field)}, &cells, error);
+    XalCell cell;
+    cell.row = cursor->row;
+    cell.column = cursor->column;
+    cell.text = std::move(*field);
+    result = xal::sheet::keep(sheet, std::move(cell), &cursor->budget, error);
   }
   field->clear();
   return result;

@@ -1,9 +1,12 @@
 // Repeated rows and cells are expanded only where they hold something: the
 // empty tail that spreadsheets write as one row repeated a million times
-// costs nothing. Paragraph text follows the format's white space rules: runs
-// of blanks collapse and blanks that must stay are written as <text:s/>.
+// costs nothing. A cell's paragraphs are read as LibreOffice reads them: the
+// characters as they stand (LibreOffice writes a blank after a line break
+// and runs of blanks as they are), <text:s/> as its count of blanks, and one
+// line break between paragraphs.
 #include "tools/xaledit/sheet/formats/ods_reader.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/xaledit/sheet/formats/xml_reader.h"
@@ -27,13 +30,15 @@ struct OdsCell {
   std::string shown;        // the text of its paragraphs
   uint32_t paragraphs = 0;
   uint32_t repeat = 1;
+  uint32_t rowsSpanned = 1;
+  uint32_t columnsSpanned = 1;
 };
 
 struct OdsState {
   XalWorkbook* workbook = nullptr;
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
-  uint64_t cells = 0;
+  XalSheetBudget budget;
   bool inTable = false;
   uint32_t tableDepth = 0;  // tables inside a cell's shapes are not sheets
   uint32_t row = 0;
@@ -43,8 +48,7 @@ struct OdsState {
   bool inCell = false;
   OdsCell cell;
   uint32_t paragraphDepth = 0;
-  uint32_t skipDepth = 0;    // inside an annotation or a shape: its text is no cell text
-  bool collapsible = false;  // the last character written was a blank from the text itself
+  uint32_t skipDepth = 0;  // inside an annotation or a shape: its text is no cell text
 };
 
 uint32_t count(const char* text, uint32_t fallback) {
@@ -68,6 +72,8 @@ void startCell(OdsState* state, const char** attributes) {
   state->cell = OdsCell{};
   OdsCell& cell = state->cell;
   cell.repeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-columns-repeated"), 1);
+  cell.rowsSpanned = count(xal::xml_reader::attribute(attributes, kTableNs, "number-rows-spanned"), 1);
+  cell.columnsSpanned = count(xal::xml_reader::attribute(attributes, kTableNs, "number-columns-spanned"), 1);
   cell.formula = xal::xml_reader::attribute(attributes, kTableNs, "formula") != nullptr;
   const char* type = xal::xml_reader::attribute(attributes, kOfficeNs, "value-type");
   const char* extType = xal::xml_reader::attribute(attributes, kCalcExtNs, "value-type");
@@ -89,7 +95,8 @@ void startCell(OdsState* state, const char** attributes) {
   }
 }
 
-// The cell's content as kept, or false for an empty cell.
+// The cell's content as kept, or false for an empty cell. A number keeps
+// its value and the text its format shows, which the file holds.
 bool finishCell(const OdsCell& cell, XalCell* out) {
   if (cell.formula && !cell.valueTyped) {
     out->type = XAL_CELL_NO_VALUE;
@@ -97,11 +104,26 @@ bool finishCell(const OdsCell& cell, XalCell* out) {
   }
   out->type = cell.type;
   out->text = cell.hasValue ? cell.value : cell.shown;
+  if (cell.type == XAL_CELL_NUMBER) {
+    out->shown = cell.shown;
+    out->shownAs = XAL_SHOWN_EXACT;
+  }
   return !out->text.empty() || cell.type == XAL_CELL_ERROR;
+}
+
+void noteMerge(OdsState* state) {
+  const OdsCell& cell = state->cell;
+  if (cell.rowsSpanned < 2 && cell.columnsSpanned < 2) return;
+  const uint64_t rows = std::min<uint64_t>(cell.rowsSpanned, xal::sheet::kMaxRows - state->row);
+  const uint64_t columns = std::min<uint64_t>(cell.columnsSpanned, xal::sheet::kMaxColumns - state->column);
+  std::vector<XalMerge>& merges = state->workbook->sheets.back().merges;
+  if (merges.size() >= xal::sheet::kMaxCells) return;
+  merges.push_back(XalMerge{state->row, state->column, static_cast<uint32_t>(rows), static_cast<uint32_t>(columns)});
 }
 
 void endCell(OdsState* state) {
   state->inCell = false;
+  if (state->column < xal::sheet::kMaxColumns && state->row < xal::sheet::kMaxRows) noteMerge(state);
   XalCell kept;
   if (finishCell(state->cell, &kept)) {
     XalSheet& sheet = state->workbook->sheets.back();
@@ -109,7 +131,7 @@ void endCell(OdsState* state) {
       XalCell copy = kept;
       copy.row = state->row;
       copy.column = state->column + i;
-      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(copy), &state->cells, &state->error);
+      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(copy), &state->budget, &state->error);
           result != XAL_SHEET_OK) {
         state->stop = result;
       }
@@ -127,7 +149,7 @@ void endRow(OdsState* state) {
     for (size_t i = first; i < last && state->stop == XAL_SHEET_OK; ++i) {
       XalCell cell = sheet.cells[i];
       cell.row = state->row + copy;
-      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(cell), &state->cells, &state->error);
+      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(cell), &state->budget, &state->error);
           result != XAL_SHEET_OK) {
         state->stop = result;
       }
@@ -137,35 +159,30 @@ void endRow(OdsState* state) {
   state->row = next > xal::sheet::kMaxRows ? xal::sheet::kMaxRows : static_cast<uint32_t>(next);
 }
 
-void appendText(OdsState* state, std::string_view text) {
+// Appends `count` copies of `c`, or fails at the cell past the longest text a cell may hold.
+void appendShown(OdsState* state, std::string_view text, uint64_t count = 1) {
   std::string& shown = state->cell.shown;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (!blank) {
-      shown.push_back(c);
-      state->collapsible = false;
-    } else if (!state->collapsible && !shown.empty() && shown.back() != '\n') {
-      shown.push_back(' ');
-      state->collapsible = true;
-    }
+  const uint64_t adding = text.size() * count;
+  if (adding > xal::sheet::kMaxCellBytes - shown.size()) {
+    const std::string& sheet = state->workbook->sheets.back().name;
+    fail(state, XAL_SHEET_TOO_LARGE,
+         "sheet " + sheet + ", cell " + xal::sheet::cellName(state->row, state->column) + ": a text of more than " +
+             std::to_string(xal::sheet::kMaxCellBytes) + " bytes, more than a cell may hold");
+    return;
   }
+  for (uint64_t i = 0; i < count; ++i) shown.append(text);
 }
 
 void startText(OdsState* state, XalXmlName name, const char** attributes) {
-  std::string& shown = state->cell.shown;
   if (name.local == "p" || name.local == "h") {
-    if (state->paragraphDepth == 0 && state->cell.paragraphs++ > 0) shown.push_back('\n');
+    if (state->paragraphDepth == 0 && state->cell.paragraphs++ > 0) appendShown(state, "\n");
     ++state->paragraphDepth;
-    state->collapsible = false;
   } else if (name.local == "s") {
-    shown.append(count(xal::xml_reader::attribute(attributes, kTextNs, "c"), 1), ' ');
-    state->collapsible = false;
+    appendShown(state, " ", count(xal::xml_reader::attribute(attributes, kTextNs, "c"), 1));
   } else if (name.local == "tab") {
-    shown.push_back('\t');
-    state->collapsible = false;
+    appendShown(state, "\t");
   } else if (name.local == "line-break") {
-    shown.push_back('\n');
-    state->collapsible = false;
+    appendShown(state, "\n");
   }
 }
 
@@ -219,8 +236,7 @@ void onEnd(void* context, XalXmlName name) {
 void onText(void* context, std::string_view text) {
   auto* state = static_cast<OdsState*>(context);
   if (state->inCell && state->paragraphDepth > 0 && state->skipDepth == 0 && state->tableDepth == 1) {
-    appendText(state, text);
-    if (state->cell.shown.size() > xal::sheet::kMaxPartBytes) fail(state, XAL_SHEET_TOO_LARGE, "a cell is too long");
+    appendShown(state, text);
   }
 }
 

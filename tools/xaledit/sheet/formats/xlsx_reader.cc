@@ -2,8 +2,10 @@
 // usual names, since other programs than Excel name them differently.
 #include "tools/xaledit/sheet/formats/xlsx_reader.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "tools/xaledit/sheet/formats/number_format.h"
 #include "tools/xaledit/sheet/formats/text_encoding.h"
 #include "tools/xaledit/sheet/formats/xml_reader.h"
 
@@ -55,7 +57,7 @@ struct SharedState {
   std::vector<std::string>* strings = nullptr;
   TextCollector collector;
   XalSheetResult stop = XAL_SHEET_OK;
-  uint64_t bytes = 0;
+  std::string error;
 };
 
 void sharedStart(void* context, XalXmlName name, const char**) {
@@ -70,6 +72,7 @@ void sharedEnd(void* context, XalXmlName name) {
   if (name.local != "si") return;
   if (state->strings->size() >= xal::sheet::kMaxCells) {
     state->stop = XAL_SHEET_TOO_LARGE;
+    state->error = "it has more shared strings than cells a workbook may hold";
     return;
   }
   state->strings->push_back(unescape(state->collector.text));
@@ -77,7 +80,14 @@ void sharedEnd(void* context, XalXmlName name) {
 
 void sharedText(void* context, std::string_view text) {
   auto* state = static_cast<SharedState*>(context);
-  if (state->collector.inText) state->collector.text.append(text);
+  if (!state->collector.inText) return;
+  if (text.size() > xal::sheet::kMaxCellBytes - std::min(state->collector.text.size(), xal::sheet::kMaxCellBytes)) {
+    state->stop = XAL_SHEET_TOO_LARGE;
+    state->error = "its shared string " + std::to_string(state->strings->size()) + " is longer than the " +
+                   std::to_string(xal::sheet::kMaxCellBytes) + " bytes a cell may hold";
+    return;
+  }
+  state->collector.text.append(text);
 }
 
 // --- worksheet ---
@@ -85,14 +95,16 @@ void sharedText(void* context, std::string_view text) {
 struct SheetState {
   XalSheet* sheet = nullptr;
   const std::vector<std::string>* shared = nullptr;
+  const XalXlsxStyles* styles = nullptr;
   bool seenRow = false;
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
-  uint64_t cells = 0;
+  XalSheetBudget budget;
   uint32_t row = 0;     // the current row, 0-based
   uint32_t column = 0;  // the next cell's column when it names none
   bool inCell = false;
-  std::string type;  // the cell's t attribute
+  uint32_t style = 0;  // the cell's s attribute
+  std::string type;    // the cell's t attribute
   bool formula = false;
   bool inValue = false;
   bool hasValue = false;
@@ -126,6 +138,11 @@ void startSheetCell(SheetState* state, const char** attributes) {
   state->inlineText = TextCollector{};
   const char* type = xal::xml_reader::attribute(attributes, {}, "t");
   state->type = type != nullptr ? type : "n";
+  state->style = 0;
+  if (const char* style = xal::xml_reader::attribute(attributes, {}, "s"); style != nullptr) {
+    const char* end = style + std::char_traits<char>::length(style);
+    if (std::from_chars(style, end, state->style).ptr != end) state->style = 0;
+  }
   uint32_t row = state->row, column = state->column;
   if (const char* reference = xal::xml_reader::attribute(attributes, {}, "r"); reference != nullptr) {
     if (!parseReference(reference, &row, &column) || row != state->row) {
@@ -135,6 +152,27 @@ void startSheetCell(SheetState* state, const char** attributes) {
     }
   }
   state->column = column;
+}
+
+// The text a number cell shows under its style's number format.
+void showNumber(const SheetState& state, XalCell* cell) {
+  double value = 0;
+  const char* begin = cell->text.data();
+  const char* end = begin + cell->text.size();
+  if (std::from_chars(begin, end, value).ptr != end) return;  // the reader of the field says what it is
+  uint32_t id = 0;
+  std::string_view code;
+  if (state.styles != nullptr && state.style < state.styles->formatOfStyle.size()) {
+    id = state.styles->formatOfStyle[state.style];
+    for (const auto& [customId, customCode] : state.styles->codes) {
+      if (customId == id) code = customCode;
+    }
+  }
+  const XalShownNumber shown =
+      xal::number_format::showById(id, code, value, state.styles != nullptr && state.styles->date1904);
+  cell->shown = shown.text;
+  cell->shownAs = shown.exact ? XAL_SHOWN_EXACT : XAL_SHOWN_UNKNOWN;
+  cell->date = shown.kind == XAL_SHOWN_DATE;
 }
 
 // The kept cell for what was read, or false for an empty one.
@@ -168,6 +206,7 @@ bool cellContent(SheetState* state, XalCell* cell) {
   } else {
     cell->type = XAL_CELL_NUMBER;
     cell->text = state->value;
+    showNumber(*state, cell);
   }
   return !cell->text.empty();
 }
@@ -178,9 +217,22 @@ void endSheetCell(SheetState* state) {
   cell.row = state->row;
   cell.column = state->column;
   if (cellContent(state, &cell) && state->stop == XAL_SHEET_OK) {
-    state->stop = xal::sheet::keep(state->sheet, std::move(cell), &state->cells, &state->error);
+    state->stop = xal::sheet::keep(state->sheet, std::move(cell), &state->budget, &state->error);
   }
   ++state->column;
+}
+
+// "B2:C3" as a merge; a range that names no cells is left alone.
+void noteMerge(SheetState* state, const char* reference) {
+  if (reference == nullptr || state->sheet->merges.size() >= xal::sheet::kMaxCells) return;
+  const std::string_view range(reference);
+  const size_t colon = range.find(':');
+  uint32_t top = 0, left = 0, bottom = 0, right = 0;
+  if (colon == std::string_view::npos || !parseReference(range.substr(0, colon), &top, &left) ||
+      !parseReference(range.substr(colon + 1), &bottom, &right) || bottom < top || right < left) {
+    return;
+  }
+  state->sheet->merges.push_back(XalMerge{top, left, bottom - top + 1, right - left + 1});
 }
 
 void sheetStart(void* context, XalXmlName name, const char** attributes) {
@@ -203,6 +255,8 @@ void sheetStart(void* context, XalXmlName name, const char** attributes) {
     state->column = 0;
   } else if (name.local == "c") {
     startSheetCell(state, attributes);
+  } else if (name.local == "mergeCell") {
+    noteMerge(state, xal::xml_reader::attribute(attributes, {}, "ref"));
   } else if (state->inCell && name.local == "v") {
     state->inValue = true;
     state->hasValue = true;
@@ -241,18 +295,28 @@ struct SheetEntry {
 struct WorkbookState {
   std::vector<SheetEntry> sheets;
   std::vector<std::pair<std::string, std::string>> targets;  // relationship id, target
+  std::string styles;                                        // the styles part's target
+  bool date1904 = false;
 };
+
+bool isTrue(const char* value) {
+  return value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "true");
+}
 
 void workbookStart(void* context, XalXmlName name, const char** attributes) {
   auto* state = static_cast<WorkbookState*>(context);
-  if (name.space == kMainNs && name.local == "sheet") {
+  if (name.space == kMainNs && name.local == "workbookPr") {
+    state->date1904 = isTrue(xal::xml_reader::attribute(attributes, {}, "date1904"));
+  } else if (name.space == kMainNs && name.local == "sheet") {
     const char* title = xal::xml_reader::attribute(attributes, {}, "name");
     const char* id = xal::xml_reader::attribute(attributes, kRelationNs, "id");
     state->sheets.push_back(SheetEntry{title != nullptr ? title : "", id != nullptr ? id : ""});
   } else if (name.space == kPackageRelationNs && name.local == "Relationship") {
     const char* id = xal::xml_reader::attribute(attributes, {}, "Id");
     const char* target = xal::xml_reader::attribute(attributes, {}, "Target");
+    const char* type = xal::xml_reader::attribute(attributes, {}, "Type");
     if (id != nullptr && target != nullptr) state->targets.emplace_back(id, target);
+    if (target != nullptr && type != nullptr && std::string_view(type).ends_with("/styles")) state->styles = target;
   }
 }
 
@@ -284,7 +348,61 @@ XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::
   state.strings = strings;
   XalXmlListener listener{&state, sharedStart, sharedEnd, sharedText, &state.stop};
   const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
-  if (state.stop != XAL_SHEET_OK) *error = "it has more shared strings than cells a workbook may hold";
+  if (state.stop != XAL_SHEET_OK) *error = state.error;
+  return result;
+}
+
+// --- styles ---
+
+struct StylesState {
+  XalXlsxStyles* styles = nullptr;
+  uint32_t cellXfsDepth = 0;  // inside <cellXfs>: its <xf> are the cells' styles
+  XalSheetResult stop = XAL_SHEET_OK;
+};
+
+uint32_t numberAttribute(const char** attributes, std::string_view name) {
+  const char* text = xal::xml_reader::attribute(attributes, {}, name);
+  uint32_t value = 0;
+  if (text == nullptr) return 0;
+  const char* end = text + std::char_traits<char>::length(text);
+  return std::from_chars(text, end, value).ptr == end ? value : 0;
+}
+
+void stylesStart(void* context, XalXmlName name, const char** attributes) {
+  auto* state = static_cast<StylesState*>(context);
+  if (name.space != kMainNs) return;
+  if (name.local == "cellXfs") {
+    ++state->cellXfsDepth;
+  } else if (name.local == "xf" && state->cellXfsDepth > 0) {
+    if (state->styles->formatOfStyle.size() >= xal::sheet::kMaxCells) {
+      state->stop = XAL_SHEET_TOO_LARGE;
+      return;
+    }
+    state->styles->formatOfStyle.push_back(numberAttribute(attributes, "numFmtId"));
+  } else if (name.local == "numFmt") {
+    const char* code = xal::xml_reader::attribute(attributes, {}, "formatCode");
+    if (code == nullptr || state->styles->codes.size() >= xal::sheet::kMaxCells) return;
+    state->styles->codes.emplace_back(numberAttribute(attributes, "numFmtId"), code);
+  }
+}
+
+void stylesEnd(void* context, XalXmlName name) {
+  auto* state = static_cast<StylesState*>(context);
+  if (name.space == kMainNs && name.local == "cellXfs" && state->cellXfsDepth > 0) --state->cellXfsDepth;
+}
+
+XalSheetResult readStyles(const XalZipArchive& archive, const WorkbookState& workbook, XalXlsxStyles* styles,
+                          std::string* error) {
+  styles->date1904 = workbook.date1904;
+  std::string xml;
+  const std::string part = workbook.styles.empty() ? std::string("xl/styles.xml") : partName(workbook.styles);
+  if (const XalSheetResult result = readPart(archive, part, false, &xml, error); result != XAL_SHEET_OK || xml.empty())
+    return result;
+  StylesState state;
+  state.styles = styles;
+  XalXmlListener listener{&state, stylesStart, stylesEnd, nullptr, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
+  if (state.stop != XAL_SHEET_OK) *error = "it has more cell styles than cells a workbook may hold";
   return result;
 }
 
@@ -305,20 +423,22 @@ bool looksEncrypted(std::string_view bytes) { return bytes.substr(0, 8) == "\xD0
 
 XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
                              std::string* error) {
-  uint64_t cells = 0;
-  return readWorksheetCounting(xml, sharedStrings, sheet, &cells, error);
+  XalSheetBudget budget;
+  return readWorksheetCounting(xml, sharedStrings, nullptr, sheet, &budget, error);
 }
 
 XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
-                                     XalSheet* sheet, uint64_t* cellsSoFar, std::string* error) {
+                                     const XalXlsxStyles* styles, XalSheet* sheet, XalSheetBudget* budget,
+                                     std::string* error) {
   SheetState state;
   state.sheet = sheet;
   state.shared = &sharedStrings;
-  state.cells = *cellsSoFar;
+  state.styles = styles;
+  state.budget = *budget;
   XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
   const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + sheet->name + ": " + state.error;
-  *cellsSoFar = state.cells;
+  *budget = state.budget;
   return result;
 }
 
@@ -327,18 +447,29 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
   if (const XalSheetResult result = readWorkbookParts(archive, &parts, error); result != XAL_SHEET_OK) return result;
   std::vector<std::string> shared;
   if (const XalSheetResult result = readSharedStrings(archive, &shared, error); result != XAL_SHEET_OK) return result;
-  uint64_t cells = 0;  // in the whole workbook, under one limit
+  XalXlsxStyles styles;
+  if (const XalSheetResult result = readStyles(archive, parts, &styles, error); result != XAL_SHEET_OK) return result;
+  XalSheetBudget budget;                                  // the whole workbook's, under one limit
+  std::vector<std::pair<std::string, std::string>> read;  // part, sheet: each part is inflated once
   for (const SheetEntry& entry : parts.sheets) {
     std::string target;
     for (const auto& [id, path] : parts.targets) {
       if (id == entry.relation) target = partName(path);
     }
+    for (const auto& [part, sheet] : read) {
+      if (part != target) continue;
+      *error = "sheets '" + sheet + "' and '" + entry.name + "' are both its part " + part +
+               "; a workbook gives each sheet a part of its own";
+      return XAL_SHEET_CORRUPT;
+    }
+    read.emplace_back(target, entry.name);
     std::string xml;
     if (const XalSheetResult result = readPart(archive, target, true, &xml, error); result != XAL_SHEET_OK) {
       return result;
     }
     workbook->sheets.push_back(XalSheet{entry.name, {}});
-    if (const XalSheetResult result = readWorksheetCounting(xml, shared, &workbook->sheets.back(), &cells, error);
+    if (const XalSheetResult result =
+            readWorksheetCounting(xml, shared, &styles, &workbook->sheets.back(), &budget, error);
         result != XAL_SHEET_OK) {
       return result;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/xaledit/sheet/container/zip_archive.h"
@@ -19,12 +20,21 @@ bool looksEncrypted(std::string_view bytes);
 // Reads the sheets of an opened .xlsx archive into `workbook`.
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error);
 
+// The number formats of a workbook's cell styles.
+struct XalXlsxStyles {
+  std::vector<uint32_t> formatOfStyle;                  // by a cell's s: its number format id
+  std::vector<std::pair<uint32_t, std::string>> codes;  // the workbook's own formats: id, code
+  bool date1904 = false;                                // dates counted from 1904
+};
+
 // One worksheet part, given the shared strings (the fuzz target's way in).
 XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
                              std::string* error);
 
-// The same, its cells counted on from `*cellsSoFar` (the workbook's so far) under the limit.
+// The same with the workbook's styles (null: every number in the general
+// format), its cells counted on from `*budget` (the workbook's so far) under the limits.
 XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
-                                     XalSheet* sheet, uint64_t* cellsSoFar, std::string* error);
+                                     const XalXlsxStyles* styles, XalSheet* sheet, XalSheetBudget* budget,
+                                     std::string* error);
 
 }  // namespace xal::xlsx_reader

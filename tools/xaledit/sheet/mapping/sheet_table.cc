@@ -42,12 +42,14 @@ void say(Conversion* conversion, XalSheetLevel level, uint32_t row, uint32_t col
   if (level == XAL_SHEET_ERROR) ++conversion->table->errors;
 }
 
+bool before(const XalCell* a, const XalCell* b) { return a->row != b->row ? a->row < b->row : a->column < b->column; }
+
 std::vector<SheetRow> rowsOf(const XalSheet& sheet) {
   std::vector<const XalCell*> cells;
+  cells.reserve(sheet.cells.size());
   for (const XalCell& cell : sheet.cells) cells.push_back(&cell);
-  std::stable_sort(cells.begin(), cells.end(), [](const XalCell* a, const XalCell* b) {
-    return a->row != b->row ? a->row < b->row : a->column < b->column;
-  });
+  // The readers give cells in order; a workbook written out of order is sorted.
+  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
   std::vector<SheetRow> rows;
   for (const XalCell* cell : cells) {
     if (rows.empty() || rows.back().row != cell->row) rows.push_back(SheetRow{cell->row, {}});
@@ -152,8 +154,63 @@ bool integerText(const std::string& stored, std::string* out) {
   return true;
 }
 
+// "1,234" and "007" show the whole number 1234 and 7; "50%" and "(5)" show none.
+bool showsAsWhole(std::string_view shown, const std::string& whole) {
+  while (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
+  while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  std::string digits;
+  for (size_t at = 0; at < shown.size(); ++at) {
+    const char c = shown[at];
+    if (c == ',' && at > 0 && at + 1 < shown.size()) continue;
+    if (!(c >= '0' && c <= '9') && !(c == '-' && at == 0)) return false;
+    digits.push_back(c);
+  }
+  const bool minus = !digits.empty() && digits.front() == '-';
+  size_t first = minus ? 1 : 0;
+  while (first + 1 < digits.size() && digits[first] == '0') ++first;
+  return (minus ? "-" : "") + digits.substr(first) == whole;
+}
+
+// A number cell in a field of words takes the text it shows; in a field of
+// numbers and keywords, the whole number it holds when that is what it shows.
+// Whatever else it shows is refused, naming what the designer sees.
+bool numberText(Conversion* conversion, const XalCell& cell, const XalSheetField& field, std::string* text) {
+  const std::string name(field.name);
+  std::string whole;
+  const bool isWhole = integerText(cell.text, &whole);
+  const bool exact = cell.shownAs == XAL_SHOWN_EXACT;
+  if (field.words && exact) {
+    *text = cell.shown;
+    return true;
+  }
+  if (isWhole && !cell.date && (!exact || showsAsWhole(cell.shown, whole))) {
+    *text = whole;
+    return true;
+  }
+  std::string why;
+  if (cell.date && !exact) {
+    why = "the " + name + " shows a date or time in the machine's own form (" + cell.shown + ", the number " +
+          cell.text + " in the file): give the cell a date format of its own, or type the text as it should stand";
+  } else if (cell.date) {
+    why = "the " + name + " shows the date or time " + cell.shown + " (the number " + cell.text +
+          " in the file), which is no number or keyword: type what the table should hold";
+  } else if (exact) {
+    why = "the " + name + " shows " + cell.shown + " (the number " + cell.text +
+          " in the file), which is no whole number: type the number as the table should hold it";
+  } else if (field.words) {
+    why = "the " + name + " holds the number " + cell.text +
+          " in a format whose digits depend on the spreadsheet (the general one, or a column's width): give the "
+          "cell a format with fixed decimals (0.0), or type it as text";
+  } else {
+    why = "the number " + cell.text + " in the " + name + " is not an integer: a table holds whole numbers only";
+  }
+  say(conversion, XAL_SHEET_ERROR, cell.row, cell.column, why);
+  return false;
+}
+
 // The cell's text as its field takes it; false (with the error said) when it cannot.
-bool cellText(Conversion* conversion, const XalCell& cell, std::string_view field, std::string* text) {
+bool cellText(Conversion* conversion, const XalCell& cell, const XalSheetField& sheetField, std::string* text) {
+  const std::string_view field = sheetField.name;
   switch (cell.type) {
     case XAL_CELL_NO_VALUE:
       say(conversion, XAL_SHEET_ERROR, cell.row, cell.column,
@@ -165,11 +222,7 @@ bool cellText(Conversion* conversion, const XalCell& cell, std::string_view fiel
           "the formula in the " + std::string(field) + " gives the error " + cell.text);
       return false;
     case XAL_CELL_NUMBER:
-      if (integerText(cell.text, text)) return true;
-      say(conversion, XAL_SHEET_ERROR, cell.row, cell.column,
-          "the number " + cell.text + " in the " + std::string(field) +
-              " is not an integer: a table holds whole numbers only");
-      return false;
+      return numberText(conversion, cell, sheetField, text);
     case XAL_CELL_TEXT:
       break;
   }
@@ -242,7 +295,7 @@ bool rowTexts(Conversion* conversion, const SheetRow& row, const ColumnMap& map,
     const XalSheetField& field = conversion->fields[i];
     const XalCell* cell = map.columnOf[i] == UINT32_MAX ? nullptr : cellOf(row, map.columnOf[i]);
     if (cell == nullptr) continue;
-    if (!cellText(conversion, *cell, field.name, &(*texts)[i])) {
+    if (!cellText(conversion, *cell, field, &(*texts)[i])) {
       fine = false;
       continue;
     }
@@ -310,6 +363,75 @@ void appendEntries(Conversion* conversion, const std::vector<SheetRow>& rows, si
   }
 }
 
+const SheetRow* rowAt(const std::vector<SheetRow>& rows, uint32_t row) {
+  const auto at = std::lower_bound(rows.begin(), rows.end(), row,
+                                   [](const SheetRow& r, uint32_t wanted) { return r.row < wanted; });
+  return at != rows.end() && at->row == row ? &*at : nullptr;
+}
+
+std::string quoted(const XalCell* cell) {
+  if (cell == nullptr) return {};
+  std::string text = cell->type == XAL_CELL_NUMBER && cell->shownAs == XAL_SHOWN_EXACT ? cell->shown : cell->text;
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return "'" + text + "'";
+}
+
+std::string rangeName(const XalMerge& merge) {
+  return cellName(merge.row, merge.column) + ":" +
+         cellName(merge.row + merge.rows - 1, merge.column + merge.columns - 1);
+}
+
+// What one cell of a merge gives its row: "B3 gives row 3 an empty details".
+std::string whatItGives(const std::vector<SheetRow>& rows, const XalMerge& merge, uint32_t row, uint32_t column,
+                        const XalSheetField& field) {
+  const SheetRow* sheetRow = rowAt(rows, row);
+  const XalCell* cell = sheetRow == nullptr ? nullptr : cellOf(*sheetRow, column);
+  const bool first = row == merge.row && column == merge.column;
+  std::string text = cellName(row, column) + " gives row " + std::to_string(uint64_t{row} + 1) + " ";
+  if (cell == nullptr) return text + "an empty " + std::string(field.name);
+  return text + "the " + std::string(field.name) + " " + quoted(cell) + (first ? "" : ", hidden under the merge");
+}
+
+// A merged range shows its first cell's value across all of it, while each
+// row of the table takes only what its own cell holds.
+void warnMerges(Conversion* conversion, const XalSheet& sheet, const std::vector<SheetRow>& rows, const ColumnMap& map,
+                uint32_t firstEntryRow) {
+  constexpr size_t kNamedCells = 6;  // cells spelt out; the rest are counted
+  for (const XalMerge& merge : sheet.merges) {
+    std::vector<std::string> gives;
+    size_t more = 0;
+    const uint64_t lastRow = uint64_t{merge.row} + merge.rows;
+    for (uint64_t row = std::max(merge.row, firstEntryRow); row < lastRow; ++row) {
+      if (rowAt(rows, static_cast<uint32_t>(row)) == nullptr && row != merge.row) {
+        if (gives.size() < kNamedCells) {
+          gives.push_back("row " + std::to_string(row + 1) + " holds nothing and is no entry");
+        } else {
+          ++more;
+        }
+        continue;
+      }
+      for (uint64_t column = merge.column; column < uint64_t{merge.column} + merge.columns; ++column) {
+        if (column >= map.fieldOf.size() || map.fieldOf[column] == kUnmapped) continue;
+        if (gives.size() >= kNamedCells) {
+          ++more;
+          continue;
+        }
+        gives.push_back(whatItGives(rows, merge, static_cast<uint32_t>(row), static_cast<uint32_t>(column),
+                                    conversion->fields[map.fieldOf[column]]));
+      }
+    }
+    if (gives.size() + more < 2) continue;  // a merge over one field of one entry changes nothing
+    const SheetRow* top = rowAt(rows, merge.row);
+    std::string text = "cells " + rangeName(merge) + " are merged and show " +
+                       (top != nullptr && cellOf(*top, merge.column) != nullptr ? quoted(cellOf(*top, merge.column))
+                                                                                : std::string("nothing")) +
+                       " across them, but each row takes only its own cell: ";
+    for (size_t i = 0; i < gives.size(); ++i) text += (i > 0 ? "; " : "") + gives[i];
+    if (more > 0) text += "; and " + std::to_string(more) + " cells more";
+    say(conversion, XAL_SHEET_WARNING, merge.row, merge.column, text + " (unmerge them and type each row's value)");
+  }
+}
+
 }  // namespace
 
 void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, XalSheetTable* table) {
@@ -324,6 +446,7 @@ void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, 
   const ColumnMap map =
       header ? mapByHeader(&conversion, rows.front(), columns) : mapByPosition(&conversion, rows, columns);
   appendEntries(&conversion, rows, header ? 1 : 0, map);
+  warnMerges(&conversion, sheet, rows, map, header ? rows.front().row + 1 : 0);
   const uint32_t endRow = rows.empty() ? 0 : rows.back().row + 1;
   table->cells.spans.push_back(XalCellSpan{table->bytes.size(), endRow, 0});
   table->bytes += kTableEnd;

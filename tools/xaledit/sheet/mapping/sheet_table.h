@@ -12,6 +12,7 @@
 
 enum XalSheetLevel : unsigned char {
   XAL_SHEET_NOTE,
+  XAL_SHEET_WARNING,  // the table is made, but maybe not as the sheet looks
   XAL_SHEET_ERROR,
 };
 

@@ -40,7 +40,8 @@ std::vector<XalSheetField> of(XalTableKind kind) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return fields;
   for (const XalFieldDescription& field : table->description->fields) {
-    fields.push_back(XalSheetField{field.name, field.headerWords, shapeOf(field), field.buffer - 1});
+    const bool words = field.role == XAL_ROLE_NAME || field.role == XAL_ROLE_TEXT;
+    fields.push_back(XalSheetField{field.name, field.headerWords, shapeOf(field), field.buffer - 1, words});
   }
   return fields;
 }

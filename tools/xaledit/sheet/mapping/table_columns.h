@@ -26,6 +26,7 @@ struct XalSheetField {
   std::string_view variants;  // other header texts accepted, in their key form, blank-separated
   XalFieldShape shape;
   size_t longest;  // bytes its buffer holds without the NUL (a list: each item's)
+  bool words;      // a name or a text, copied as it stands: not a number or keyword
 };
 
 namespace xal::table_columns {

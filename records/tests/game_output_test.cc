@@ -1,0 +1,127 @@
+// The example game (examples/game/main.c) prints the records of the example
+// tables with the same fields and values as `xaledit decode --format json`:
+// its expected output is written here from decode's JSON, line for line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/decode/decode.h"
+#include "xal/records.h"
+
+namespace {
+
+std::string hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+// A word as the game shows it: its value, then its keyword when it has one.
+std::string valueText(const nlohmann::json& word) {
+  std::string text = hex(word["value"].get<uint32_t>());
+  if (!word["keyword"].is_null()) text += " " + word["keyword"].get<std::string>();
+  if (word.contains("sequence")) text += " " + std::to_string(word["sequence"].get<unsigned>());
+  return text;
+}
+
+std::string fromHex(const std::string& digits) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+std::string quoted(const std::string& bytes) {
+  std::string text = "\"";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      text += std::string("\\") + c;
+    } else if (b < 0x20 || b >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+// One record's line, from its JSON object.
+std::string lineOf(const xal_layout& layout, const nlohmann::json& record) {
+  std::string line = record["kind"].get<std::string>() + " " + std::to_string(record["record"].get<unsigned>()) +
+                     ": identifier " + valueText(record["identifier"]);
+  for (unsigned i = 0; i < layout.word_count; ++i) {
+    const nlohmann::json& word = record[layout.word_keys[i]];
+    line += std::string("; ") + layout.word_names[i] + " " +
+            (word.is_object() ? valueText(word) : hex(word.get<uint32_t>()));
+  }
+  for (unsigned i = 0; i < layout.text_count; ++i) {
+    const std::string name = layout.texts[i].name;
+    const std::string bytes = record.contains(name + "Hex") ? fromHex(record[name + "Hex"].get<std::string>())
+                                                            : record[name].get<std::string>();
+    line += "; " + name + " " + quoted(bytes);
+  }
+  if (layout.list_name != nullptr) {
+    line += std::string("; ") + layout.list_name + " [";
+    const nlohmann::json& items = record[layout.list_name];
+    for (size_t i = 0; i < items.size(); ++i) line += (i > 0 ? ", " : "") + valueText(items[i]);
+    line += "]";
+  }
+  return line + "\n";
+}
+
+// What the game prints for one record file: its count, then a line per record.
+std::string expectedFor(const XalTableDescription& table, const std::string& records) {
+  XalOut out;
+  xal::out_stream::openMemory(&out);
+  const XalDecodeSummary summary = xal::decode::decodeRecords(records, table.kind, XAL_DECODE_JSON, &out);
+  const std::string json(out.buffer != nullptr ? out.buffer : "", out.used);
+  xal::out_stream::close(&out);
+  EXPECT_FALSE(summary.faulty) << xal::decode::describeFault(summary.fault);
+  const xal_layout* layout = xal_layout_of(table.classBits);
+  std::string expected = std::string(table.recordFile) + ": " + std::to_string(summary.records) + " records\n";
+  size_t start = 0;
+  for (size_t end = json.find('\n'); end != std::string::npos; start = end + 1, end = json.find('\n', start)) {
+    expected += lineOf(*layout, nlohmann::json::parse(json.substr(start, end - start)));
+  }
+  return expected;
+}
+
+TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
+  xaltest::TempDir dir;
+  std::string expected;
+  for (const XalRegisteredTable& registered : xal::registry::all()) {
+    const XalTableDescription& table = *registered.description;
+    const std::string source = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(table.sourceFiles.front());
+    const xaltest::RunResult compiled = xaltest::run(xaltest::tool(std::string(table.program)),
+                                                     {source, dir.file(std::string(table.recordFile))}, dir.path());
+    ASSERT_EQ(compiled.exitStatus, 0);
+    expected += expectedFor(table, xaltest::readFile(dir.file(std::string(table.recordFile))));
+  }
+  const xaltest::RunResult game = xaltest::run(xaltest::tool("greyfen_records"), {dir.path()}, dir.path());
+  EXPECT_EQ(game.exitStatus, 0) << game.err;
+  EXPECT_EQ(game.err, "");
+  EXPECT_EQ(game.out, expected);
+}
+
+TEST(ExampleGame, ATableThatDoesNotLoadIsNamedWithItsFault) {
+  xaltest::TempDir dir;
+  for (const XalRegisteredTable& registered : xal::registry::all()) {
+    xaltest::writeFile(dir.file(std::string(registered.description->recordFile)), "");
+  }
+  xaltest::writeFile(dir.file("xalDeath.dat"), std::string("\x01\x00\x00\x10\x00\x00\x00\x00x", 9));
+  const xaltest::RunResult game = xaltest::run(xaltest::tool("greyfen_records"), {dir.path()}, dir.path());
+  EXPECT_EQ(game.exitStatus, 1);
+  EXPECT_EQ(game.err, "greyfen: " + dir.file("xalDeath.dat") +
+                          ": record 1 (at byte offset 0): the description text that starts at byte offset 8 runs to "
+                          "the end of the file without the 0x00 that ends it\n");
+}
+
+}  // namespace
