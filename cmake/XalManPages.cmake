@@ -31,7 +31,12 @@ else()
 endif()
 
 set(XAL_MAN_PAGES)
-foreach(program ${XAL_PROGRAMS})
+# Pages of the programs, and of the xaledit subcommands that have one of their own.
+set(xal_man_names ${XAL_PROGRAMS})
+if(xaledit IN_LIST XAL_PROGRAMS)
+  list(APPEND xal_man_names xaledit-translate)
+endif()
+foreach(program ${xal_man_names})
   set(source ${PROJECT_SOURCE_DIR}/docs/man/${program}.1.scd)
   if(NOT EXISTS ${source})
     message(WARNING "${program} has no man page: ${source} is missing")
