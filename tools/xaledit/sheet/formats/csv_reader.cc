@@ -56,9 +56,9 @@ bool readQuoted(CsvCursor* cursor, std::string* field) {
 
 // Everything up to the next delimiter or record end, appended as it stands.
 void readPlain(CsvCursor* cursor, char delimiter, std::string* field) {
-  const char stops[] = {delimiter, '\n', '\r', '\0'};
-  const size_t end = cursor->text.find_first_of(std::string_view(stops, 3), cursor->at);
-  const size_t stop = end == std::string_view::npos ? cursor->text.size() : end;
+  const std::string_view text = cursor->text;
+  size_t stop = cursor->at;
+  while (stop < text.size() && text[stop] != delimiter && text[stop] != '\n' && text[stop] != '\r') ++stop;
   field->append(cursor->text.substr(cursor->at, stop - cursor->at));
   cursor->at = stop;
 }

@@ -181,6 +181,10 @@ bool cellText(XalTableConversion* conversion, const XalCell& cell, const XalShee
       break;
   }
   text->clear();
+  if (cell.text.find('\r') == std::string::npos) {
+    text->append(cell.text);
+    return true;
+  }
   for (size_t at = 0; at < cell.text.size(); ++at) {
     // A carriage return before a line feed is dropped, as the compilers read it.
     if (cell.text[at] == '\r' && at + 1 < cell.text.size() && cell.text[at + 1] == '\n') continue;
@@ -194,6 +198,16 @@ bool isList(XalFieldShape shape) { return shape == XAL_FIELD_LIST_TAB || shape =
 
 // The first reason the text cannot stand in its field, or empty.
 std::string faultOf(std::string_view text, const XalSheetField& field) {
+  // The common case, in one pass: no control byte at all (tab, line feed,
+  // carriage return, NUL and 0x1A are all below 0x20).
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    if (!isList(field.shape) && text == kSentinel) return "the words END OF FILE, which end the table";
+    if (!isList(field.shape) && text.size() > field.longest) {
+      return std::to_string(text.size()) + " bytes, more than the " + std::to_string(field.longest) +
+             " its field holds";
+    }
+    return {};
+  }
   if (text.find('\t') != std::string_view::npos) return "a tab, which would split the field in two";
   if (endsLine(field.shape) && text.find('\n') != std::string_view::npos) {
     return "a line break, which would end the line in the middle of the field";
