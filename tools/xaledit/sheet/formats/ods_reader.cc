@@ -294,13 +294,12 @@ XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, 
     *error = "it has no content.xml, so it is no OpenDocument spreadsheet";
     return XAL_SHEET_CORRUPT;
   }
-  std::string xml;
-  if (const XalSheetResult result =
-          xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
-      result != XAL_SHEET_OK) {
-    return result;
-  }
-  return readContentInto(xml, sink, error);
+  OdsState state;  // content.xml is parsed as it is inflated, never held whole
+  state.sink = &sink;
+  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parsePart(archive, *content, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
+  return result;
 }
 
 }  // namespace xal::ods_reader

@@ -429,6 +429,27 @@ XalSheetResult readWorkbookParts(const XalZipArchive& archive, WorkbookState* st
   return XAL_SHEET_OK;
 }
 
+// One worksheet, from `xml` or else streamed from the part `entry` of `archive`.
+XalSheetResult readWorksheetFrom(const XalZipArchive* archive, const XalZipEntry* entry, std::string_view xml,
+                                 const std::vector<std::string>& sharedStrings, const XalXlsxStyles* styles,
+                                 const std::string& name, const XalSheetSink& sink, uint64_t* cellsSoFar,
+                                 std::string* error) {
+  SheetState state;
+  state.sink = &sink;
+  state.name = name;
+  state.shared = &sharedStrings;
+  state.styles = styles;
+  state.cells = *cellsSoFar;
+  sink.begin(sink.context, name);
+  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
+  const XalSheetResult result = archive != nullptr ? xal::xml_reader::parsePart(*archive, *entry, listener, error)
+                                                   : xal::xml_reader::parse(xml, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + name + ": " + state.error;
+  sink.end(sink.context, state.merges);
+  *cellsSoFar = state.cells;
+  return result;
+}
+
 }  // namespace
 
 bool looksEncrypted(std::string_view bytes) { return bytes.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"; }
@@ -448,19 +469,7 @@ XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string
 XalSheetResult readWorksheetInto(std::string_view xml, const std::vector<std::string>& sharedStrings,
                                  const XalXlsxStyles* styles, const std::string& name, const XalSheetSink& sink,
                                  uint64_t* cellsSoFar, std::string* error) {
-  SheetState state;
-  state.sink = &sink;
-  state.name = name;
-  state.shared = &sharedStrings;
-  state.styles = styles;
-  state.cells = *cellsSoFar;
-  sink.begin(sink.context, name);
-  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
-  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
-  if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + name + ": " + state.error;
-  sink.end(sink.context, state.merges);
-  *cellsSoFar = state.cells;
-  return result;
+  return readWorksheetFrom(nullptr, nullptr, xml, sharedStrings, styles, name, sink, cellsSoFar, error);
 }
 
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
@@ -489,11 +498,14 @@ XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, 
       return XAL_SHEET_CORRUPT;
     }
     read.emplace_back(target, entry.name);
-    std::string xml;
-    if (const XalSheetResult result = readPart(archive, target, true, &xml, error); result != XAL_SHEET_OK) {
-      return result;
+    const XalZipEntry* part = xal::zip_archive::find(archive, target);
+    if (part == nullptr) {
+      *error = "it has no part " + target + ", so it is no Excel workbook";
+      return XAL_SHEET_CORRUPT;
     }
-    if (const XalSheetResult result = readWorksheetInto(xml, shared, &styles, entry.name, sink, &cells, error);
+    // A worksheet is parsed as it is inflated: what it costs is what its table keeps.
+    if (const XalSheetResult result =
+            readWorksheetFrom(&archive, part, {}, shared, &styles, entry.name, sink, &cells, error);
         result != XAL_SHEET_OK) {
       return result;
     }
