@@ -10,6 +10,7 @@
 #include "core/fast/descriptor_out.h"
 #include "core/fast/mapped_source.h"
 #include "core/fast/out_background.h"
+#include "core/fast/stopped_run.h"
 #include "core/messages.h"
 
 namespace xal::fast {
@@ -42,7 +43,10 @@ XalRecordFileOpened openRecordStream(XalOut* file, int fd, XalRecordFileWay way,
   xal::descriptor_out::open(file, fd, kLargeRecordBuffer);
   if (cutFirst && ::ftruncate(fd, 0) != 0) file->failed = true;
   if (way.beside) xal::out_background::writeInBackground(file);
-  return XalRecordFileOpened{regular && apart};
+  const bool writtenOver = regular && apart;
+  // Old bytes stand behind the new ones until the close: a stop signal cuts them off.
+  if (writtenOver) xal::stopped_run::cutOnStop(fd);
+  return XalRecordFileOpened{writtenOver};
 }
 
 // Cuts a file written over in place to what this run wrote; false when it cannot be.
@@ -129,6 +133,7 @@ void closeRecordFile(XalOut* file, const char* path, XalOut* console, XalRecordF
   struct stat info {};
   const bool regular = ::fstat(xal::descriptor_out::descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
   const bool cut = !opened.writtenOver || cutToWhatWasWritten(file);
+  if (opened.writtenOver) xal::stopped_run::forget();  // before the descriptor closes and its number is free again
   if (xal::out_stream::close(file) && cut) return;
   xal::out_stream::text(console, xal::messages::kOutputWriteFailed);
   if (regular) ::unlink(path);

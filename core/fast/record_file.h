@@ -25,7 +25,8 @@ struct XalRecordFileWay {
 };
 
 // A record file as opened: `writtenOver` when its old bytes are written over
-// in place, so that the close cuts it to what the run wrote.
+// in place, so that the close, or a stop signal before it, cuts it to what
+// the run wrote.
 struct XalRecordFileOpened {
   bool writtenOver = false;
 };

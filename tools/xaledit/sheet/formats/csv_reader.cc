@@ -127,9 +127,11 @@ XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std
   XalWorkbook workbook;
   XalSheetCollection collection{&workbook, {}};
   const XalSheetResult result = readInto(bytes, delimiter, xal::sheet::collector(&collection), error);
-  std::string name = std::move(sheet->name);
-  *sheet = std::move(workbook.sheets.front());
-  sheet->name = std::move(name);
+  if (!workbook.sheets.empty()) {
+    std::string name = std::move(sheet->name);
+    *sheet = std::move(workbook.sheets.front());
+    sheet->name = std::move(name);
+  }
   return result;
 }
 
@@ -138,7 +140,7 @@ XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSi
   std::string converted;  // UTF-8 is read where it stands, only its byte order mark left out
   std::string_view text = bytes.substr(encoding == XAL_ENCODING_UTF8 && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (encoding != XAL_ENCODING_UTF8) {
-    converted = xal::text_encoding::toUtf8(bytes, encoding);
+    if (!xal::text_encoding::toUtf8(bytes, encoding, &converted, error)) return XAL_SHEET_CORRUPT;
     text = converted;
   }
   sink.begin(sink.context, "");

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/field_reader.h"
 #include "core/identifier.h"
 #include "tools/xaledit/sheet/mapping/table_columns.h"
 
@@ -16,7 +17,7 @@ namespace xal::sheet {
 
 namespace {
 
-constexpr std::string_view kSentinel = "END OF FILE";
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 constexpr size_t kUnmapped = std::string_view::npos;
 
 void say(XalTableConversion* conversion, XalSheetLevel level, uint32_t row, uint32_t column, std::string text) {
