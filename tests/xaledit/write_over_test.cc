@@ -3,6 +3,7 @@
 // --force), never while LibreOffice holds it, never when it is not the one
 // that was read; links are written through, unchanged files not touched,
 // owner and mode kept, leftovers of stopped runs removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,15 +322,24 @@ std::string largeTableToFix(const std::string& firstText) {
   std::string table = "HELLO \t1\tALAQUA\t0\t" + firstText + "\n";
   const std::string text(200, 'w');
   for (unsigned n = 2; table.size() < (size_t{20} << 20); ++n) {
-    table += "HELLO\t" + std::to_string(n % 60000 + 2) + "\tALAQUA\t0\t" + text + "\n";
+    table += std::to_string(0x80000000u + n) + "\tALAQUA\tSENWE\t" + text + "\n";  // a talk identifier by number
   }
   return table + "END OF FILE\t\n";
 }
 
-// How an editor saves: over the file itself, or a new file renamed over it.
-enum class Save { kInPlace, kRenamed };
+// How an editor saves: over the file itself, or a new file renamed over it;
+// or a tool that copies a file over another and gives it the old time back,
+// so that only the bytes tell.
+enum class Save { kInPlace, kRenamed, kInPlaceKeepingTime };
 
 void save(const std::string& path, const std::string& bytes, Save how) {
+  if (how == Save::kInPlaceKeepingTime) {
+    const struct stat before = statusOf(path);
+    save(path, bytes, Save::kInPlace);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    return;
+  }
   if (how == Save::kInPlace) {
     std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -349,7 +359,8 @@ TEST(FixOver, ASaveWhileFixRunsIsNotLost) {
   const auto began = std::chrono::steady_clock::now();
   ASSERT_EQ(xaledit({"fix", "--kind", "talk", "time.txt"}, dir.path()).signal, 0);
   const auto oneRun = std::chrono::steady_clock::now() - began;
-  for (const Save how : {Save::kInPlace, Save::kRenamed}) {
+  for (const Save how : {Save::kInPlace, Save::kRenamed, Save::kInPlaceKeepingTime}) {
+    SCOPED_TRACE(static_cast<int>(how));
     writeFile(path, original);
     xaltest::RunResult result;
     std::thread fix([&] { result = xaledit({"fix", "talk.txt"}, dir.path()); });
