@@ -147,6 +147,37 @@ TEST(ExportOver, AnExportWithTheDesignersOwnColumnIsKept) {
   EXPECT_EQ(readFile(dir.file("talk.csv")), csv);
 }
 
+std::string soffice() {
+  for (const char* path : {"/usr/bin/soffice", "/usr/local/bin/soffice"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// A workbook the designer opened and saved in LibreOffice holds its styles
+// and settings: export leaves it, though its cells are the tables' own.
+TEST(ExportOver, AWorkbookSavedByLibreOfficeIsKept) {
+  if (soffice().empty()) GTEST_SKIP() << "soffice is not installed (apt-get install libreoffice-calc-nogui)";
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), kTalk);
+  ASSERT_EQ(xaledit({"export", "talk.txt", "-o", "game.ods"}, dir.path()).exitStatus, 0);
+  xaltest::ChildOptions options;
+  options.timeoutSeconds = 240;
+  xaltest::run(soffice(),
+               {"-env:UserInstallation=file://" + dir.file("profile"), "--headless", "--convert-to", "ods", "--outdir",
+                dir.file("saved"), "game.ods"},
+               dir.path(), options);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("saved/game.ods")));
+  std::filesystem::rename(dir.file("saved/game.ods"), dir.file("game.ods"));
+  const std::string saved = readFile(dir.file("game.ods"));
+  const xaltest::RunResult again = xaledit({"export", "talk.txt", "-o", "game.ods"}, dir.path());
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_TRUE(contains(again.err, "what export does not write")) << again.err;
+  EXPECT_EQ(readFile(dir.file("game.ods")), saved);
+  EXPECT_EQ(xaledit({"export", "--force", "talk.txt", "-o", "game.ods"}, dir.path()).exitStatus, 0);
+  EXPECT_NE(readFile(dir.file("game.ods")), saved);
+}
+
 TEST(ExportOver, AFileNamedForAnotherTableIsRefused) {
   TempDir dir;
   writeFile(dir.file("deaths.txt"), kDeaths);
@@ -273,6 +304,27 @@ TEST_P(EveryWriter, KeepsTheOwnerAndGroupWhenRunByRoot) {
   ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
   const std::string before = readFile(path);
   const xaltest::RunResult written = xaledit(forced(w.write), dir.path());
+  EXPECT_NE(readFile(path), before) << written.err;
+  EXPECT_EQ(statusOf(path).st_uid, 4321u);
+  EXPECT_EQ(statusOf(path).st_gid, 8765u);
+}
+
+// A user who may write the file but not give a new one its owner: the file is written in place.
+TEST_P(EveryWriter, KeepsTheOwnerWhenAnotherUserWritesIt) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const Writer& w = GetParam();
+  TempDir dir;
+  prepare(w, dir);
+  const std::string path = dir.file(w.file);
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir.path().c_str(), 0777);
+  for (const char* file : {"talk.txt", "deaths.txt", "game.ods"}) ::chmod(dir.file(file).c_str(), 0666);
+  const std::string before = readFile(path);
+  std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", xaltest::tool("xaledit")};
+  const std::vector<std::string> command = forced(w.write);
+  args.insert(args.end(), command.begin(), command.end());
+  const xaltest::RunResult written = xaltest::run("/usr/bin/setpriv", args, dir.path());
   EXPECT_NE(readFile(path), before) << written.err;
   EXPECT_EQ(statusOf(path).st_uid, 4321u);
   EXPECT_EQ(statusOf(path).st_gid, 8765u);
