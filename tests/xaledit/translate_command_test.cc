@@ -123,6 +123,12 @@ TEST(TranslateCommand, TheRoundExtractTranslateChangeUpdateBuildMendBuild) {
   EXPECT_EQ(clean.err, "");
   EXPECT_EQ(clean.out.substr(0, clean.out.find('\n')), "fr.po: 78 of 78 texts translated");
   expectFrenchRecords(dir.file("fr"));
+  // One table alone: the other tables' messages are not its business (as a CMake build compiles them).
+  const RunResult alone = xaledit(
+      {"build", "--kind", "talk", "game/talk.txt", "--translation", "fr.po", "-o", "one", "--werror"}, dir.path());
+  EXPECT_EQ(alone.exitStatus, 0) << alone.err;
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(xaltest::readFile(dir.file("one/xalTalk.dat")), xaltest::readFile(dir.file("fr/xalTalk.dat")));
 
   // A source text changes: its translation is stale, the source text is built in its place.
   replaceIn(dir.file("game/deaths.txt"), "You do not wake up.", "You never wake up.");
