@@ -10,6 +10,7 @@
 
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/last_line.h"
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/platform/replace_file.h"
 
 namespace xal::build {
@@ -19,6 +20,18 @@ namespace {
 // The last line the parser printed: on a failure, its reason.
 std::string lastLine(const XalOut& console) {
   return xal::last_line::of(std::string_view(console.buffer != nullptr ? console.buffer : "", console.used));
+}
+
+bool sameBytes(const std::string& a, const std::string& b) {
+  XalFileView first;
+  XalFileView second;
+  std::string why;
+  bool same = xal::file_view::open(&first, a.c_str(), &why) == XAL_FILE_OK &&
+              xal::file_view::open(&second, b.c_str(), &why) == XAL_FILE_OK &&
+              xal::file_view::bytes(first) == xal::file_view::bytes(second);
+  xal::file_view::close(&first);
+  xal::file_view::close(&second);
+  return same;
 }
 
 // Writes the records to a temporary file and renames it over the target.
@@ -34,10 +47,17 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
   std::string reason;
   bool ok = xal::out_stream::flush(&file);
   if (!ok) reason = std::strerror(errno);
+  if (ok && target.exists) xal::replace_file::keepOwner(stream, target.owner, target.group);
   if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
   const bool closed = xal::out_stream::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
   ok = ok && closed;
+  if (ok && target.exists && sameBytes(temporary, target.path)) {
+    xal::replace_file::discard(temporary);  // not touched: its time stays for make-style tools
+    outcome = XalCompileOutcome{XAL_COMPILE_WRITTEN, records, "", true};
+    return outcome;
+  }
+  // Other hard links keep the old records: a game reading the file through one reads on undisturbed.
   if (ok && xal::replace_file::renameOver(temporary, target.path, &reason)) {
     outcome.result = XAL_COMPILE_WRITTEN;
     outcome.records = records;
@@ -53,7 +73,7 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
 XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
                                const std::string* bytes) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
-  if (table == nullptr) return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"};
+  if (table == nullptr) return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind", false};
   XalArena arena;
   XalOut console;  // the compiler's lines: only a failure's is shown
   xal::out_stream::openMemory(&console);

@@ -21,7 +21,7 @@ bool overlaps(const Json& a, const Json& b) {
 }
 
 // "Change 'HELO' to 'HELLO'", "Insert '\t'", "Delete '...'"; several edits: "Mend (3 edits)".
-std::string titleOf(const std::string& text, const std::vector<XalEdit>& edits) {
+std::string titleOf(std::string_view text, const std::vector<XalEdit>& edits) {
   if (edits.size() != 1) return "Mend (" + std::to_string(edits.size()) + " edits)";
   const XalEdit& edit = edits[0];
   const size_t start = edit.offset < text.size() ? static_cast<size_t>(edit.offset) : text.size();
@@ -50,7 +50,7 @@ Json codeActions(XalServer* server, const Json& params) {
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
-  const XalTableFacts& facts = group.facts[member];
+  const XalTableFacts& facts = group.members[member].facts;
   const Json requested = xal::json_access::at(params, {"range"});
   const Json shown = diagnosticsOf(*server, group, member);
   Json actions = Json::array();
@@ -71,14 +71,14 @@ Json codeActions(XalServer* server, const Json& params) {
                          {"newText", edit.replacement}});
       }
       // The checker gives one mend when it is plain: that one is preferred.
-      actions.push_back({{"title", titleOf(group.texts[member], fixes)},
+      actions.push_back({{"title", titleOf(xal::workspace::textOf(group.members[member]), fixes)},
                          {"kind", "quickfix"},
                          {"diagnostics", Json::array({diagnostic})},
                          {"isPreferred", true},
-                         {"edit", {{"changes", {{group.uris[member], edits}}}}}});
+                         {"edit", {{"changes", {{group.members[member].uri, edits}}}}}});
     }
     if (facts.diagnostics[i].level != XAL_LEVEL_ERROR) {
-      actions.push_back(disableAction(name, group.uris[member], diagnostic));
+      actions.push_back(disableAction(name, group.members[member].uri, diagnostic));
       actions.push_back(disableAction(name, "", diagnostic));
     }
   }
@@ -97,6 +97,7 @@ Json executeCommand(XalServer* server, const Json& params) {
     server->disabledInFile[arguments[1].get<std::string>()].push_back(name);
   } else {
     server->disabled.push_back(name);
+    ++server->settingsRevision;
   }
   publishAll(server);
   return nullptr;

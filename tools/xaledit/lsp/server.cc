@@ -40,10 +40,13 @@ void readSettings(XalServer* server, const Json& settings) {
   const Json& disabled = xal::json_access::at(settings, {"xaledit", "disabledWarnings"});
   const Json& direct = disabled.is_array() ? disabled : xal::json_access::at(settings, {"disabledWarnings"});
   if (!direct.is_array()) return;
-  server->disabled.clear();
+  std::vector<std::string> names;
   for (const Json& name : direct) {
-    if (name.is_string()) server->disabled.push_back(name.get<std::string>());
+    if (name.is_string()) names.push_back(name.get<std::string>());
   }
+  if (names == server->disabled) return;
+  server->disabled = std::move(names);
+  ++server->settingsRevision;
 }
 
 Json capabilitiesFor(const XalServer& server) {
@@ -95,11 +98,11 @@ void initialize(XalServer* server, const Json& id, const Json& params) {
       {{"capabilities", capabilitiesFor(*server)}, {"serverInfo", {{"name", "xaledit"}, {"version", XAL_VERSION}}}});
 }
 
-// After any change: the group is checked again and every open table of it shown anew.
+// After a document opened or changed: its group is brought up to date and what changed shown.
 void changed(XalServer* server, const XalDocument& document) {
-  xal::workspace::markChanged(server, xal::workspace::groupKey(document));
-  xal::workspace::placeOf(server, document);
-  xal::features::publishGroup(server, xal::workspace::groupKey(document));
+  const std::string key = xal::workspace::groupKey(document);
+  server->groups[key].key = key;
+  xal::features::publishGroup(server, key, &document);
 }
 
 void didOpen(XalServer* server, const Json& params) {
@@ -113,6 +116,7 @@ void didChange(XalServer* server, const Json& params) {
   const Json& changes = xal::json_access::at(params, {"contentChanges"});
   if (document == nullptr || !changes.is_array()) return;
   for (const Json& change : changes) xal::documents::change(document, change, server->utf8);
+  xal::documents::revise(&server->documents, document);
   document->version =
       xal::json_access::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
   changed(server, *document);
@@ -123,15 +127,15 @@ void didClose(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::find(&server->documents, uri);
   if (document == nullptr) return;
   const std::string key = xal::workspace::groupKey(*document);
+  xal::workspace::forget(server, *document);
   xal::documents::close(&server->documents, uri);
   if (!server->pullsDiagnostics) {
     server->outgoing.push_back({{"jsonrpc", "2.0"},
                                 {"method", "textDocument/publishDiagnostics"},
                                 {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
   }
-  xal::workspace::markChanged(server, key);
   xal::workspace::dropUnused(server);
-  xal::features::publishGroup(server, key);
+  xal::features::publishGroup(server, key, nullptr);
 }
 
 // A table on disk changed, appeared or went: every group may refer to it.
