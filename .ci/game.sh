@@ -8,11 +8,11 @@
 # build before anything is written, and the previous record files stay whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/release_built.sh
 
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
-cmake --workflow --preset release >/dev/null
 cmake --install build/release --prefix "$prefix" >/dev/null
 cp -r examples "$work/"
 tables="$work/examples"

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # CI stage: `cmake --install` of the release build into a temporary prefix, then
 # the installed compilers compile the installed example tables into the same
-# bytes as the build's.
+# bytes as the build's (build/release/examples/, from the examples stage).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/release_built.sh
 
-cmake --workflow --preset release >/dev/null    # every program, not only those the examples need
-cmake --build --preset examples >/dev/null      # the reference record files
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build/release --prefix "$prefix" >/dev/null

@@ -3,18 +3,19 @@
 # against the system's shared libraries, whose packages dpkg-shlibdeps names),
 # packs it with cpack, checks it with lintian (no error may remain), installs it
 # with dpkg, reads a man page and compiles the installed example tables with
-# the installed compilers; the bytes must be the build's. The package is
-# removed again at the end.
+# the installed compilers; the bytes must be the release build's
+# (build/release/examples/, from the examples stage). The package is removed
+# again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/release_built.sh
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 
-cmake --workflow --preset examples >/dev/null  # the reference record files
 # The hardening that Debian builds its own packages with, beyond what g++ does by default.
 cmake --preset release -B build/package -DCMAKE_INSTALL_PREFIX=/usr -DXAL_STATIC=OFF \
   -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,now" >/dev/null
-cmake --build build/package -j4 >/dev/null
+cmake --build build/package --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 (cd build/package && cpack -G DEB >/dev/null)
 deb=$(ls build/package/xaledit_*.deb)
 

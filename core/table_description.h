@@ -40,6 +40,7 @@ struct XalFieldDescription {
   std::string_view name;              // as a designer reads it: "first reference", "locations"
   std::string_view headerWords = {};  // other words a sheet's header row names it by, blank-separated, in key form
   bool onlyAfterKeyword = false;      // read only when the field before it was a keyword
+  bool translatable = false;          // free text that a translation replaces (names, descriptions, details)
 };
 
 // What a part of a record holds, written in this order.

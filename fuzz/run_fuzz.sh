@@ -7,6 +7,9 @@
 #
 #   fuzz/run_fuzz.sh [seconds per target (default 10)] [target ...]
 #
+# The targets run side by side, XAL_FUZZ_PARALLEL at a time (default: the
+# build's CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors); each
+# one's report is printed, in the order given, once all have ended.
 # XAL_FUZZ_JOBS=N runs N fuzzing processes per target side by side (default 1).
 # XAL_FUZZ_RUNS=N also stops a target after N executions in all (split over
 # its jobs), whichever of the two limits comes first.
@@ -32,11 +35,13 @@ run=$root/build/fuzz/run
 scratch=$run/tmp
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch=/dev/shm; fi
 mkdir -p "$scratch"
-failed=()
-for target in "${targets[@]}"; do
-  corpus=$run/corpus/$target
-  artifacts=$run/artifacts/$target
-  logs=$run/logs/$target
+parallel=${XAL_FUZZ_PARALLEL:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+
+# fuzz_one TARGET: one target's run; its report goes to its logs folder's
+# report.txt, and the file failed is left there when it failed.
+fuzz_one() {
+  local target=$1 corpus=$run/corpus/$1 artifacts=$run/artifacts/$1 logs=$run/logs/$1
+  local max_len status executions found counted args
   rm -rf "$logs" "$artifacts"
   mkdir -p "$corpus" "$artifacts" "$logs"
   cp "$root/fuzz/corpus/$target/"* "$corpus/"
@@ -53,25 +58,44 @@ for target in "${targets[@]}"; do
   if [ "$runs" -gt 0 ]; then
     args+=(-runs=$(( (runs + jobs - 1) / jobs )))
   fi
-  echo "== fuzz_$target: ${seconds}s, $jobs job(s)"
-  status=0
-  # Jobs write fuzz-<n>.log into the working folder; scratch files go to TMPDIR.
-  (cd "$logs" && TMPDIR=$scratch "$bin/fuzz_$target" "${args[@]}" "$corpus" >"$logs/fuzz.log" 2>&1) || status=$?
-  # Each libFuzzer process ends with "Done <n> runs"; a crash has no such line.
-  # With jobs, fuzz.log repeats every job's own fuzz-<n>.log.
-  counted=("$logs/fuzz.log")
-  if [ "$jobs" -gt 1 ]; then counted=("$logs"/fuzz-*.log); fi
-  executions=$(cat "${counted[@]}" | sed -n 's/^Done \([0-9]*\) runs.*/\1/p' | awk '{s += $1} END {print s + 0}')
-  found=$(find "$artifacts" -type f | wc -l)
-  if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
-    echo "!! fuzz_$target failed (exit status $status, $found input(s) in $artifacts)"
-    grep -h -m 5 -E "fuzz check failed|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|Test unit written" \
-      "$logs"/*.log || true
-    tail -n 30 "$logs/fuzz.log"
-    failed+=("$target")
-  else
-    echo "   $executions executions, no failure"
+  {
+    echo "== fuzz_$target: ${seconds}s, $jobs job(s)"
+    status=0
+    # Jobs write fuzz-<n>.log into the working folder; scratch files go to TMPDIR.
+    (cd "$logs" && TMPDIR=$scratch "$bin/fuzz_$target" "${args[@]}" "$corpus" >"$logs/fuzz.log" 2>&1) || status=$?
+    # Each libFuzzer process ends with "Done <n> runs"; a crash has no such line.
+    # With jobs, fuzz.log repeats every job's own fuzz-<n>.log.
+    counted=("$logs/fuzz.log")
+    if [ "$jobs" -gt 1 ]; then counted=("$logs"/fuzz-*.log); fi
+    executions=$(cat "${counted[@]}" | sed -n 's/^Done \([0-9]*\) runs.*/\1/p' | awk '{s += $1} END {print s + 0}')
+    found=$(find "$artifacts" -type f | wc -l)
+    if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
+      echo "!! fuzz_$target failed (exit status $status, $found input(s) in $artifacts)"
+      grep -h -m 5 -E "fuzz check failed|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|Test unit written" \
+        "$logs"/*.log || true
+      tail -n 30 "$logs/fuzz.log"
+      touch "$logs/failed"
+    else
+      echo "   $executions executions, no failure"
+    fi
+  } >"$logs/report.txt" 2>&1
+}
+
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
   fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=()
+for target in "${targets[@]}"; do
+  cat "$run/logs/$target/report.txt" 2>/dev/null || echo "!! fuzz_$target left no report"
+  if [ -e "$run/logs/$target/failed" ] || [ ! -e "$run/logs/$target/report.txt" ]; then failed+=("$target"); fi
 done
 
 if [ "${#failed[@]}" -gt 0 ]; then

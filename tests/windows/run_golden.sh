@@ -35,7 +35,7 @@ WRAPPER
 done
 
 cmake -S "$root/tests/windows" -B "$work/build" -DXAL_WINE_BIN_DIR="$work/bin" >/dev/null
-cmake --build "$work/build" -j4 >/dev/null
+cmake --build "$work/build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 
 # The first run in a prefix creates it, with a few lines on standard error
 # that are no compiler's.

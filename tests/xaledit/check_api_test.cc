@@ -36,8 +36,8 @@ TEST(CheckApi, BytesInMemoryAreCheckedAsTheirFile) {
         const xalcheck::CheckRun fromFile = xalcheck::checkOne(path, kind, options);
         const xalcheck::CheckRun fromBytes =
             xalcheck::check({XalCheckTable{unsaved, kind, xaltest::readFile(path)}}, options);
-        const std::string quotedPath = json ? xal::check::jsonString(path) : path;
-        const std::string quotedUnsaved = json ? xal::check::jsonString(unsaved) : unsaved;
+        const std::string quotedPath = json ? xal::report_print::jsonString(path) : path;
+        const std::string quotedUnsaved = json ? xal::report_print::jsonString(unsaved) : unsaved;
         EXPECT_EQ(replaceAll(fromBytes.output, quotedUnsaved, quotedPath), fromFile.output) << path;
         EXPECT_EQ(fromBytes.reports.at(0).errors, fromFile.reports.at(0).errors) << path;
         EXPECT_EQ(fromBytes.reports.at(0).warnings, fromFile.reports.at(0).warnings) << path;

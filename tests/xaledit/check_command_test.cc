@@ -65,15 +65,14 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
   // Written out here, not taken from the checker: a warning lost, renamed or
   // listed twice shows.
   const std::vector<std::string> expected = {
-      "byte-order-mark",     "unknown-keyword",     "keyword-space",      "blank-line",
-      "field-across-lines",  "missing-fields",      "leading-tab",        "talk-sequence-number",
-      "extra-fields",        "list-space",          "list-missing-comma", "negative-number",
-      "number-wraps",        "thousands-separator", "exponent",           "hex-number",
-      "death-kind-overflow", "quoted-field",        "header-row",         "quoted-line-break",
-      "sentinel-in-field",   "sentinel-spelling",   "invalid-utf8",       "duplicate-identifier",
-      "after-sentinel",      "unknown-reference",   "list-item-words",    "entry-after-sentinel",
-      "text-after-number",   "missing-class",       "wrong-class",        "unchecked-references",
-      "cr-line-ends"};
+      "byte-order-mark", "unknown-keyword", "keyword-space", "blank-line", "field-across-lines", "missing-fields",
+      "leading-tab", "talk-sequence-number", "extra-fields", "list-space", "list-missing-comma", "negative-number",
+      "number-wraps", "thousands-separator", "exponent", "hex-number", "death-kind-overflow", "quoted-field",
+      "header-row", "quoted-line-break", "sentinel-in-field", "sentinel-spelling", "invalid-utf8",
+      "duplicate-identifier", "after-sentinel", "unknown-reference", "list-item-words", "entry-after-sentinel",
+      "text-after-number", "missing-class", "wrong-class", "unchecked-references", "cr-line-ends",
+      // with --translation
+      "untranslated", "fuzzy-translation", "stale-translation", "unknown-key", "translation-spaces", "translation-tab"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
   std::vector<std::string> listed;
   for (size_t start = 0; start < list.out.size();) {
@@ -164,7 +163,7 @@ TEST(CheckCommand, JsonLines) {
                 "\",\"line\":1,\"column\":21,\"level\":\"note\",\"name\":\"invalid-utf8\",\"message\":\"the "
                 "details text is not valid UTF-8 (byte 0xE9): its bytes are stored as they are\",\"hint\":"
                 "\"save the file as UTF-8\"}\n");
-  EXPECT_EQ(xal::check::jsonString("a\"\\\t\n\x01\xE9\xC3\xA9"), "\"a\\\"\\\\\\t\\n\\u0001\\u00e9\xC3\xA9\"");
+  EXPECT_EQ(xal::report_print::jsonString("a\"\\\t\n\x01\xE9\xC3\xA9"), "\"a\\\"\\\\\\t\\n\\u0001\\u00e9\xC3\xA9\"");
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/check/check_tables.h"
 #include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/findings/report_print.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::string printed(const std::string& table, const XalDiagnostics& diagnostics,
   char* buffer = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&buffer, &size);
-  xal::check::printDiagnostics(out, table, source, diagnostics, options);
+  xal::report_print::printDiagnostics(out, table, source, diagnostics, xal::check::printOptions(options));
   std::fclose(out);
   std::string text(buffer, size);
   std::free(buffer);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tools/xaledit/check/check_tables.h"
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/findings/report_print.h"
 
 namespace xalcheck {
 

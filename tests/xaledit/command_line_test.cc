@@ -25,12 +25,12 @@ TEST(CommandLine, ParseErrorsAreWordedLikeTheToolsOwn) {
   const Worded cases[] = {
       {"an unknown command",
        {"bogus"},
-       "xaledit: error: 'bogus' is no command; the commands are check, fix, decode, build, diff, lsp, import and "
-       "export (see xaledit --help)\n"},
+       "xaledit: error: 'bogus' is no command; the commands are check, fix, decode, build, diff, lsp, import, "
+       "export and translate (see xaledit --help)\n"},
       {"no command",
        {},
-       "xaledit: error: no command given; the commands are check, fix, decode, build, diff, lsp, import and export "
-       "(see xaledit --help)\n"},
+       "xaledit: error: no command given; the commands are check, fix, decode, build, diff, lsp, import, export and "
+       "translate (see xaledit --help)\n"},
       {"a subcommand without its file",
        {"decode"},
        "xaledit decode: error: FILE is required (see xaledit decode --help)\n"},

@@ -8,8 +8,8 @@
 
 #include "tests/support/files.h"
 #include "tests/xaledit/check_support.h"
+#include "tools/xaledit/findings/mend.h"
 #include "tools/xaledit/fix/edit_apply.h"
-#include "tools/xaledit/fix/mend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Where the first byte that is not UTF-8 stands in texts long enough to be
 // read many bytes at a time: at each edge of those steps, and past them.
-#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/text_shape.h"
 
 #include <gtest/gtest.h>
 

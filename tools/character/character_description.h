@@ -13,8 +13,8 @@ inline constexpr std::string_view kCharacterSourceFiles[] = {"characters.txt"};
 
 inline constexpr XalFieldDescription kCharacterFields[] = {
     {XAL_ROLE_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier", "id ident key keyword character"},
-    {XAL_ROLE_NAME, '\t', xal::field_reader::kShortCapacity, "name", "charactername fullname"},
-    {XAL_ROLE_TEXT, '\t', xal::field_reader::kLongCapacity, "description", "desc text"},
+    {XAL_ROLE_NAME, '\t', xal::field_reader::kShortCapacity, "name", "charactername fullname", false, true},
+    {XAL_ROLE_TEXT, '\t', xal::field_reader::kLongCapacity, "description", "desc text", false, true},
     {XAL_ROLE_LIST, '\n', xal::field_reader::kShortCapacity, "locations", "location rooms room places"},
 };
 

@@ -13,7 +13,7 @@ inline constexpr std::string_view kCommandSourceFiles[] = {"commands.txt"};
 inline constexpr XalFieldDescription kCommandFields[] = {
     {XAL_ROLE_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier",
      "id ident key keyword command word verb"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "data", "text help description"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "data", "text help description", false, true},
 };
 
 inline constexpr XalRecordPart kCommandParts[] = {

@@ -11,6 +11,7 @@
 #include "tools/xaledit/cli/fix_command.h"
 #include "tools/xaledit/cli/lsp_command.h"
 #include "tools/xaledit/cli/sheet_commands.h"
+#include "tools/xaledit/cli/translate_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   xal::lsp::addCommand(&app, &status);
   xal::sheet::addImportCommand(&app, &status);
   xal::sheet::addExportCommand(&app, &status);
+  xal::translate::addCommand(&app, &status);
   xal::command_line::finish(&app);
   try {
     app.parse(argc, argv);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "tools/registry/table_registry.h"
-#include "tools/xaledit/check/console_tail.h"
+#include "tools/xaledit/common/console_tail.h"
 #include "tools/xaledit/common/last_line.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/platform/replace_file.h"

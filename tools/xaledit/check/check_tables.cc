@@ -10,15 +10,14 @@
 #include "tools/xaledit/check/compiler_run.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/identifier_sort.h"
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/check/stop_cause.h"
 #include "tools/xaledit/check/table_bytes.h"
 #include "tools/xaledit/check/table_hearing.h"
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/findings/diagnostic.h"
-#include "tools/xaledit/fix/mend.h"
-#include "tools/xaledit/sheet/mapping/sheet_inputs.h"
+#include "tools/xaledit/findings/mend.h"
+#include "tools/xaledit/findings/report_print.h"
 
 namespace xal::check {
 
@@ -171,7 +170,7 @@ void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* e
 void enabledBy(const XalCheckOptions& options, bool* enabled) {
   std::fill(enabled, enabled + XAL_W_COUNT, true);
   for (const std::string& name : options.disabled) {
-    const XalWarning warning = warningNamed(name);
+    const XalWarning warning = xal::diagnostic::warningNamed(name);
     if (warning != XAL_W_COUNT) enabled[warning] = false;
   }
 }
@@ -361,18 +360,22 @@ std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables
   for (XalTableCheck& check : checks) {
     reports.push_back(check.report);
     if (out != nullptr) {
-      if (check.table->cells != nullptr) {
-        xal::sheet::printAtCells(out, *check.table->cells, check.diagnostics, options.json);
+      if (check.table->spots) {
+        xal::report_print::printAtSpots(out, check.table->spots, check.diagnostics, options.json);
       } else {
-        printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source), check.diagnostics,
-                         options);
+        xal::report_print::printDiagnostics(out, check.table->path, xal::table_bytes::forPositions(check.source),
+                                            check.diagnostics, printOptions(options));
       }
-      if (check.unshown > 0) printUnshown(out, check.table->path, check.unshown, options.json);
+      if (check.unshown > 0) xal::report_print::printUnshown(out, check.table->path, check.unshown, options.json);
     }
     xal::table_bytes::release(&check.source);
   }
   if (out != nullptr) std::fflush(out);
   return reports;
+}
+
+XalPrintOptions printOptions(const XalCheckOptions& options) {
+  return XalPrintOptions{options.json, options.color, options.fixits, options.showFixes};
 }
 
 int exitStatus(const std::vector<XalCheckReport>& reports, bool werror) {

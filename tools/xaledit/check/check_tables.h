@@ -16,7 +16,8 @@
 #include "tools/xaledit/check/table_hearing.h"
 #include "tools/xaledit/common/table_kind.h"
 #include "tools/xaledit/findings/diagnostic.h"
-#include "tools/xaledit/sheet/mapping/cell_map.h"
+#include "tools/xaledit/findings/report_print.h"
+#include "tools/xaledit/findings/spot_name.h"
 
 // One table to check.
 struct XalCheckTable {
@@ -28,7 +29,7 @@ struct XalCheckTable {
   std::string path;  // names the table in diagnostics; read only when `bytes` is unset
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   std::optional<std::string> bytes;  // the table's bytes, when they are not (or not yet) a file: an unsaved buffer
-  std::shared_ptr<const XalCellMap> cells;  // for a table converted from a sheet: its diagnostics are shown at cells
+  XalSpotNamer spots;  // for a table converted from a sheet: its diagnostics are shown at the cells it names
 };
 
 // How diagnostics are found and reported.
@@ -112,6 +113,9 @@ std::vector<XalTableFindings> findInTables(const std::vector<XalCheckTable>& tab
 // null); one report per table, in the order given.
 std::vector<XalCheckReport> checkTables(const std::vector<XalCheckTable>& tables, const XalCheckOptions& options,
                                         FILE* out);
+
+// The form of the printed diagnostics that `options` ask for.
+XalPrintOptions printOptions(const XalCheckOptions& options);
 
 // 0 when no table has an error (nor a warning, with `werror`), 1 when one
 // has, 2 when a file could not be read.

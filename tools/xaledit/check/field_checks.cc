@@ -13,9 +13,9 @@
 #include "tools/xaledit/check/quote_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
 #include "tools/xaledit/check/tab_traps.h"
-#include "tools/xaledit/check/text_shape.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/common/shown_text.h"
+#include "tools/xaledit/common/text_shape.h"
 #include "tools/xaledit/common/utf8.h"
 
 namespace xal::check {
@@ -334,21 +334,22 @@ void reportQuotedColumns(XalWalk* walk) {
 bool passes(const XalWalk* walk, XalWarning name) {
   if (walk->setup->duplicates != nullptr && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
   // A duplicate is of the whole entry, which stands however its fields were read.
-  if (walk->shifted && info(name).level == XAL_LEVEL_WARNING && name != XAL_W_DUPLICATE_IDENTIFIER) return false;
+  if (walk->shifted && xal::diagnostic::info(name).level == XAL_LEVEL_WARNING && name != XAL_W_DUPLICATE_IDENTIFIER)
+    return false;
   return walk->setup->enabled == nullptr || name >= XAL_W_COUNT || walk->setup->enabled[name];
 }
 
 bool wants(XalWalk* walk, XalWarning name) {
   if (!passes(walk, name)) return false;
   if (walk->result->diagnostics.size() < kMostDiagnostics) return true;
-  ++(info(name).level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
+  ++(xal::diagnostic::info(name).level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
   return false;
 }
 
 void report(XalWalk* walk, XalWarning name, uint64_t offset, std::string message, std::string hint, uint64_t advance) {
   if (!wants(walk, name)) return;
   XalDiagnostic diagnostic;
-  diagnostic.level = info(name).level;
+  diagnostic.level = xal::diagnostic::info(name).level;
   diagnostic.name = name;
   diagnostic.offset = offset;
   diagnostic.advance = advance;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tools/xaledit/check/check_tables.h"
-#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/common/source_lines.h"
 #include "tools/xaledit/platform/file_view.h"
 
 struct XalTableBytes {

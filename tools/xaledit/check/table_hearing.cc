@@ -14,8 +14,8 @@
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
-#include "tools/xaledit/check/text_shape.h"
 #include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/text_shape.h"
 
 namespace {
 

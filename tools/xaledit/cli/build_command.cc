@@ -24,6 +24,7 @@
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/platform/replace_file.h"
 #include "tools/xaledit/sheet/mapping/sheet_inputs.h"
+#include "tools/xaledit/translate/translated_tables.h"
 
 namespace xal::build {
 
@@ -37,6 +38,7 @@ struct BuildOptions {
   std::string kind;
   bool force = false;  // a read-only record file is replaced too
   XalDiagnosticArguments diagnostics;
+  std::string translation;  // a language's PO file or workbook: its texts in place of the source texts
 };
 
 constexpr int kBuilt = XAL_EXIT_OK;
@@ -109,13 +111,13 @@ void prepareTable(const XalBuildTable& table, const std::vector<std::string>& so
 }
 
 // Each checkable table prepared on a thread of its own.
-std::vector<std::thread> startPreparing(const std::vector<XalBuildTable>& tables,
+std::vector<std::thread> startPreparing(const std::vector<XalBuildTable>& tables, const std::vector<bool>& skipped,
                                         const std::vector<std::string>& sources, bool force,
                                         std::vector<PreparedTable>* prepared) {
   prepared->resize(tables.size());
   std::vector<std::thread> threads;
   for (size_t i = 0; i < tables.size(); ++i) {
-    if (tables[i].sheetErrors > 0) continue;
+    if (tables[i].sheetErrors > 0 || skipped[i]) continue;
     threads.emplace_back(prepareTable, std::cref(tables[i]), std::cref(sources), force, &(*prepared)[i]);
   }
   return threads;
@@ -153,6 +155,35 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, Prepare
   return kBuilt;
 }
 
+// The tables in the language of `translation`, each translated text in place
+// of its source text; `stopped` marks the tables its errors keep from being
+// built. The exit status it asks for.
+int translateTables(const std::string& translation, const XalCheckOptions& checkOptions,
+                    std::vector<XalBuildTable>* tables, std::vector<bool>* stopped) {
+  std::vector<XalTextSource> sources;
+  for (const XalBuildTable& table : *tables) {
+    XalTextSource source{table.source, table.kind, nullptr, {}};
+    if (table.cells != nullptr) source.spots = xal::sheet::cellNamer(table.cells);
+    if (table.bytes) source.bytes = std::make_shared<const std::string>(*table.bytes);
+    sources.push_back(std::move(source));
+  }
+  XalTranslationRun run;
+  if (!xal::translated_tables::prepare(translation, sources, checkOptions.json, checkOptions.disabled, stderr, &run)) {
+    stopped->assign(tables->size(), true);
+    return run.unreadable ? kUsage : kNotBuilt;
+  }
+  stopped->assign(tables->size(), false);
+  size_t translated = 0, texts = 0;
+  for (size_t i = 0; i < tables->size(); ++i) {
+    translated += run.check.counts[i].translated;
+    texts += run.tables[i].texts.size();
+    (*stopped)[i] = xal::translated_tables::stops(run, i, checkOptions.werror);
+    if (!(*stopped)[i]) (*tables)[i].bytes = xal::translated_tables::bytesOf(run, i);
+  }
+  std::printf("%s: %zu of %zu texts translated\n", translation.c_str(), translated, texts);
+  return kBuilt;
+}
+
 int runBuild(const CLI::App& sub, const BuildOptions& options) {
   XalCheckOptions checkOptions;
   bool listAsked = false;
@@ -175,18 +206,31 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     if (table.sheetErrors > 0) continue;  // refused at its cells already
     checked.push_back(table.bytes ? XalCheckTable{table.source, table.kind, *table.bytes}
                                   : XalCheckTable{table.source, table.kind});
-    checked.back().cells = table.cells;
+    if (table.cells != nullptr) checked.back().spots = xal::sheet::cellNamer(table.cells);
     sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
+  // The tables are compiled while they are checked; a translation's texts are known only after the check.
+  const bool translating = !options.translation.empty();
+  std::vector<bool> untranslatable(tables.size(), false);
   std::vector<PreparedTable> prepared;
-  std::vector<std::thread> preparing = startPreparing(tables, sources, options.force, &prepared);
+  std::vector<std::thread> preparing;
+  if (!translating) preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
-  for (std::thread& thread : preparing) thread.join();
   int status = kBuilt;
+  if (translating) {
+    status = translateTables(options.translation, checkOptions, &tables, &untranslatable);
+    preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
+  }
+  for (std::thread& thread : preparing) thread.join();
   for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {
     const bool wasChecked = tables[i].sheetErrors == 0;
     const XalCheckReport report = wasChecked && checkedAt < reports.size() ? reports[checkedAt++] : XalCheckReport{};
+    if (untranslatable[i]) {
+      reportNotBuilt(tables[i], "its translation in " + options.translation + " stops it");
+      if (kNotBuilt > status) status = kNotBuilt;
+      continue;
+    }
     const int tableStatus = buildTable(tables[i], report, &prepared[i], checkOptions);
     throwAway(&prepared[i].compiled);  // a table not built leaves no temporary file
     if (tableStatus > status) status = tableStatus;
@@ -215,6 +259,9 @@ void addCommand(CLI::App* app, int* status) {
                     "Folder of the record files (default: each table's own folder); made when missing");
   xal::command_line::addKindOption(build, &options->kind, "The kind of the tables named as files");
   build->add_flag("--force", options->force, "Replace a read-only record file too");
+  build->add_option("--translation", options->translation,
+                    "A language's PO file (or translators' workbook or CSV): each translation whose key and source "
+                    "text match and that is not fuzzy is compiled in place of its source text");
   xal::diagnostic_options::add(build, &options->diagnostics);
   build->footer(xal::diagnostic_options::kWarningHelp);
   build->callback([build, options, status] { *status = runBuild(*build, *options); });

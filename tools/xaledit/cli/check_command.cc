@@ -3,6 +3,7 @@
 #include "tools/xaledit/cli/check_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/findings/diagnostic.h"
 #include "tools/xaledit/sheet/mapping/sheet_inputs.h"
+#include "tools/xaledit/translate/translated_tables.h"
 
 namespace xal::check {
 
@@ -24,6 +26,7 @@ struct XalCheckCommand {
   std::string kind;
   XalDiagnosticArguments diagnostics;
   std::vector<std::string> files;
+  std::string translation;  // a language's PO file or workbook, checked against the tables
 };
 
 constexpr const char* kKindsFooter =
@@ -47,7 +50,7 @@ bool sheetTablesOf(const std::string& file, XalTableKind given, std::vector<XalC
     *sheetErrors += input.errors;
     if (input.errors > 0) continue;  // its rows would be checked without the ones refused
     tables->push_back(XalCheckTable{input.name, input.kind, std::move(input.bytes)});
-    tables->back().cells = input.cells;
+    tables->back().spots = xal::sheet::cellNamer(input.cells);
   }
   return true;
 }
@@ -69,6 +72,23 @@ bool tablesOf(const XalCheckCommand& command, std::vector<XalCheckTable>* tables
   return true;
 }
 
+// The translation held against the tables; the exit status it asks for.
+int checkTranslation(const std::string& translation, const std::vector<XalCheckTable>& tables,
+                     const XalCheckOptions& options) {
+  std::vector<XalTextSource> sources;
+  for (const XalCheckTable& table : tables) {
+    XalTextSource source{table.path, table.kind, nullptr, table.spots};
+    if (table.bytes) source.bytes = std::make_shared<const std::string>(*table.bytes);
+    sources.push_back(std::move(source));
+  }
+  XalTranslationRun run;
+  if (!xal::translated_tables::prepare(translation, sources, options.json, options.disabled, stderr, &run)) {
+    return run.unreadable ? XAL_EXIT_USAGE : XAL_EXIT_FAILED;
+  }
+  const bool failed = run.check.errors > 0 || (options.werror && run.check.warnings > 0);
+  return failed ? XAL_EXIT_FAILED : XAL_EXIT_OK;
+}
+
 int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   XalCheckOptions options;
   bool list = false;
@@ -84,7 +104,8 @@ int runCheck(CLI::App* sub, const XalCheckCommand& command) {
   std::vector<XalCheckTable> tables;
   unsigned sheetErrors = 0;
   if (!tablesOf(command, &tables, &sheetErrors)) return XAL_EXIT_USAGE;
-  const int status = exitStatus(checkTables(tables, options, stderr), options.werror);
+  int status = exitStatus(checkTables(tables, options, stderr), options.werror);
+  if (!command.translation.empty()) status = std::max(status, checkTranslation(command.translation, tables, options));
   return sheetErrors > 0 && status == XAL_EXIT_OK ? XAL_EXIT_FAILED : status;
 }
 
@@ -98,6 +119,9 @@ void addCommand(CLI::App* app, int* status) {
       "other than what its author meant, at the line and column");
   xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   xal::diagnostic_options::add(sub, &command->diagnostics);
+  sub->add_option("--translation", command->translation,
+                  "A language's PO file (or translators' workbook or CSV), checked against the tables: what is "
+                  "missing, fuzzy or stale, and each translation against what its record holds");
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
   sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter + "\n" +
               xal::sheet::inputsHelp());

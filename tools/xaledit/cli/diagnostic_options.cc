@@ -9,6 +9,7 @@
 #include "tools/xaledit/common/color_choice.h"
 #include "tools/xaledit/findings/diagnostic.h"
 #include "tools/xaledit/platform/terminal.h"
+#include "tools/xaledit/translate/translation_check.h"
 
 namespace xal::diagnostic_options {
 
@@ -62,7 +63,7 @@ bool read(const CLI::App& sub, const XalDiagnosticArguments& arguments, const ch
       options->werror = !off;
       continue;
     }
-    if (xal::check::warningNamed(name) == XAL_W_COUNT) {
+    if (xal::diagnostic::warningNamed(name) == XAL_W_COUNT && !xal::translation_check::isWarning(name)) {
       return usageError(command, "no warning is named '" + name + "' (-W lists them)");
     }
     std::erase(options->disabled, name);
@@ -73,9 +74,12 @@ bool read(const CLI::App& sub, const XalDiagnosticArguments& arguments, const ch
 
 void listWarnings() {
   for (unsigned w = 0; w < XAL_W_COUNT; ++w) {
-    const xal::check::WarningInfo& about = xal::check::info(static_cast<XalWarning>(w));
+    const xal::diagnostic::WarningInfo& about = xal::diagnostic::info(static_cast<XalWarning>(w));
     std::printf("%-22s %s%s\n", std::string(about.name).c_str(), about.level == XAL_LEVEL_NOTE ? "(note) " : "",
                 std::string(about.description).c_str());
+  }
+  for (const XalTranslationWarning& warning : xal::translation_check::warnings()) {  // with --translation
+    std::printf("%-22s %s\n", std::string(warning.name).c_str(), std::string(warning.description).c_str());
   }
 }
 

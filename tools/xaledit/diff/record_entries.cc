@@ -8,8 +8,8 @@
 #include <map>
 
 #include "tools/registry/table_registry.h"
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/json_string.h"
 
 namespace xal::record_entries {
 
@@ -59,7 +59,7 @@ std::vector<XalEntryField> fieldsOf(std::string_view file, const XalDecodedRecor
   unsigned textCount = 0;
   const xal_text_rule* rules = xal::record_reader::textRules(record.kind, &textCount);
   for (unsigned i = 0; i < textCount && i < record.textCount; ++i) {
-    fields.push_back({std::string(rules[i].name), xal::check::jsonString(record.texts[i].bytes)});
+    fields.push_back({std::string(rules[i].name), xal::json_string::of(record.texts[i].bytes, kJsonDiagnostics)});
   }
   if (endsInList(*xal::registry::ofKind(record.kind)->description))
     fields.push_back({std::string(xal::record_reader::listName(record.kind)), locationsText(file, record)});

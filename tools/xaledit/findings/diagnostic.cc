@@ -1,7 +1,7 @@
 // The catalogue of warnings: names, levels and one-line descriptions.
 #include "tools/xaledit/findings/diagnostic.h"
 
-namespace xal::check {
+namespace xal::diagnostic {
 
 namespace {
 
@@ -93,4 +93,4 @@ XalWarning warningNamed(std::string_view name) {
   return XAL_W_COUNT;
 }
 
-}  // namespace xal::check
+}  // namespace xal::diagnostic

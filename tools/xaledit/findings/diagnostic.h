@@ -74,7 +74,7 @@ struct XalDiagnostic {
 
 using XalDiagnostics = std::vector<XalDiagnostic>;
 
-namespace xal::check {
+namespace xal::diagnostic {
 
 struct WarningInfo {
   XalWarning warning;  // the row's own value: the table is checked against the enum row by row
@@ -88,4 +88,4 @@ const WarningInfo& info(XalWarning warning);
 // The warning of that name, or XAL_W_COUNT when there is none.
 XalWarning warningNamed(std::string_view name);
 
-}  // namespace xal::check
+}  // namespace xal::diagnostic

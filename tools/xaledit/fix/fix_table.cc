@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "tools/registry/table_registry.h"
-#include "tools/xaledit/check/report_print.h"
-#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/common/source_lines.h"
 #include "tools/xaledit/common/unified_diff.h"
 #include "tools/xaledit/decode/decode.h"
+#include "tools/xaledit/findings/fix_print.h"
+#include "tools/xaledit/findings/report_print.h"
 #include "tools/xaledit/fix/edit_apply.h"
-#include "tools/xaledit/fix/fix_print.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/platform/replace_file.h"
 
@@ -42,7 +42,7 @@ struct XalRound {
 
 // A warning's name as -W takes it; an error of the compiler is just that.
 std::string shownName(XalWarning name) {
-  return name >= XAL_W_COUNT ? std::string("error") : "-W" + std::string(xal::check::info(name).name);
+  return name >= XAL_W_COUNT ? std::string("error") : "-W" + std::string(xal::diagnostic::info(name).name);
 }
 
 void fail(FILE* err, const std::string& path, const std::string& why) {
@@ -142,12 +142,12 @@ std::string worseBecause(const XalTableFindings& before, const XalMendedTable& m
   }
   for (const XalDiagnostic* d : mended.mended) {
     if (d->level != XAL_LEVEL_ERROR && stillThere(*d, mended, after)) {
-      return "the -W" + std::string(xal::check::info(d->name).name) + " warning it mends would still be there";
+      return "the -W" + std::string(xal::diagnostic::info(d->name).name) + " warning it mends would still be there";
     }
   }
   for (const XalWarning name : kOutOfStep) {
     if (now[name] > was[name] + unseen) {
-      return "a line would be thrown out of step (-W" + std::string(xal::check::info(name).name) + ")";
+      return "a line would be thrown out of step (-W" + std::string(xal::diagnostic::info(name).name) + ")";
     }
   }
   return {};
@@ -329,7 +329,8 @@ XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     source.bytes = rounds.bytes.data();
     source.size = rounds.bytes.size();
     source.readable = true;
-    xal::check::printDiagnostics(err, request.path, source, rounds.findings.diagnostics, request.check);
+    xal::report_print::printDiagnostics(err, request.path, source, rounds.findings.diagnostics,
+                                        xal::check::printOptions(request.check));
   } else if (left > 0) {
     std::fprintf(err, "xaledit fix: %s: %u %s left that fix does not mend (xaledit check shows %s)\n",
                  request.path.c_str(), left, left == 1 ? "diagnostic is" : "diagnostics are",

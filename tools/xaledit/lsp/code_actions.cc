@@ -57,7 +57,7 @@ Json codeActions(XalServer* server, const Json& params) {
   // `shown` leaves out the warnings turned off in the file: match by index through the names.
   size_t next = 0;
   for (size_t i = 0; i < facts.diagnostics.size() && next < shown.size(); ++i) {
-    const std::string name(xal::check::info(facts.diagnostics[i].name).name);
+    const std::string name(xal::diagnostic::info(facts.diagnostics[i].name).name);
     if (xal::json_access::text(shown[next], {"code"}) != name) continue;
     const Json& diagnostic = shown[next++];
     if (requested.is_object() && !overlaps(xal::json_access::at(diagnostic, {"range"}), requested)) continue;
@@ -92,7 +92,7 @@ Json executeCommand(XalServer* server, const Json& params) {
     return nullptr;
   }
   const std::string name = arguments[0].get<std::string>();
-  if (xal::check::warningNamed(name) == XAL_W_COUNT) return nullptr;
+  if (xal::diagnostic::warningNamed(name) == XAL_W_COUNT) return nullptr;
   if (arguments.size() > 1 && arguments[1].is_string()) {
     server->disabledInFile[arguments[1].get<std::string>()].push_back(name);
   } else {

@@ -53,7 +53,7 @@ Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t m
   Json items = Json::array();
   const std::string& text = group.texts[member];
   for (const XalDiagnostic& d : group.facts[member].diagnostics) {
-    const std::string_view name = xal::check::info(d.name).name;
+    const std::string_view name = xal::diagnostic::info(d.name).name;
     if (disabledInFile(server, group.uris[member], name)) continue;
     const size_t start = markedAt(text, d);
     Json item = {{"range", xal::workspace::rangeIn(server, group, member, start, tokenEnd(text, start))},

@@ -6,35 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/sheet/formats/workbook_file.h"
 #include "tools/xaledit/sheet/mapping/sheet_sources.h"
 
 namespace xal::sheet {
-
-namespace {
-
-const char* levelWord(XalLevel level) {
-  return level == XAL_LEVEL_ERROR ? "error" : level == XAL_LEVEL_WARNING ? "warning" : "note";
-}
-
-void printOne(FILE* out, const XalCellMap& cells, uint64_t spot, XalLevel level, std::string_view name,
-              const std::string& message, const std::string& hint, bool json) {
-  const std::string where = xal::cell_map::where(cells, spot);
-  if (json) {
-    const std::string cell = where.size() > cells.file.size() ? where.substr(cells.file.size() + 1) : std::string();
-    std::fprintf(out, "{\"file\":%s,\"cell\":%s,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s}\n",
-                 xal::check::jsonString(cells.file).c_str(), xal::check::jsonString(cell).c_str(), levelWord(level),
-                 xal::check::jsonString(name).c_str(), xal::check::jsonString(message).c_str(),
-                 xal::check::jsonString(hint).c_str());
-    return;
-  }
-  const std::string tail = level == XAL_LEVEL_ERROR || name.empty() ? "" : " [-W" + std::string(name) + "]";
-  std::fprintf(out, "%s: %s: %s%s\n", where.c_str(), levelWord(level), message.c_str(), tail.c_str());
-  if (!hint.empty()) std::fprintf(out, " hint: %s\n", hint.c_str());
-}
-
-}  // namespace
 
 std::string inputsHelp(char lineBreak) {
   std::string help =
@@ -88,14 +63,12 @@ bool loadInputs(const std::string& path, XalTableKind kind, const char* program,
   return true;
 }
 
-void printAtCells(FILE* out, const XalCellMap& cells, const XalDiagnostics& diagnostics, bool json) {
-  for (const XalDiagnostic& d : diagnostics) {
-    const std::string_view name = xal::check::info(d.name).name;
-    printOne(out, cells, d.offset + d.advance, d.level, d.level == XAL_LEVEL_ERROR && !json ? "" : name, d.message,
-             d.hint, json);
-    if (!d.relatedMessage.empty())
-      printOne(out, cells, d.relatedOffset, XAL_LEVEL_NOTE, {}, d.relatedMessage, "", json);
-  }
+XalSpotNamer cellNamer(std::shared_ptr<const XalCellMap> cells) {
+  return [cells = std::move(cells)](uint64_t offset) {
+    const std::string where = xal::cell_map::where(*cells, offset);
+    const size_t file = cells->file.size();
+    return XalSpotName{cells->file, where.size() > file ? where.substr(file + 1) : std::string()};
+  };
 }
 
 }  // namespace xal::sheet

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/xaledit/common/table_kind.h"
-#include "tools/xaledit/findings/diagnostic.h"
+#include "tools/xaledit/findings/spot_name.h"
 #include "tools/xaledit/sheet/mapping/cell_map.h"
 
 // One table that a workbook or export holds, as build and check take it.
@@ -41,8 +41,8 @@ std::vector<std::string> inputsIn(const std::string& folder);
 bool loadInputs(const std::string& path, XalTableKind kind, const char* program, FILE* out,
                 std::vector<XalSheetInput>* inputs);
 
-// The check's diagnostics of a converted table, at "game.ods:talk!E17:" in
-// place of LINE:COL (or one JSON object a line with "cell").
-void printAtCells(FILE* out, const XalCellMap& cells, const XalDiagnostics& diagnostics, bool json);
+// The names of a converted table's spots by the cells they came from
+// ("game.ods" and "talk!E17"), for the check to print its findings at.
+XalSpotNamer cellNamer(std::shared_ptr<const XalCellMap> cells);
 
 }  // namespace xal::sheet

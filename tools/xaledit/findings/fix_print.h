@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/common/source_lines.h"
 #include "tools/xaledit/findings/diagnostic.h"
 
 // An edit with the line and column of both its ends (the end is the first

@@ -1,18 +1,18 @@
 // The two forms of a diagnostic: GNU lines with the source and a caret, or
 // JSON objects.
-#include "tools/xaledit/check/report_print.h"
+#include "tools/xaledit/findings/report_print.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "tools/xaledit/check/source_lines.h"
-#include "tools/xaledit/check/text_shape.h"
 #include "tools/xaledit/common/json_string.h"
+#include "tools/xaledit/common/source_lines.h"
+#include "tools/xaledit/common/text_shape.h"
 #include "tools/xaledit/common/utf8.h"
-#include "tools/xaledit/fix/fix_print.h"
+#include "tools/xaledit/findings/fix_print.h"
 
-namespace xal::check {
+namespace xal::report_print {
 
 namespace {
 
@@ -173,12 +173,27 @@ void printFixUnderCaret(FILE* out, const XalPosition& caret, const XalPlacedEdit
                color ? kReset : "");
 }
 
+// One line of a diagnostic at a named spot.
+void printAtSpot(FILE* out, const XalSpotName& spot, XalLevel level, std::string_view name, const std::string& message,
+                 const std::string& hint, bool json) {
+  if (json) {
+    std::fprintf(out, "{\"file\":%s,\"cell\":%s,\"level\":\"%s\",\"name\":%s,\"message\":%s,\"hint\":%s}\n",
+                 jsonString(spot.file).c_str(), jsonString(spot.place).c_str(), levelWord(level),
+                 jsonString(name).c_str(), jsonString(message).c_str(), jsonString(hint).c_str());
+    return;
+  }
+  const std::string where = spot.place.empty() ? spot.file : spot.file + ":" + spot.place;
+  const std::string tail = level == XAL_LEVEL_ERROR || name.empty() ? "" : " [-W" + std::string(name) + "]";
+  std::fprintf(out, "%s: %s: %s%s\n", where.c_str(), levelWord(level), message.c_str(), tail.c_str());
+  if (!hint.empty()) std::fprintf(out, " hint: %s\n", hint.c_str());
+}
+
 }  // namespace
 
 std::string jsonString(std::string_view bytes) { return xal::json_string::of(bytes, kJsonDiagnostics); }
 
 void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& source,
-                      const XalDiagnostics& diagnostics, const XalCheckOptions& options) {
+                      const XalDiagnostics& diagnostics, const XalPrintOptions& options) {
   if (diagnostics.empty()) return;
   const bool json = options.json;
   const bool color = options.color;
@@ -214,7 +229,7 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
         placed.push_back(XalPlacedEdit{&edit, start, positionOf(spots[next++])});
       }
     }
-    const std::string_view name = info(d.name).name;
+    const std::string_view name = xal::diagnostic::info(d.name).name;
     if (json) {
       printJsonLine(out, path, position, d.level, name, d.message, d.hint, xal::fix_print::jsonFixes(placed));
     } else {
@@ -237,6 +252,16 @@ void printDiagnostics(FILE* out, const std::string& path, const XalSourceBytes& 
   }
 }
 
+void printAtSpots(FILE* out, const XalSpotNamer& spots, const XalDiagnostics& diagnostics, bool json) {
+  for (const XalDiagnostic& d : diagnostics) {
+    const std::string_view name = xal::diagnostic::info(d.name).name;
+    printAtSpot(out, spots(d.offset + d.advance), d.level, d.level == XAL_LEVEL_ERROR && !json ? "" : name, d.message,
+                d.hint, json);
+    if (!d.relatedMessage.empty())
+      printAtSpot(out, spots(d.relatedOffset), XAL_LEVEL_NOTE, {}, d.relatedMessage, "", json);
+  }
+}
+
 void printUnshown(FILE* out, const std::string& path, unsigned count, bool json) {
   const std::string message = std::to_string(count) + " more warnings and notes are not shown";
   if (json) {
@@ -246,4 +271,4 @@ void printUnshown(FILE* out, const std::string& path, unsigned count, bool json)
   }
 }
 
-}  // namespace xal::check
+}  // namespace xal::report_print

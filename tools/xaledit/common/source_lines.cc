@@ -1,6 +1,6 @@
 // One forward pass over the table's bytes, counting line feeds between the
 // offsets asked for.
-#include "tools/xaledit/check/source_lines.h"
+#include "tools/xaledit/common/source_lines.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // Printing fixes: the range of an edit as LINE:COL-LINE:COL, its text
 // escaped for the form it goes into.
-#include "tools/xaledit/fix/fix_print.h"
+#include "tools/xaledit/findings/fix_print.h"
 
-#include "tools/xaledit/check/report_print.h"
 #include "tools/xaledit/common/shown_text.h"
+#include "tools/xaledit/findings/report_print.h"
 
 namespace xal::fix_print {
 
@@ -56,7 +56,7 @@ std::string jsonFixes(const std::vector<XalPlacedEdit>& placed) {
     out += "{\"offset\":" + std::to_string(p.edit->offset) + ",\"length\":" + std::to_string(p.edit->length) +
            ",\"line\":" + std::to_string(p.start.line) + ",\"column\":" + std::to_string(p.start.column) +
            ",\"endLine\":" + std::to_string(p.end.line) + ",\"endColumn\":" + std::to_string(p.end.column) +
-           ",\"text\":" + xal::check::jsonString(p.edit->replacement) + "}";
+           ",\"text\":" + xal::report_print::jsonString(p.edit->replacement) + "}";
   }
   return out + "]";
 }

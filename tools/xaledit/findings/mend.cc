@@ -2,12 +2,12 @@
 // diagnostic's offset. A mend looks at the bytes of its one field or line and
 // gives no edit unless they have the one shape it knows: an edit is never a
 // guess, and the checker's second look after the fix catches what is left.
-#include "tools/xaledit/fix/mend.h"
+#include "tools/xaledit/findings/mend.h"
 
 #include <string>
 
-#include "tools/xaledit/check/source_lines.h"
-#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/source_lines.h"
+#include "tools/xaledit/common/text_shape.h"
 #include "tools/xaledit/common/utf8.h"
 
 namespace xal::mend {
@@ -326,7 +326,7 @@ std::vector<XalEdit> editsFor(const XalDiagnostic& diagnostic, std::string_view 
   if (diagnostic.offset > source.size()) return {};
   // Where the catalogue names a list item of several words a warning of its
   // own, its mend is that of the spaced items.
-  if (xal::check::info(diagnostic.name).name == "list-item-words") return mendSpacedItems(diagnostic, source);
+  if (xal::diagnostic::info(diagnostic.name).name == "list-item-words") return mendSpacedItems(diagnostic, source);
   switch (diagnostic.name) {
     case XAL_W_BYTE_ORDER_MARK:
       return mendByteOrderMark(source);

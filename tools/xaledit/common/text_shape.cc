@@ -1,5 +1,5 @@
 // The text-shape questions, on bytes only: no locale.
-#include "tools/xaledit/check/text_shape.h"
+#include "tools/xaledit/common/text_shape.h"
 
 #include <algorithm>
 #include <cstring>

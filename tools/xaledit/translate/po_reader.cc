@@ -1,0 +1,534 @@
+// The PO reader: a line at a time, each line a comment, a keyword with its
+// string, or one more piece of the string before it. A message is complete
+// once its msgstr is read; the next keyword or comment starts the next one.
+#include "tools/xaledit/translate/po_reader.h"
+
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/xaledit/common/utf8.h"
+#include "tools/xaledit/sheet/formats/text_encoding.h"
+
+namespace xal::po_reader {
+
+namespace {
+
+// Which string the pieces of the following lines belong to.
+enum Target : unsigned char { NONE, CONTEXT, ID, TRANSLATION, PREVIOUS_CONTEXT, PREVIOUS_ID };
+
+struct Reader {
+  std::string_view text;
+  XalPoCatalog* catalog = nullptr;
+  XalPoError* error = nullptr;
+  uint64_t line = 0;
+  size_t lineStart = 0;  // offset of the current line in `text`
+  XalPoMessage message;  // the message being read
+  bool started = false;  // it has a keyword or a comment
+  bool hasId = false;
+  bool hasTranslation = false;
+  Target target = NONE;
+  std::unordered_map<std::string, uint64_t> keys;  // each key read, and the line of its msgid
+};
+
+bool fail(Reader* reader, uint64_t column, const std::string& why) {
+  reader->error->spot = XalPoSpot{reader->line, column};
+  reader->error->message = why;
+  return false;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+size_t skipBlanks(std::string_view line, size_t at) {
+  while (at < line.size() && isBlank(line[at])) ++at;
+  return at;
+}
+
+int octalDigit(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte a simple escape stands for, or -1.
+int simpleEscape(char c) {
+  switch (c) {
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    case 'r':
+      return '\r';
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'v':
+      return '\v';
+    default:
+      return -1;
+  }
+}
+
+// Decodes the escape at line[*at] (the byte after the backslash); false for one that is none.
+bool decodeEscape(std::string_view line, size_t* at, std::string* out) {
+  const char c = line[*at];
+  if (const int simple = simpleEscape(c); simple >= 0) {
+    out->push_back(static_cast<char>(simple));
+    ++*at;
+    return true;
+  }
+  if (octalDigit(c) >= 0) {
+    unsigned value = 0;
+    for (int digits = 0; digits < 3 && *at < line.size() && octalDigit(line[*at]) >= 0; ++digits) {
+      value = value * 8 + static_cast<unsigned>(octalDigit(line[(*at)++]));
+    }
+    if (value > 0xFF) return false;
+    out->push_back(static_cast<char>(value));
+    return true;
+  }
+  if (c == 'x' && *at + 1 < line.size() && hexDigit(line[*at + 1]) >= 0) {
+    ++*at;
+    unsigned value = 0;
+    for (int digits = 0; digits < 2 && *at < line.size() && hexDigit(line[*at]) >= 0; ++digits) {
+      value = value * 16 + static_cast<unsigned>(hexDigit(line[(*at)++]));
+    }
+    out->push_back(static_cast<char>(value));
+    return true;
+  }
+  return false;
+}
+
+std::string shownByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte > 0x20 && byte < 0x7F) return std::string(1, c);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  return hex;
+}
+
+// The strings of one line from `at`, each in its quotes, appended to `out`;
+// the pieces' spots go to `pieces` when it is given.
+bool readStrings(Reader* reader, std::string_view line, size_t at, std::string* out, std::vector<XalPoPiece>* pieces) {
+  at = skipBlanks(line, at);
+  if (at >= line.size() || line[at] != '"') return fail(reader, at + 1, "a string in double quotes was expected");
+  while (at < line.size()) {
+    if (line[at] != '"') return fail(reader, at + 1, "text after the string's closing quote");
+    const uint64_t quote = at;
+    if (pieces != nullptr) {
+      pieces->push_back(XalPoPiece{XalPoSpot{reader->line, quote + 1}, out->size(), reader->lineStart + quote + 1});
+    }
+    ++at;
+    for (;;) {
+      if (at >= line.size()) return fail(reader, quote + 1, "unterminated string: no closing quote on its line");
+      const char c = line[at];
+      if (c == '"') break;
+      if (c == '\\') {
+        const size_t escape = at;
+        ++at;
+        if (at >= line.size()) return fail(reader, quote + 1, "unterminated string: no closing quote on its line");
+        if (!decodeEscape(line, &at, out)) {
+          return fail(reader, escape + 1, "bad escape \\" + shownByte(line[escape + 1]) + " in a string");
+        }
+      } else {
+        out->push_back(c);
+        ++at;
+      }
+    }
+    if (out->size() > kMaxStringBytes) {
+      return fail(reader, quote + 1, "a string longer than " + std::to_string(kMaxStringBytes) + " bytes");
+    }
+    at = skipBlanks(line, at + 1);
+  }
+  return true;
+}
+
+std::string* stringOf(Reader* reader, Target target) {
+  switch (target) {
+    case CONTEXT:
+      return &reader->message.context;
+    case ID:
+      return &reader->message.id;
+    case TRANSLATION:
+      return &reader->message.translation;
+    case PREVIOUS_CONTEXT:
+      return &reader->message.previousContext;
+    case PREVIOUS_ID:
+      return &reader->message.previousId;
+    case NONE:
+      break;
+  }
+  return nullptr;
+}
+
+std::string keyOf(const XalPoMessage& message) { return message.hasContext ? "c" + message.context : "i" + message.id; }
+
+// The message read so far joins the catalog.
+bool finish(Reader* reader) {
+  XalPoMessage& message = reader->message;
+  XalPoCatalog* catalog = reader->catalog;
+  if (!message.hasContext && message.id.empty() && !message.obsolete) {
+    if (catalog->hasHeader) {
+      reader->line = message.at.line;
+      return fail(reader, message.at.column, "a second header: only the first message may have an empty msgid");
+    }
+    catalog->hasHeader = true;
+    catalog->header = std::move(message);
+  } else {
+    if (!message.obsolete) {
+      const auto [first, isNew] = reader->keys.emplace(keyOf(message), message.at.line);
+      if (!isNew) {
+        reader->line = message.at.line;
+        const std::string what =
+            message.hasContext ? "key \"" + message.context + "\"" : "msgid \"" + message.id + "\"";
+        return fail(reader, message.at.column,
+                    "duplicate " + what + ": its first message is at line " + std::to_string(first->second));
+      }
+    }
+    if (catalog->messages.size() >= kMaxMessages) {
+      return fail(reader, 1, "more than " + std::to_string(kMaxMessages) + " messages");
+    }
+    catalog->messages.push_back(std::move(message));
+  }
+  reader->message = XalPoMessage{};
+  reader->started = reader->hasId = reader->hasTranslation = false;
+  reader->target = NONE;
+  return true;
+}
+
+// A comment or a keyword begins: a message whose msgstr is read is complete.
+bool beforeNewPart(Reader* reader, size_t column) {
+  if (reader->hasTranslation) return finish(reader);
+  if (reader->hasId) return fail(reader, column, "msgid without msgstr: the message has no msgstr before this line");
+  return true;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::string> splitWords(std::string_view text, char separator) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == separator || isBlank(text[at]))) ++at;
+    size_t end = at;
+    while (end < text.size() && text[end] != separator && !(separator == ' ' && isBlank(text[end]))) ++end;
+    size_t last = end;
+    while (last > at && isBlank(text[last - 1])) --last;
+    if (last > at) words.emplace_back(text.substr(at, last - at));
+    at = end;
+  }
+  return words;
+}
+
+std::string commentText(std::string_view rest) {
+  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  return std::string(rest);
+}
+
+// A "#" line other than "#~" and "#|": it belongs to the next message.
+bool readComment(Reader* reader, std::string_view line, size_t at) {
+  if (!beforeNewPart(reader, at + 1)) return false;
+  XalPoMessage& message = reader->message;
+  if (!reader->started) message.at = XalPoSpot{reader->line, at + 1};
+  reader->started = true;
+  reader->target = NONE;
+  const std::string_view rest = line.substr(at + 1);
+  if (startsWith(rest, ".")) {
+    message.extractedComments.push_back(commentText(rest.substr(1)));
+  } else if (startsWith(rest, ":")) {
+    for (std::string& reference : splitWords(rest.substr(1), ' ')) message.references.push_back(std::move(reference));
+  } else if (startsWith(rest, ",")) {
+    for (std::string& flag : splitWords(rest.substr(1), ',')) message.flags.push_back(std::move(flag));
+  } else {
+    message.translatorComments.push_back(commentText(rest));
+  }
+  return true;
+}
+
+// The keyword at line[at]: its name's length, or 0.
+size_t keywordLength(std::string_view line, size_t at) {
+  size_t end = at;
+  while (end < line.size() && ((line[end] >= 'a' && line[end] <= 'z') || line[end] == '_')) ++end;
+  if (end < line.size() && line[end] == '[') {
+    while (end < line.size() && line[end] != ']') ++end;
+    if (end < line.size()) ++end;
+  }
+  return end - at;
+}
+
+bool readPreviousKeyword(Reader* reader, std::string_view line, size_t at, std::string_view keyword) {
+  if (!beforeNewPart(reader, at + 1)) return false;
+  XalPoMessage& message = reader->message;
+  if (!reader->started) message.at = XalPoSpot{reader->line, at + 1};
+  reader->started = true;
+  if (keyword == "msgctxt") {
+    message.hasPreviousContext = true;
+    reader->target = PREVIOUS_CONTEXT;
+  } else if (keyword == "msgid") {
+    message.hasPreviousId = true;
+    reader->target = PREVIOUS_ID;
+  } else if (keyword == "msgid_plural") {
+    return fail(reader, at + 1, "plural forms (msgid_plural): the tables' texts have none");
+  } else {
+    return fail(reader, at + 1, "a \"#|\" line holds msgctxt or msgid, not \"" + std::string(keyword) + "\"");
+  }
+  return readStrings(reader, line, at + keyword.size(), stringOf(reader, reader->target), nullptr);
+}
+
+bool readKeyword(Reader* reader, std::string_view line, size_t at, std::string_view keyword, bool obsolete) {
+  XalPoMessage& message = reader->message;
+  const uint64_t column = at + 1;
+  if (keyword == "msgid_plural" || startsWith(keyword, "msgstr[")) {
+    return fail(reader, column, "plural forms (" + std::string(keyword) + "): the tables' texts have none");
+  }
+  if (keyword == "msgctxt" || keyword == "msgid") {
+    if (!beforeNewPart(reader, column)) return false;
+    if (keyword == "msgctxt" && message.hasContext) return fail(reader, column, "a second msgctxt in one message");
+    reader->started = true;
+    if (keyword == "msgid") {
+      reader->hasId = true;
+      message.obsolete = obsolete;
+      if (!message.hasContext) message.at = XalPoSpot{reader->line, column};
+      reader->target = ID;
+    } else {
+      message.hasContext = true;
+      message.at = XalPoSpot{reader->line, column};
+      reader->target = CONTEXT;
+    }
+    return readStrings(reader, line, at + keyword.size(), stringOf(reader, reader->target), nullptr);
+  }
+  if (keyword == "msgstr") {
+    if (!reader->hasId || reader->hasTranslation) return fail(reader, column, "msgstr without msgid before it");
+    reader->hasTranslation = true;
+    reader->target = TRANSLATION;
+    const size_t quote = skipBlanks(line, at + keyword.size());
+    message.translationAt = XalPoSpot{reader->line, quote + 1};
+    return readStrings(reader, line, at + keyword.size(), &message.translation, &message.translationPieces);
+  }
+  return fail(reader, column,
+              "unknown keyword \"" + std::string(keyword) + "\" (PO files have msgctxt, msgid and msgstr)");
+}
+
+// One line of the file, without its line feed.
+bool readLine(Reader* reader, std::string_view line) {
+  const size_t at = skipBlanks(line, 0);
+  if (at >= line.size()) {
+    reader->target = NONE;
+    return true;
+  }
+  if (line[at] == '"') {
+    std::string* target = stringOf(reader, reader->target);
+    if (target == nullptr) return fail(reader, at + 1, "a string without a keyword before it");
+    const bool pieces = reader->target == TRANSLATION;
+    return readStrings(reader, line, at, target, pieces ? &reader->message.translationPieces : nullptr);
+  }
+  bool obsolete = false;
+  size_t from = at;
+  if (line[at] == '#') {
+    const std::string_view rest = line.substr(at + 1);
+    if (startsWith(rest, "~")) {
+      obsolete = true;
+      from = at + 2;
+      if (from < line.size() && line[from] == '|') {
+        from = skipBlanks(line, from + 1);
+        return readPreviousKeyword(reader, line, from, line.substr(from, keywordLength(line, from)));
+      }
+      from = skipBlanks(line, from);
+      if (from >= line.size()) return true;
+      if (line[from] == '"') {
+        std::string* target = stringOf(reader, reader->target);
+        if (target == nullptr) return fail(reader, from + 1, "a string without a keyword before it");
+        const bool pieces = reader->target == TRANSLATION;
+        return readStrings(reader, line, from, target, pieces ? &reader->message.translationPieces : nullptr);
+      }
+    } else if (startsWith(rest, "|")) {
+      from = skipBlanks(line, at + 2);
+      if (from < line.size() && line[from] == '"') {
+        if (reader->target != PREVIOUS_CONTEXT && reader->target != PREVIOUS_ID) {
+          return fail(reader, from + 1, "a string without a keyword before it");
+        }
+        return readStrings(reader, line, from, stringOf(reader, reader->target), nullptr);
+      }
+      return readPreviousKeyword(reader, line, from, line.substr(from, keywordLength(line, from)));
+    } else {
+      return readComment(reader, line, at);
+    }
+  }
+  const size_t length = keywordLength(line, from);
+  if (length == 0)
+    return fail(reader, from + 1, "a keyword (msgctxt, msgid, msgstr), a string or a comment was expected");
+  return readKeyword(reader, line, from, line.substr(from, length), obsolete);
+}
+
+bool readLines(Reader* reader) {
+  const std::string_view text = reader->text;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    ++reader->line;
+    reader->lineStart = at;
+    if (!readLine(reader, text.substr(at, end - at))) return false;
+    at = end + 1;
+  }
+  ++reader->line;
+  if (reader->hasId && !reader->hasTranslation) {
+    return fail(reader, 1, "msgid without msgstr: the file ends before its msgstr");
+  }
+  if (reader->hasTranslation) return finish(reader);
+  return true;
+}
+
+XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+  *catalog = XalPoCatalog{};
+  catalog->name = name;
+  Reader reader;
+  reader.text = text;
+  reader.catalog = catalog;
+  reader.error = error;
+  if (!readLines(&reader)) {
+    return error->message.rfind("more than ", 0) == 0 ? XAL_PO_TOO_LARGE : XAL_PO_MALFORMED;
+  }
+  return XAL_PO_OK;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return text;
+}
+
+// The charset the header's Content-Type names, in lower case; empty when none.
+std::string charsetOf(const XalPoCatalog& catalog) {
+  const std::string type = xal::po_catalog::headerField(catalog.header, "Content-Type");
+  const size_t at = lowerCase(type).find("charset=");
+  if (at == std::string::npos) return {};
+  size_t end = at + 8;
+  while (end < type.size() && type[end] != ';' && !isBlank(type[end])) ++end;
+  return lowerCase(type.substr(at + 8, end - at - 8));
+}
+
+XalPoSpot contentTypeSpot(const XalPoCatalog& catalog) {
+  const size_t at = catalog.header.translation.find("Content-Type:");
+  if (at == std::string::npos) return catalog.header.translationAt;
+  return xal::po_catalog::spotInTranslation(catalog, catalog.header, at);
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (const char c : bytes) xal::text_encoding::appendUtf8(&out, static_cast<unsigned char>(c));
+  return out;
+}
+
+// The spot of byte `offset` of `text`.
+XalPoSpot spotOf(std::string_view text, size_t offset) {
+  XalPoSpot spot{1, 1};
+  size_t lineStart = 0;
+  for (size_t at = text.find('\n'); at != std::string_view::npos && at < offset; at = text.find('\n', at + 1)) {
+    ++spot.line;
+    lineStart = at + 1;
+  }
+  spot.column = offset - lineStart + 1;
+  return spot;
+}
+
+enum Charset : unsigned char { UTF8, LATIN1, WINDOWS1252, UNKNOWN };
+
+Charset charsetNamed(const std::string& name, bool fromUtf16) {
+  if (name.empty() || name == "utf-8" || name == "utf8" || name == "charset" || name == "us-ascii" || name == "ascii") {
+    return UTF8;
+  }
+  if (fromUtf16 && (name == "utf-16" || name == "utf-16le" || name == "utf-16be")) return UTF8;
+  if (name == "iso-8859-1" || name == "iso_8859-1" || name == "iso8859-1" || name == "latin1" || name == "latin-1") {
+    return LATIN1;
+  }
+  if (name == "windows-1252" || name == "cp1252") return WINDOWS1252;
+  return UNKNOWN;
+}
+
+}  // namespace
+
+XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+  *error = XalPoError{};
+  if (bytes.size() > kMaxFileBytes) {
+    error->message = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    return XAL_PO_TOO_LARGE;
+  }
+  std::string text;
+  bool fromUtf16 = false;
+  const XalEncoding encoding = xal::text_encoding::detect(bytes);
+  if (encoding == XAL_ENCODING_UTF16LE || encoding == XAL_ENCODING_UTF16BE) {
+    text = xal::text_encoding::toUtf8(bytes, encoding);
+    fromUtf16 = true;
+  } else {
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
+    text.assign(bytes);
+  }
+  XalPoResult result = parse(text, name, catalog, error);
+  if (result != XAL_PO_OK) return result;
+  catalog->text = text;  // for spots inside strings
+  const std::string charset = charsetOf(*catalog);
+  const Charset kind = charsetNamed(charset, fromUtf16);
+  if (kind == UNKNOWN) {
+    error->spot = contentTypeSpot(*catalog);
+    error->message = "the header's charset " + charset +
+                     " is not one xaledit reads (UTF-8, ISO-8859-1, Windows-1252): convert the file with msgconv "
+                     "--to-code=UTF-8";
+    return XAL_PO_MALFORMED;
+  }
+  if (kind != UTF8) {
+    text = kind == LATIN1 ? latin1ToUtf8(text) : xal::text_encoding::toUtf8(text, XAL_ENCODING_WINDOWS1252);
+    result = parse(text, name, catalog, error);
+    if (result != XAL_PO_OK) return result;
+    xal::po_catalog::setHeaderField(&catalog->header, "Content-Type", "text/plain; charset=UTF-8");
+  } else if (const size_t bad = xal::utf8::firstInvalid(text); bad != std::string::npos) {
+    error->spot = spotOf(text, bad);
+    error->message = "invalid UTF-8 (the file's charset is " + (charset.empty() ? std::string("UTF-8") : charset) +
+                     "): convert the file with msgconv --to-code=UTF-8";
+    return XAL_PO_MALFORMED;
+  }
+  catalog->text = std::move(text);
+  return XAL_PO_OK;
+}
+
+XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError* error) {
+  *error = XalPoError{};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error->message = "cannot open it";
+    return XAL_PO_UNREADABLE;
+  }
+  std::string bytes;
+  char chunk[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (bytes.size() + got > kMaxFileBytes) {
+      std::fclose(file);
+      error->message = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+      return XAL_PO_TOO_LARGE;
+    }
+    bytes.append(chunk, got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    error->message = "cannot read it";
+    return XAL_PO_UNREADABLE;
+  }
+  return read(bytes, path, catalog, error);
+}
+
+}  // namespace xal::po_reader

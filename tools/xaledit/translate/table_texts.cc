@@ -1,0 +1,203 @@
+// The texts of a table heard from its compiler's parse: the listener keeps
+// the entry's identifier, its first reference and its translatable fields,
+// and hands them on once the entry's last field is read.
+#include "tools/xaledit/translate/table_texts.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "core/parse_events.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/translate/translation_key.h"
+
+namespace {
+
+struct XalTextHearing {
+  XalParseListener listener;  // first: the parse knows only this
+  XalTextTable* table = nullptr;
+  std::vector<XalTableText> entryTexts;  // of the entry being read
+  uint32_t identifier = 0;
+  bool hasSpeaker = false;
+  uint32_t speaker = 0;
+};
+
+}  // namespace
+
+namespace xal::table_texts {
+
+namespace {
+
+XalTextHearing* hearingOf(XalParseListener* self) { return reinterpret_cast<XalTextHearing*>(self); }
+
+void heardEntry(XalParseListener* self, uint64_t) {
+  XalTextHearing* hearing = hearingOf(self);
+  hearing->entryTexts.clear();
+  hearing->identifier = 0;
+  hearing->hasSpeaker = false;
+  hearing->speaker = 0;
+}
+
+// The raw end of a text: before its delimiter, and before the carriage return of a CR LF line end.
+uint64_t textEnd(const std::string& bytes, const XalFieldEvent& event) {
+  uint64_t end = event.end > event.start ? event.end - 1 : event.start;
+  if (event.delimiter == '\n' && end > event.start && end <= bytes.size() && bytes[end - 1] == '\r') --end;
+  return end;
+}
+
+void keepEntry(XalTextHearing* hearing) {
+  for (XalTableText& text : hearing->entryTexts) {
+    text.identifier = hearing->identifier;
+    text.hasSpeaker = hearing->hasSpeaker;
+    text.speaker = hearing->speaker;
+    text.key = xal::translation_key::of(*hearing->table->description, text.identifier, text.field);
+    hearing->table->texts.push_back(std::move(text));
+  }
+  hearing->entryTexts.clear();
+}
+
+void heardField(XalParseListener* self, const XalFieldEvent& event) {
+  XalTextHearing* hearing = hearingOf(self);
+  const XalTableDescription& table = *hearing->table->description;
+  if (event.result != XAL_FIELD_OK || event.field >= table.fields.size()) return;
+  const XalFieldDescription& field = table.fields[event.field];
+  switch (event.role) {
+    case XAL_ROLE_IDENTIFIER:
+    case XAL_ROLE_NUMBERED_IDENTIFIER:
+      hearing->identifier = event.value;
+      break;
+    case XAL_ROLE_DEATH_NUMBER:
+      hearing->identifier = table.classBits + event.value;
+      break;
+    case XAL_ROLE_SEQUENCE_NUMBER:
+      hearing->identifier += event.value;
+      break;
+    case XAL_ROLE_REFERENCE:
+      if (!hearing->hasSpeaker) {
+        hearing->hasSpeaker = true;
+        hearing->speaker = event.value;
+      }
+      break;
+    default:
+      break;
+  }
+  if (field.translatable && event.length > 0) {
+    XalTableText text;
+    text.text.assign(event.text, event.length);
+    text.start = event.start;
+    text.end = textEnd(*hearing->table->bytes, event);
+    text.field = event.field;
+    hearing->entryTexts.push_back(std::move(text));
+  }
+  if (event.field + 1u == table.fields.size()) keepEntry(hearing);
+}
+
+void heardItem(XalParseListener*, const XalFieldEvent&) {}
+
+void heardEnd(XalParseListener* self, uint8_t result, uint64_t) {
+  hearingOf(self)->table->parsed = result == XAL_PARSE_OK;
+}
+
+bool readWhole(const std::string& path, std::string* bytes, std::string* why) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *why = "cannot open it";
+    return false;
+  }
+  char chunk[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) *why = "cannot read it";
+  return !failed;
+}
+
+// Each text's line and column, in one pass over the bytes.
+void placeTexts(XalTextTable* table) {
+  const std::string& bytes = *table->bytes;
+  uint64_t line = 1;
+  uint64_t lineStart = 0;
+  uint64_t at = 0;
+  for (XalTableText& text : table->texts) {
+    for (; at < text.start && at < bytes.size(); ++at) {
+      if (bytes[at] == '\n') {
+        ++line;
+        lineStart = at + 1;
+      }
+    }
+    text.line = line;
+    text.column = text.start - lineStart + 1;
+  }
+}
+
+}  // namespace
+
+XalTextTable collect(const XalTextSource& source) {
+  XalTextTable table;
+  table.source = source;
+  const XalRegisteredTable* registered = xal::registry::ofKind(source.kind);
+  if (registered == nullptr) {
+    table.why = "no table of this kind";
+    return table;
+  }
+  table.description = registered->description;
+  if (source.bytes != nullptr) {
+    table.bytes = source.bytes;
+  } else {
+    auto bytes = std::make_shared<std::string>();
+    if (!readWhole(source.name, bytes.get(), &table.why)) return table;
+    table.bytes = std::move(bytes);
+  }
+  table.readable = true;
+  XalTextHearing hearing;
+  hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table.description, false};
+  hearing.table = &table;
+  XalArena arena;
+  XalOut console;
+  xal::out_stream::openMemory(&console);
+  XalEnv env{&arena, &console};
+  env.sourceBytes = table.bytes->data();
+  env.sourceSize = table.bytes->size();
+  env.listener = &hearing.listener;
+  registered->readHeard(source.name.c_str(), &env);
+  xal::out_stream::close(&console);
+  xal::zero_alloc::release(&arena);
+  placeTexts(&table);
+  return table;
+}
+
+namespace {
+
+// The cell that holds a text of a sheet's table ("game.ods:talk!E12"); empty for a table that is its own file.
+std::string cellOf(const XalTextTable& table, const XalTableText& text) {
+  if (!table.source.spots) return {};
+  const XalSpotName spot = table.source.spots(text.start);
+  return spot.place.empty() ? spot.file : spot.file + ":" + spot.place;
+}
+
+}  // namespace
+
+std::string placeOf(const XalTextTable& table, const XalTableText& text) {
+  const std::string cell = cellOf(table, text);
+  return cell.empty() ? table.source.name + ":" + std::to_string(text.line) : cell;
+}
+
+std::string spotOf(const XalTextTable& table, const XalTableText& text) {
+  const std::string cell = cellOf(table, text);
+  if (!cell.empty()) return cell;
+  return table.source.name + ":" + std::to_string(text.line) + ":" + std::to_string(text.column);
+}
+
+std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables) {
+  std::vector<XalDuplicateKey> duplicates;
+  std::unordered_map<std::string_view, std::pair<size_t, size_t>> seen;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    for (size_t i = 0; i < tables[t].texts.size(); ++i) {
+      const auto [first, isNew] = seen.emplace(tables[t].texts[i].key, std::make_pair(t, i));
+      if (!isNew) duplicates.push_back(XalDuplicateKey{t, i, first->second.first, first->second.second});
+    }
+  }
+  return duplicates;
+}
+
+}  // namespace xal::table_texts

@@ -1,0 +1,76 @@
+// Reading, checking and substituting a translation for the subcommands that
+// compile or check tables in a language.
+#include "tools/xaledit/translate/translated_tables.h"
+
+#include "tools/xaledit/translate/translation_file.h"
+
+namespace xal::translated_tables {
+
+namespace {
+
+// Two texts that one key names: neither can be told its translation.
+void addDuplicates(XalTranslationRun* run) {
+  for (const XalDuplicateKey& duplicate : xal::table_texts::duplicateKeys(run->tables)) {
+    const XalTextTable& table = run->tables[duplicate.table];
+    const XalTableText& text = table.texts[duplicate.text];
+    XalTranslationFinding finding;
+    finding.level = XAL_TRANSLATION_ERROR;
+    finding.name = "duplicate-key";
+    finding.where = xal::table_texts::spotOf(table, text);
+    finding.message = "a second text with the key \"" + text.key + "\": its translation cannot be told apart";
+    finding.noteWhere = xal::table_texts::spotOf(run->tables[duplicate.firstTable],
+                                                 run->tables[duplicate.firstTable].texts[duplicate.firstText]);
+    finding.note = "the first text with that key";
+    finding.table = duplicate.table;
+    run->check.findings.push_back(std::move(finding));
+    ++run->check.errors;
+  }
+}
+
+}  // namespace
+
+void printReadError(FILE* out, const std::string& name, const XalPoError& error) {
+  if (error.spot.line == 0) {
+    std::fprintf(out, "%s: error: %s\n", name.c_str(), error.message.c_str());
+  } else {
+    std::fprintf(out, "%s:%llu:%llu: error: %s\n", name.c_str(), static_cast<unsigned long long>(error.spot.line),
+                 static_cast<unsigned long long>(error.spot.column), error.message.c_str());
+  }
+}
+
+bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
+             const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run) {
+  XalPoError error;
+  const XalPoResult read = xal::translation_file::read(path, &run->catalog, &error);
+  if (read != XAL_PO_OK) {
+    run->unreadable = read == XAL_PO_UNREADABLE;
+    if (out != nullptr) printReadError(out, path, error);
+    return false;
+  }
+  run->tables.clear();
+  for (const XalTextSource& source : sources) run->tables.push_back(xal::table_texts::collect(source));
+  run->check = xal::translation_check::check(run->catalog, run->tables);
+  addDuplicates(run);
+  xal::translation_check::dropDisabled(&run->check, disabled);
+  if (out == nullptr) return true;
+  if (json) {
+    xal::translation_check::printJson(out, run->check.findings);
+  } else {
+    xal::translation_check::print(out, run->check.findings);
+  }
+  return true;
+}
+
+bool stops(const XalTranslationRun& run, size_t table, bool werror) {
+  for (const XalTranslationFinding& finding : run.check.findings) {
+    const bool grave = finding.level == XAL_TRANSLATION_ERROR || (werror && finding.level == XAL_TRANSLATION_WARNING);
+    if (grave && (finding.table == table || finding.table == SIZE_MAX)) return true;
+  }
+  return false;
+}
+
+std::string bytesOf(const XalTranslationRun& run, size_t table) {
+  return xal::translation_check::translatedBytes(run.tables[table], run.check.used[table]);
+}
+
+}  // namespace xal::translated_tables
