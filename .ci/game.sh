@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # CI stage: the example game (examples/game/) builds against an installed
-# XalEdit through find_package(XalEdit) and xaledit_add_tables(): every table
+# XalEdit through find_package(XalEdit) and xaledit_add_tables(), and loads
+# its tables with the record library (built with gcc and clang, through
+# pkg-config and find_package, all printing the same records): every table
 # is compiled on the first build, none on a build with nothing changed, only a
 # changed table after an edit; the tables are checked together before any is
 # compiled, so a table with an error (a death numbered 0) or, under WERROR, a
@@ -39,7 +41,23 @@ cmake -S "$tables/game" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/nul
 echo "-- first build"
 build
 expect_compiled "../characters.txt ../clues.txt ../commands.txt ../deaths.txt ../talk.txt"
-"$work/build/greyfen"
+"$work/build/greyfen" >"$work/game.out"
+head -3 "$work/game.out"
+
+echo "-- the game against the installed record library: gcc and clang, through pkg-config and find_package"
+flags=(-std=c99 -Wall -Wextra -Werror -pedantic)
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/lib/$(gcc -print-multiarch)/pkgconfig"
+for cc in gcc clang; do
+  read -r -a found <<<"$(pkg-config --cflags --libs xalrecords)"
+  $cc "${flags[@]}" "-DGREYFEN_DATA=\"$data\"" "$tables/game/main.c" "${found[@]}" -o "$work/greyfen-$cc"
+  LD_LIBRARY_PATH="$(pkg-config --variable=libdir xalrecords)" "$work/greyfen-$cc" | cmp - "$work/game.out"
+  echo "$cc, pkg-config: the same records"
+done
+cmake -S "$tables/game" -B "$work/build-clang" -DCMAKE_C_COMPILER=clang -DCMAKE_C_FLAGS="${flags[*]}" \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/build-clang" >/dev/null
+"$work/build-clang/greyfen" | cmp - "$work/game.out"
+echo "clang, find_package: the same records"
 
 echo "-- build again, nothing changed"
 build

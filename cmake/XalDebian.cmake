@@ -22,6 +22,22 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# The record library's shared object: a shlibs file names this package for
+# it, and the ldconfig trigger runs once after dpkg rather than from scripts.
+if(TARGET xal_records_shared AND NOT XAL_FUZZ)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/debian/control)
+  file(WRITE ${CMAKE_BINARY_DIR}/debian/control/triggers "activate-noawait ldconfig\n")
+  foreach(script postinst postrm)
+    file(WRITE ${CMAKE_BINARY_DIR}/debian/control/${script} "#!/bin/sh\nset -e\n# ldconfig runs from the package's trigger.\nexit 0\n")
+    file(CHMOD ${CMAKE_BINARY_DIR}/debian/control/${script} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/control/triggers
+      ${CMAKE_BINARY_DIR}/debian/control/postinst ${CMAKE_BINARY_DIR}/debian/control/postrm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 # The changelog's latest entry names the version the package gets.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog XAL_CHANGELOG_HEAD LIMIT_COUNT 1)
 if(NOT XAL_CHANGELOG_HEAD MATCHES "^xaledit \\(${PROJECT_VERSION}\\) ")

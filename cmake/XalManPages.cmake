@@ -22,33 +22,45 @@ if(WIN32)
     return()
   endif()
   set(XAL_MAN_FORM text)
-  set(XAL_MAN_SUFFIX .1.txt)
-  set(XAL_MAN_DESTINATION ${XAL_INSTALL_DOCDIR}/man)
 else()
   set(XAL_MAN_FORM gzip)
-  set(XAL_MAN_SUFFIX .1.gz)
-  set(XAL_MAN_DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(XAL_MAN_PAGES)
-foreach(program ${XAL_PROGRAMS})
-  set(source ${PROJECT_SOURCE_DIR}/docs/man/${program}.1.scd)
+# The page docs/man/<name>.<section>.scd, built and installed.
+function(xal_man_page name section)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${name}.${section}.scd)
   if(NOT EXISTS ${source})
-    message(WARNING "${program} has no man page: ${source} is missing")
-    continue()
+    message(WARNING "${name} has no man page: ${source} is missing")
+    return()
+  endif()
+  if(WIN32)
+    set(suffix .${section}.txt)
+    set(destination ${XAL_INSTALL_DOCDIR}/man)
+  else()
+    set(suffix .${section}.gz)
+    set(destination ${CMAKE_INSTALL_MANDIR}/man${section})
   endif()
   # The version and the documentation folder are filled in when configuring.
-  configure_file(${source} ${XAL_MAN_DIR}/${program}.1.scd @ONLY)
-  set(page ${XAL_MAN_DIR}/${program}.1)
-  set(shipped ${XAL_MAN_DIR}/${program}${XAL_MAN_SUFFIX})
+  configure_file(${source} ${XAL_MAN_DIR}/${name}.${section}.scd @ONLY)
+  set(page ${XAL_MAN_DIR}/${name}.${section})
+  set(shipped ${XAL_MAN_DIR}/${name}${suffix})
   add_custom_command(OUTPUT ${page} ${shipped}
     COMMAND ${CMAKE_COMMAND} -DSCDOC=${XAL_SCDOC} -DGZIP=${XAL_GZIP} -DMAN=${XAL_MAN} -DFORM=${XAL_MAN_FORM}
-            -DSOURCE=${XAL_MAN_DIR}/${program}.1.scd -DPAGE=${page} -DSHIPPED=${shipped}
-            -P ${CMAKE_CURRENT_LIST_DIR}/XalManPage.cmake
-    DEPENDS ${XAL_MAN_DIR}/${program}.1.scd ${CMAKE_CURRENT_LIST_DIR}/XalManPage.cmake
-    COMMENT "Man page ${program}(1)"
+            -DSOURCE=${XAL_MAN_DIR}/${name}.${section}.scd -DPAGE=${page} -DSHIPPED=${shipped}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/XalManPage.cmake
+    DEPENDS ${XAL_MAN_DIR}/${name}.${section}.scd ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/XalManPage.cmake
+    COMMENT "Man page ${name}(${section})"
     VERBATIM)
-  list(APPEND XAL_MAN_PAGES ${page} ${shipped})
-  install(FILES ${shipped} DESTINATION ${XAL_MAN_DESTINATION})
+  set(XAL_MAN_PAGES ${XAL_MAN_PAGES} ${page} ${shipped} PARENT_SCOPE)
+  install(FILES ${shipped} DESTINATION ${destination})
+endfunction()
+
+foreach(program ${XAL_PROGRAMS})
+  xal_man_page(${program} 1)
 endforeach()
+# The game's record library.
+if(TARGET xal_records)
+  xal_man_page(xalrecords 3)
+endif()
 add_custom_target(man ALL DEPENDS ${XAL_MAN_PAGES})

@@ -18,6 +18,7 @@ if(NOT WIN32)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/XalInstall.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XalRecordsInstall.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalManPages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalCMakePackage.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/XalCPack.cmake)

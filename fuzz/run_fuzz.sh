@@ -22,7 +22,7 @@ shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
   targets=(field_reader list_reader death character talk clue command)
-  for extra in check decode diff fix lsp_message sheet_csv sheet_workbook; do [ -f "$root/fuzz/${extra}_fuzz.cc" ] && targets+=("$extra"); done
+  for extra in records check decode diff fix lsp_message sheet_csv sheet_workbook; do [ -f "$root/fuzz/${extra}_fuzz.cc" ] && targets+=("$extra"); done
 fi
 jobs=${XAL_FUZZ_JOBS:-1}
 runs=${XAL_FUZZ_RUNS:-0}

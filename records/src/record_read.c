@@ -218,23 +218,50 @@ static void split_identifier(const xal_layout* layout, xal_record* record) {
   }
 }
 
-int xal_record_read(uint32_t kind, const void* bytes, size_t size, size_t offset, size_t number, unsigned flags,
-                    xal_record* record, xal_fault* fault) {
-  const xal_layout* layout = xal_layout_of(kind);
+int xal_record_check_in(const xal_layout* layout, const void* bytes, size_t available, size_t offset, size_t number,
+                        unsigned flags, xal_record* record, xal_fault* fault) {
   part_marks marks;
   unsigned i;
   int result;
-  if (layout == NULL) return XAL_NO_LAYOUT;
-  if (offset >= size) return XAL_END;
   start_record(record, offset, number);
-  result = read_parts(layout, (const unsigned char*)bytes, size, offset, record, &marks, fault);
-  if (result != XAL_OK) return result;
+  /* every fault of the read itself is the file ending inside the record */
+  if (read_parts(layout, (const unsigned char*)bytes, available, offset, record, &marks, fault) != XAL_OK) {
+    return XAL_PARTIAL;
+  }
   split_identifier(layout, record);
   for (i = 0; i < layout->text_count; ++i) {
     result = check_text(&layout->texts[i], &record->texts[i], marks.special[i], record, fault);
     if (result != XAL_OK) return result;
   }
   return check_words(layout, record, &marks, flags, fault);
+}
+
+int xal_record_read(uint32_t kind, const void* bytes, size_t size, size_t offset, size_t number, unsigned flags,
+                    xal_record* record, xal_fault* fault) {
+  const xal_layout* layout = xal_layout_of(kind);
+  int result;
+  if (layout == NULL) return XAL_NO_LAYOUT;
+  if (offset >= size) return XAL_END;
+  result = xal_record_check_in(layout, bytes, size, offset, number, flags, record, fault);
+  return result == XAL_PARTIAL ? XAL_BAD_FILE : result;
+}
+
+size_t xal_record_end(const xal_layout* layout, const unsigned char* bytes, size_t offset, uint32_t* identifier) {
+  size_t at = offset;
+  unsigned i;
+  *identifier = xal_word_at(bytes + at);
+  for (i = 0; i < layout->part_count; ++i) {
+    const unsigned char kind = layout->parts[i].kind;
+    if (kind == XAL_LAYOUT_WORD) {
+      at += 4;
+    } else if (kind == XAL_LAYOUT_TEXT) {
+      at += strlen((const char*)(bytes + at)) + 1;
+    } else {
+      while (xal_word_at(bytes + at) != 0) at += 4;
+      at += 4;
+    }
+  }
+  return at;
 }
 
 void xal_record_at(const xal_layout* layout, const void* bytes, size_t size, size_t offset, size_t number,

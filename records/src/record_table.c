@@ -65,12 +65,9 @@ static void make_index(xal_table* table, void* memory) {
   size_t offset = 0;
   size_t i;
   for (i = 0; i < table->count; ++i) {
-    xal_record record;
-    xal_record_at(table->layout, table->bytes, table->size, offset, i + 1, &record);
     offsets[i] = offset;
-    sorted[i].identifier = record.identifier;
     sorted[i].index = (uint32_t)i;
-    offset += record.size;
+    offset = xal_record_end(table->layout, table->bytes, offset, &sorted[i].identifier);
   }
   sort_entries(sorted, sorted + table->count, table->count);
   table->offsets = offsets;
@@ -110,21 +107,19 @@ int xal_table_open_in(xal_table* table, uint32_t kind, const void* bytes, size_t
   return XAL_OK;
 }
 
-/* Makes the index at `index_at` bytes into a block that also holds the file's
- * bytes before it (0: a block of the index alone), then drops the sort space. */
-static int index_in_block(xal_table* table, unsigned char* block, size_t index_at) {
+/* Makes the index at `index_at` bytes into a block that may hold the file's
+ * bytes before it, then drops the sort space. */
+static int index_in_block(xal_table* table, unsigned char* block, size_t bytes_at, size_t index_at) {
   unsigned char* kept;
-  const int bytes_inside = index_at > 0;
   make_index(table, block + index_at);
   /* never 0 bytes: realloc would free the block */
   kept = (unsigned char*)realloc(block, index_at + kept_memory(table->count) + 1);
-  if (kept != NULL && kept != block) {
-    /* the block moved: so did the bytes and the index */
-    if (bytes_inside) table->bytes = kept;
-    table->offsets = (const size_t*)(kept + index_at);
-    table->sorted = (const xal_entry*)(table->offsets + table->count);
-  }
-  table->block = kept != NULL ? kept : block;
+  if (kept == NULL) kept = block;
+  /* the block may have moved, and with it the bytes inside it and the index */
+  if (bytes_at != (size_t)-1) table->bytes = kept + bytes_at;
+  table->offsets = (const size_t*)(kept + index_at);
+  table->sorted = (const xal_entry*)(table->offsets + table->count);
+  table->block = kept;
   return XAL_OK;
 }
 
@@ -138,31 +133,30 @@ int xal_table_open(xal_table* table, uint32_t kind, const void* bytes, size_t si
     memset(table, 0, sizeof *table);
     return XAL_NO_MEMORY;
   }
-  return index_in_block(table, block, 0);
+  return index_in_block(table, block, (size_t)-1, 0);
 }
 
-int xal_table_open_block(xal_table* table, uint32_t kind, unsigned char* block, size_t size, unsigned flags,
-                         xal_fault* fault) {
-  const size_t index_at = (size + sizeof(size_t) - 1) / sizeof(size_t) * sizeof(size_t);
+int xal_table_index_block(xal_table* table, const xal_layout* layout, unsigned char* block, size_t bytes_at,
+                          size_t size, size_t count) {
+  const size_t end = bytes_at + size;
+  const size_t index_at = (end + sizeof(size_t) - 1) / sizeof(size_t) * sizeof(size_t);
   unsigned char* grown;
-  const int result = start_table(table, kind, block, size, flags, fault);
-  if (result != XAL_OK) {
+  memset(table, 0, sizeof *table);
+  if (too_many(count) || xal_table_memory(count) > (size_t)-1 - index_at - 1) {
     free(block);
-    return result;
-  }
-  if (xal_table_memory(table->count) > (size_t)-1 - index_at) {
-    free(block);
-    memset(table, 0, sizeof *table);
     return XAL_NO_MEMORY;
   }
-  grown = (unsigned char*)realloc(block, index_at + xal_table_memory(table->count) + 1);
+  grown = (unsigned char*)realloc(block, index_at + xal_table_memory(count) + 1);
   if (grown == NULL) {
     free(block);
-    memset(table, 0, sizeof *table);
     return XAL_NO_MEMORY;
   }
-  table->bytes = grown;
-  return index_in_block(table, grown, index_at);
+  table->kind = layout->kind;
+  table->layout = layout;
+  table->bytes = grown + bytes_at;
+  table->size = size;
+  table->count = count;
+  return index_in_block(table, grown, bytes_at, index_at);
 }
 
 void xal_table_close(xal_table* table) {

@@ -201,6 +201,60 @@ TEST(RecordsLibrary, LookupByIdentifierFindsTheFirstOfEqualsInFileOrder) {
   EXPECT_EQ(count, 0u);
 }
 
+// A file is read a piece at a time: records across the pieces' edges, a
+// record longer than several pieces, and faults far into the file are found
+// as in the bytes whole.
+TEST(RecordsLibrary, AFileReadInPiecesIsCheckedAsTheBytesWhole) {
+  std::mt19937 random(3);
+  std::string talk;
+  while (talk.size() < (size_t{5} << 20)) {
+    talk += xaltest::talkRec(XAL_TALK_HELLO + static_cast<uint32_t>(talk.size() % 1000), 0, 0,
+                             std::string(random() % 3000, 'd'))
+                .bytes;
+  }
+  std::string longList = le32(XAL_CHARACTER_ALAQUA) + withNul("a") + withNul("b");
+  for (uint32_t i = 1; i <= 700000; ++i) longList += le32(i);
+  longList += le32(0);
+  const struct {
+    const char* name;
+    uint32_t kind;
+    std::string bytes;
+  } kCases[] = {
+      {"whole", XAL_KIND_TALK, talk},
+      {"a line feed in the last details", XAL_KIND_TALK,
+       talk + le32(XAL_TALK_HELLO) + le32(0) + le32(0) + withNul("a\nb")},
+      {"cut inside the last record", XAL_KIND_TALK, talk + le32(XAL_TALK_HELLO) + le32(0)},
+      {"a list of 2.8 MB", XAL_KIND_CHARACTER, longList + longList},
+      {"a list cut short", XAL_KIND_CHARACTER, longList + longList.substr(0, longList.size() - 4)},
+  };
+  xaltest::TempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    size_t count = 0;
+    xal_fault whole;
+    const int expected = xal_records_check(c.kind, c.bytes.data(), c.bytes.size(), 0, &count, &whole);
+    xaltest::writeFile(dir.file("table.dat"), c.bytes);
+    xal_table table;
+    xal_fault fault;
+    ASSERT_EQ(xal_table_open_file(&table, c.kind, dir.file("table.dat").c_str(), 0, &fault), expected);
+    if (expected == XAL_OK) {
+      EXPECT_EQ(table.count, count);
+      xal_record last;
+      xal_table_record(&table, table.count - 1, &last);
+      EXPECT_EQ(last.offset + last.size, c.bytes.size());
+      if (c.kind == XAL_KIND_CHARACTER) {
+        EXPECT_EQ(last.list_count, 700000u);
+      }
+      xal_table_close(&table);
+    } else {
+      EXPECT_EQ(fault.record_number, whole.record_number);
+      EXPECT_EQ(fault.offset, whole.offset);
+      EXPECT_STREQ(fault.message, whole.message);
+      EXPECT_GT(fault.offset, size_t{1} << 20);
+    }
+  }
+}
+
 TEST(RecordsLibrary, TheCallersMemoryMustHoldTheIndex) {
   const std::string bytes = xaltest::kOneTalkRecords + xaltest::kOneTalkRecords;
   std::vector<size_t> memory(xal_table_memory(2) / sizeof(size_t));

@@ -103,6 +103,9 @@ TEST(PoReader, EveryMalformedFileGivesALocatedError) {
       {"unknown charset", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=KOI8-R\\n\"\n", 3, 2,
        "charset koi8-r is not one xaledit reads"},
       {"invalid UTF-8", h + "msgid \"x\"\nmsgstr \"caf\xE9\"\n", 6, 12, "invalid UTF-8"},
+      {"a byte Windows-1252 leaves undefined",
+       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Windows-1252\\n\"\n\nmsgid \"x\"\nmsgstr \"a\x81\"\n", 5,
+       10, "the byte 0x81 is no character in Windows-1252"},
       {"a line of nothing", h + "msgid \"x\"\nmsgstr \"\"\n%\n", 7, 1, "a keyword"},
   };
   for (const Malformed& malformed : cases) {

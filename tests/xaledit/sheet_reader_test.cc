@@ -105,7 +105,9 @@ TEST(SheetEncoding, ExportsInEveryEncodingBecomeUtf8) {
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(xal::text_encoding::detect(c.bytes), c.encoding);
-    EXPECT_EQ(xal::text_encoding::toUtf8(c.bytes, c.encoding), c.utf8);
+    std::string utf8, error;
+    EXPECT_TRUE(xal::text_encoding::toUtf8(c.bytes, c.encoding, &utf8, &error)) << error;
+    EXPECT_EQ(utf8, c.utf8);
   }
 }
 

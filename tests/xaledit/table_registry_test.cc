@@ -85,4 +85,32 @@ TEST(TableRegistry, FieldsAndPartsHangTogether) {
   }
 }
 
+// What decode, diff and export show of a record part is the name of the field
+// it takes, so that a designer reads one name for one thing. Two parts are
+// made from their field rather than copied: the first word, the entry's
+// identifier (a death's number with the class bits added), and the word that
+// holds a list's first item, named for the list ("attached-to list" ->
+// "attached-to word").
+TEST(TableRegistry, EachPartIsNamedForTheFieldItTakes) {
+  for (const XalRegisteredTable& table : xal::registry::all()) {
+    const XalTableDescription& d = *table.description;
+    EXPECT_EQ(d.parts.front().name, "identifier") << d.word;
+    EXPECT_EQ(d.parts.front().field, 0) << d.word;
+    for (const XalRecordPart& part : d.parts.subspan(1)) {
+      SCOPED_TRACE(std::string(d.word) + " " + std::string(part.name));
+      if (part.field < 0) {
+        for (const XalFieldDescription& field : d.fields) EXPECT_NE(part.name, field.name);
+        continue;
+      }
+      const std::string_view field = d.fields[static_cast<size_t>(part.field)].name;
+      if (part.kind == XAL_PART_FIRST_OF_LIST) {
+        ASSERT_TRUE(field.ends_with(" list")) << field;
+        EXPECT_EQ(std::string(part.name), std::string(field.substr(0, field.size() - 4)) + "word");
+      } else {
+        EXPECT_EQ(part.name, field);
+      }
+    }
+  }
+}
+
 }  // namespace

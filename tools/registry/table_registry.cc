@@ -1,6 +1,7 @@
 // The five tables, one line each.
 #include "tools/registry/table_registry.h"
 
+#include "core/ascii_case.h"
 #include "tools/character/character.h"
 #include "tools/character/character_description.h"
 #include "tools/clue/clue.h"
@@ -72,15 +73,6 @@ const XalRegisteredTable kTables[] = {
     entryOf<XalDeathNode, kDeathTool>(&kDeathDescription),
 };
 
-bool sameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view firstSourceName(const XalTableDescription& table) { return table.sourceFiles.front(); }
 std::string_view recordName(const XalTableDescription& table) { return table.recordFile; }
 
@@ -133,9 +125,9 @@ const XalRegisteredTable* ofClass(uint32_t classBits) {
 const XalRegisteredTable* ofFileName(std::string_view path) {
   const std::string_view base = baseName(path);
   for (const XalRegisteredTable& table : kTables) {
-    if (sameLetters(base, table.description->recordFile)) return &table;
+    if (xal::ascii_case::sameLetters(base, table.description->recordFile)) return &table;
     for (const std::string_view source : table.description->sourceFiles) {
-      if (sameLetters(base, source)) return &table;
+      if (xal::ascii_case::sameLetters(base, source)) return &table;
     }
   }
   return nullptr;

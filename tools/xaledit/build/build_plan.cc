@@ -11,19 +11,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ascii_case.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/sheet/mapping/sheet_inputs.h"
 
 namespace xal::build {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return text;
-}
 
 std::string joined(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder == ".") return name;
@@ -41,7 +35,7 @@ std::vector<std::string> tablesIn(const std::string& folder, XalTableKind kind) 
   const std::string wanted(xal::table_kind::sourceFileName(kind));
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (lowerCase(entry.path().filename().string()) != wanted) continue;
+    if (xal::ascii_case::lowered(entry.path().filename().string()) != wanted) continue;
     if (entry.is_regular_file(error)) found.push_back(joined(folder, entry.path().filename().string()));
   }
   std::sort(found.begin(), found.end());  // the message names them in the same order on every system

@@ -18,6 +18,18 @@ namespace xal::build {
 
 namespace {
 
+bool sameBytes(const std::string& a, const std::string& b) {
+  XalFileView first;
+  XalFileView second;
+  std::string why;
+  bool same = xal::file_view::open(&first, a.c_str(), &why) == XAL_FILE_OK &&
+              xal::file_view::open(&second, b.c_str(), &why) == XAL_FILE_OK &&
+              xal::file_view::bytes(first) == xal::file_view::bytes(second);
+  xal::file_view::close(&first);
+  xal::file_view::close(&second);
+  return same;
+}
+
 // Writes the records to a new temporary file beside the target and puts it on disk.
 XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target) {
   XalCompiledTable compiled;
@@ -31,6 +43,7 @@ XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first
   std::string reason;
   bool ok = xal::out_stream::flush(&file);
   if (!ok) reason = std::strerror(errno);
+  if (ok && target.exists) xal::replace_file::keepOwner(stream, target.owner, target.group);
   if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
   const bool closed = xal::out_stream::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
@@ -75,12 +88,13 @@ XalCompiledTable compileBeside(const std::string& sourcePath, XalTableKind kind,
                                const std::string* bytes) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr)
-    return XalCompiledTable{XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind"}, {}};
+    return XalCompiledTable{XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind", false}, {}};
   if (bytes != nullptr) return compileBytes(*table, sourcePath, *bytes, target);
   XalFileView view;
   std::string error;
   if (xal::file_view::open(&view, sourcePath.c_str(), &error) != XAL_FILE_OK) {
-    return XalCompiledTable{XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "cannot read " + sourcePath + ": " + error}, {}};
+    return XalCompiledTable{
+        XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "cannot read " + sourcePath + ": " + error, false}, {}};
   }
   XalCompiledTable compiled = compileBytes(*table, sourcePath, xal::file_view::bytes(view), target);
   xal::file_view::close(&view);
@@ -89,13 +103,19 @@ XalCompiledTable compileBeside(const std::string& sourcePath, XalTableKind kind,
 
 XalCompileOutcome putInPlace(XalCompiledTable* compiled, const XalOutputTarget& target) {
   if (compiled->outcome.result != XAL_COMPILE_WRITTEN) return compiled->outcome;
+  if (target.exists && sameBytes(compiled->temporary, target.path)) {
+    throwAway(compiled);  // not touched: its time stays for make-style tools
+    compiled->outcome.unchanged = true;
+    return compiled->outcome;
+  }
+  // Other hard links keep the old records: a game reading the file through one reads on undisturbed.
   std::string reason;
   if (xal::replace_file::renameOver(compiled->temporary, target.path, &reason)) {
     compiled->temporary.clear();
     return compiled->outcome;
   }
   throwAway(compiled);
-  return XalCompileOutcome{XAL_COMPILE_WRITE_FAILED, 0, "cannot write " + target.path + ": " + reason};
+  return XalCompileOutcome{XAL_COMPILE_WRITE_FAILED, 0, "cannot write " + target.path + ": " + reason, false};
 }
 
 void throwAway(XalCompiledTable* compiled) {

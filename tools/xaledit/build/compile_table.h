@@ -19,7 +19,8 @@ enum XalCompileResult : unsigned char {
 struct XalCompileOutcome {
   XalCompileResult result = XAL_COMPILE_REJECTED;
   uint64_t records = 0;
-  std::string message;  // the compiler's own line, or why the file could not be written
+  std::string message;     // the compiler's own line, or why the file could not be written
+  bool unchanged = false;  // the record file held these bytes already and was not touched
 };
 
 // A table's records written to a temporary file that nothing reads yet.

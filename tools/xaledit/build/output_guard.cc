@@ -87,11 +87,12 @@ bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error
 
 bool checkOutput(const std::string& recordPath, XalTableKind kind, const std::vector<std::string>& sources, bool force,
                  XalOutputTarget* target, std::string* error) {
-  *target = XalOutputTarget{recordPath, false, 0};
+  *target = XalOutputTarget{};
+  target->path = recordPath;
   XalTargetFile file;
   if (!xal::target_file::inspect(recordPath, sources, &file, error)) return false;
   if (!file.exists) return true;
-  *target = XalOutputTarget{file.path, true, file.mode};
+  *target = XalOutputTarget{file.path, true, file.mode, file.owner, file.group};
   if (file.readOnly && !force) {
     *error = "it is read-only (give --force to replace it all the same)";
     return false;

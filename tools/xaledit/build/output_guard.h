@@ -12,6 +12,8 @@ struct XalOutputTarget {
   std::string path;     // the file to replace: the record path, or the file a symbolic link there names
   bool exists = false;  // an old record file is there
   unsigned mode = 0;    // its permission bits, kept by the new file
+  unsigned owner = 0;   // its owner and group, kept where the user may
+  unsigned group = 0;
 };
 
 namespace xal::build {

@@ -1,6 +1,8 @@
 // The entry-like test for lines after the closing line, on bytes only.
 #include "tools/xaledit/check/after_sentinel.h"
 
+#include "core/field_reader.h"
+
 namespace xal::after_sentinel {
 
 namespace {
@@ -21,7 +23,7 @@ bool looksLikeEntry(std::string_view line) {
   const size_t tab = line.find('\t');
   if (tab == std::string_view::npos) return false;
   const std::string_view first = trimSpaces(line.substr(0, tab));
-  if (first.empty() || first == "END OF FILE") return false;
+  if (first.empty() || first == xal::field_reader::kSentinel) return false;
   for (const char c : first) {
     if (!isWordByte(c)) return false;
   }

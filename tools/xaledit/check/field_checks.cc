@@ -26,11 +26,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A field's text as a designer can read it in a message: 'ALAQUA ', 'a\tb'.
 std::string shown(std::string_view text) { return xal::shown_text::quoted(text); }
 
-std::string hex8(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+using xal::identifier_name::hex8;
 
 // The digits of a number field as atoi reads them, and what stands after.
 struct NumberShape {

@@ -1,14 +1,18 @@
 // The causes behind a compile's stop, from the text of the field it stopped in.
 #include "tools/xaledit/check/stop_cause.h"
 
+#include "core/field_reader.h"
+
 namespace xal::stop_cause {
 
 namespace {
 
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
+
 // "END OF FILE" followed by a line end where its tab belongs.
 bool holdsSentinelWithoutTab(std::string_view text) {
-  for (size_t at = text.find("END OF FILE"); at != std::string_view::npos; at = text.find("END OF FILE", at + 1)) {
-    const std::string_view after = text.substr(at + 11);
+  for (size_t at = text.find(kSentinel); at != std::string_view::npos; at = text.find(kSentinel, at + 1)) {
+    const std::string_view after = text.substr(at + kSentinel.size());
     if (after.empty() || after.front() == '\n' || after.front() == '\r') return true;
   }
   return false;
@@ -37,7 +41,7 @@ std::string hintFor(std::string_view fieldText, XalFieldResult read, bool listIt
     return listItem ? "a list item holds at most 79 characters: is the comma after the last item missing?"
                     : "a field this long usually means a missing tab or line end before it";
   }
-  if (fieldText.find("END OF FILE") != std::string_view::npos) {
+  if (fieldText.find(kSentinel) != std::string_view::npos) {
     return "END OF FILE must be followed by a tab, not a line end (some editors strip a trailing tab)";
   }
   return "the table must end with a line that reads END OF FILE followed by a tab";

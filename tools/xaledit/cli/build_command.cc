@@ -151,6 +151,7 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, Prepare
   }
   std::string line = table.source + " -> " + table.record + ": " + counted(outcome.records, "record", "records");
   if (report.warnings > 0) line += ", " + counted(report.warnings, "warning", "warnings");
+  if (outcome.unchanged) line += " (unchanged)";
   std::printf("%s\n", line.c_str());
   return kBuilt;
 }

@@ -22,6 +22,7 @@ struct XalFixCommand {
   std::string kind;
   bool diff = false;
   bool dryRun = false;
+  bool force = false;
   std::vector<std::string> files;
 };
 
@@ -52,6 +53,7 @@ int runFix(CLI::App* sub, const XalFixCommand& command) {
   if (command.files.empty()) return usageError("no table to fix (see --help)");
   if (command.diff && command.dryRun) return usageError("--diff and --dry-run do not go together");
   request.mode = command.diff ? XAL_FIX_DIFF : command.dryRun ? XAL_FIX_DRY_RUN : XAL_FIX_WRITE;
+  request.force = command.force;
   int status = XAL_EXIT_OK;
   for (const std::string& file : command.files) {
     request.path = file;
@@ -80,10 +82,13 @@ void addCommand(CLI::App* app, int* status) {
   CLI::App* sub = app->add_subcommand(
       "fix",
       "Fix tables in place: make every plain mend the checker finds, check again, and replace a table only "
-      "by a result with no new error in which every mended diagnostic is gone");
+      "by a result with no new error in which every mended diagnostic is gone. A read-only table is fixed only "
+      "with --force, one open in LibreOffice never; a link is written through, the table keeps its owner, group "
+      "and mode, and a table another program wrote while fix ran is left as it is");
   xal::command_line::addKindOption(sub, &command->kind, "the kind of every FILE");
   sub->add_flag("--diff", command->diff, "print a unified diff of the fixes and change nothing");
   sub->add_flag("--dry-run", command->dryRun, "list the edits and change nothing");
+  sub->add_flag("--force", command->force, "fix a read-only table too");
   sub->add_option("FILE", command->files, "the tables; each is fixed on its own");
   sub->allow_extras();
   sub->footer(kFooter);

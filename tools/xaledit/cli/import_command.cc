@@ -3,6 +3,7 @@
 // every table was written, 1 when one has an error, 2 for a usage error or a
 // file that cannot be read.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -10,8 +11,8 @@
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/cli/sheet_commands.h"
 #include "tools/xaledit/common/exit_status.h"
+#include "tools/xaledit/platform/write_over.h"
 #include "tools/xaledit/sheet/mapping/sheet_sources.h"
-#include "tools/xaledit/sheet/whole_file.h"
 
 namespace xal::sheet {
 
@@ -21,11 +22,52 @@ struct ImportOptions {
   std::vector<std::string> inputs;
   std::string outputFolder;
   std::string kind;
+  bool force = false;  // a table that differs from the sheet's, or a read-only one, is replaced too
 };
 
 std::string folderOf(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The rule for an existing table: what was written in it is not lost without --force.
+std::string differsWhy(const XalWriteTarget& existing, const std::string& bytes) {
+  if (!existing.file.exists || existing.bytes == bytes) return {};
+  return "it differs from what the sheet gives from line " +
+         std::to_string(xal::write_over::firstDifferentLine(existing.bytes, bytes)) +
+         " on, and what was written in it would be lost (give --force to replace it, or -o to import into another "
+         "folder)";
+}
+
+// Writes one table's bytes at `target`; the exit status it asks for.
+int writeTable(const std::string& where, const std::string& target, const std::string& bytes, bool force) {
+  XalWriteTarget existing;
+  std::string why;
+  XalWriteOutcome outcome;
+  if (xal::write_over::look(target, &existing, &why)) {
+    outcome = xal::write_over::write(existing, bytes, XalWriteRules{"import", force, differsWhy(existing, bytes)});
+  } else {
+    outcome.result = XAL_WRITE_REFUSED;
+    outcome.why = why;
+  }
+  for (const std::string& note : outcome.notes) std::fprintf(stderr, "xaledit import: note: %s\n", note.c_str());
+  switch (outcome.result) {
+    case XAL_WRITE_WRITTEN:
+      std::printf("%s -> %s\n", where.c_str(), target.c_str());
+      return XAL_EXIT_OK;
+    case XAL_WRITE_UNCHANGED:
+      std::printf("%s -> %s (unchanged)\n", where.c_str(), target.c_str());
+      return XAL_EXIT_OK;
+    case XAL_WRITE_REFUSED:
+      std::fprintf(stderr, "xaledit import: %s: error: will not write over %s: %s\n", where.c_str(), target.c_str(),
+                   outcome.why.c_str());
+      return XAL_EXIT_FAILED;
+    case XAL_WRITE_FAILED:
+      break;
+  }
+  std::fprintf(stderr, "xaledit import: %s: error: cannot write %s: %s\n", where.c_str(), target.c_str(),
+               outcome.why.c_str());
+  return XAL_EXIT_FAILED;
 }
 
 int importFile(const std::string& input, const ImportOptions& options) {
@@ -52,14 +94,8 @@ int importFile(const std::string& input, const ImportOptions& options) {
       status = XAL_EXIT_FAILED;
       continue;
     }
-    std::string why;
-    if (!writeWhole(target, table.bytes, &why)) {
-      std::fprintf(stderr, "xaledit import: %s: error: cannot write %s: %s\n", where.c_str(), target.c_str(),
-                   why.c_str());
-      status = XAL_EXIT_FAILED;
-      continue;
-    }
-    std::printf("%s -> %s\n", where.c_str(), target.c_str());
+    const int written = writeTable(where, target, table.bytes, options.force);
+    status = std::max(status, written);
   }
   return status;
 }
@@ -92,13 +128,17 @@ void addImportCommand(CLI::App* app, int* status) {
                               "exports (one table each, named for it). "
                             : "This build reads CSV and TSV exports only (one table each, named for it), not .ods "
                               "or .xlsx workbooks. ") +
-          "A header row names the columns; without one they go by position. Exit status: 0 every table written, 1 "
-          "a table has an error, 2 a usage error or a file that cannot be read.");
+          "A header row names the columns; without one they go by position. A table that is there already is "
+          "left untouched when it holds the same bytes, and replaced only with --force when it differs (it may hold "
+          "edits) or is read-only; one open in LibreOffice never. Exit status: 0 every table written, 1 a table has "
+          "an error or was not written, 2 a usage error or a file that cannot be read.");
   command->add_option("FILE", options->inputs, "Workbooks and exports")->required();
   command->add_option("-o,--output", options->outputFolder,
                       "Folder of the tables (default: the workbook's own folder); made when missing");
   command->add_option("--kind", options->kind, "The kind of a one-sheet workbook or an export")
       ->check(CLI::IsMember(xal::registry::words()));
+  command->add_flag("--force", options->force,
+                    "Replace a table that differs from what the sheet gives (its edits are lost), or a read-only one");
   command->callback([options, status] { *status = runImport(*options); });
 }
 

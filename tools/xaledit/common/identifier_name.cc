@@ -95,9 +95,14 @@ void writeDeathNumber(XalOut* out, uint32_t identifier) {
   }
 }
 
-std::string describe(uint32_t identifier) {
+std::string hex8(uint32_t identifier) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", identifier);
+  return hex;
+}
+
+std::string describe(uint32_t identifier) {
+  const std::string hex = hex8(identifier);
   const std::string_view keyword = keywordOf(identifier);
   if (!keyword.empty()) return std::string(keyword) + " (" + hex + ")";
   if ((identifier & (KIND_TALK | KIND_CLUE)) != 0) {

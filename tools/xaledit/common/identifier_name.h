@@ -42,4 +42,7 @@ void writeDeathNumber(XalOut* out, uint32_t identifier);
 // "12", "0x0000000C": for messages.
 std::string describe(uint32_t identifier);
 
+// "0x0800000A": the identifier's eight hex digits, as every message and hover shows them.
+std::string hex8(uint32_t identifier);
+
 }  // namespace xal::identifier_name

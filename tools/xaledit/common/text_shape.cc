@@ -7,13 +7,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/ascii_case.h"
+#include "core/field_reader.h"
 #include "core/keyword_table.h"
 
 namespace xal::text_shape {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using xal::ascii_case::upper;
 
 bool isWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
@@ -153,7 +155,7 @@ bool unquote(std::string_view text, std::string* inner) {
 
 bool looksLikeSentinel(std::string_view text) {
   text = trimBlanks(trimWhiteSpace(text));
-  constexpr std::string_view kSentinel = "END OF FILE";
+  constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
   if (text.size() != kSentinel.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (upper(text[i]) != kSentinel[i]) return false;

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "core/field_reader.h"
 #include "tools/xaledit/common/source_lines.h"
+#include "tools/xaledit/common/text_codec.h"
 #include "tools/xaledit/common/text_shape.h"
 #include "tools/xaledit/common/utf8.h"
 
@@ -15,7 +17,7 @@ namespace xal::mend {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kSentinel = "END OF FILE";
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
@@ -269,24 +271,6 @@ std::vector<XalEdit> mendHeaderRow(std::string_view source, uint64_t offset) {
   return {deletion(0, end)};
 }
 
-// Windows-1252 for the bytes 0x80 to 0x9F (0: no character there); Latin-1
-// and Windows-1252 agree from 0xA0 on.
-constexpr uint16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-void appendUtf8(std::string* out, unsigned code) {
-  if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-  } else {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  *out += static_cast<char>(0x80 | (code & 0x3F));
-}
-
 // A file in which no byte past ASCII starts a UTF-8 sequence, read as
 // Windows-1252 (of which Latin-1's letters are a part) and written as UTF-8.
 // A file that mixes the two encodings has no one plain reading.
@@ -301,9 +285,9 @@ std::vector<XalEdit> mendEncoding(std::string_view source) {
       continue;
     }
     if (xal::utf8::sequenceLength(source.substr(i, 4)) > 1) return {};
-    const unsigned code = c < 0xA0 ? kWindows1252[c - 0x80] : c;
-    if (code == 0) return {};
-    appendUtf8(&utf8, code);
+    const char32_t code = xal::text_codec::windows1252(c);
+    if (code == 0) return {};  // no character in Windows-1252: the file is in some other encoding
+    xal::text_codec::appendUtf8(&utf8, code);
     changed = true;
   }
   if (!changed) return {};

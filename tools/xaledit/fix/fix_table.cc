@@ -1,13 +1,11 @@
 // The rounds of a fix. Each round's bytes are checked in memory; the last
-// round that is no worse goes to a temporary file beside the table, which is
-// renamed over it, its mode kept.
+// round that is no worse replaces the table as write_over writes files, and
+// only while the table is still the one that was read.
 #include "tools/xaledit/fix/fix_table.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "tools/registry/table_registry.h"
@@ -17,21 +15,13 @@
 #include "tools/xaledit/findings/fix_print.h"
 #include "tools/xaledit/findings/report_print.h"
 #include "tools/xaledit/fix/edit_apply.h"
-#include "tools/xaledit/platform/file_view.h"
-#include "tools/xaledit/platform/replace_file.h"
+#include "tools/xaledit/platform/write_over.h"
 
 namespace xal::fix {
 
 namespace {
 
 using NameCounts = std::array<unsigned, XAL_E_UNREADABLE + 1>;
-
-// The fixed bytes in a temporary file beside the table, open until it is
-// renamed over the table or discarded.
-struct XalCandidate {
-  std::string temporary;
-  std::FILE* stream = nullptr;
-};
 
 // One round that was kept.
 struct XalRound {
@@ -49,14 +39,10 @@ void fail(FILE* err, const std::string& path, const std::string& why) {
   std::fprintf(err, "xaledit fix: %s: error: %s\n", path.c_str(), why.c_str());
 }
 
-// Why the file at `path` is no table that fix may rewrite, or empty; its bytes go to `bytes`.
-std::string refusal(const std::string& path, XalTableKind kind, std::string* bytes) {
-  XalFileView file;
-  std::string error;
-  if (xal::file_view::open(&file, path.c_str(), &error) != XAL_FILE_OK) return "cannot fix it: " + error;
-  bytes->assign(xal::file_view::bytes(file));
-  xal::file_view::close(&file);
-  if (bytes->find('\0') == std::string::npos) return {};
+// Why the table looked at in `target` is none that fix may rewrite, or empty.
+std::string refusal(const XalWriteTarget& target, XalTableKind kind) {
+  const std::string& bytes = target.bytes;
+  if (bytes.find('\0') == std::string::npos) return {};
   // The table's own kind first: the layouts of some kinds can read each other's records.
   std::vector<XalTableKind> kinds{kind};
   for (const XalTableKind other : xal::registry::kinds()) {
@@ -65,42 +51,17 @@ std::string refusal(const std::string& path, XalTableKind kind, std::string* byt
   for (const XalTableKind tried : kinds) {
     XalDecodeFault fault;
     uint64_t records = 0;
-    if (xal::decode::isRecordFile(*bytes, tried, &fault, &records)) {
+    if (xal::decode::isRecordFile(bytes, tried, &fault, &records)) {
       return "it is a " + std::string(xal::table_kind::word(tried)) + " record file, not a source table";
     }
   }
   return {};
 }
 
-// The file a link names: the rename replaces the file, and the link stays.
-std::string fileBehind(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
-}
-
 XalTableFindings findIn(const std::string& path, XalTableKind kind, const std::string& bytes,
                         const XalCheckOptions& options) {
   std::vector<XalTableFindings> found = xal::check::findInTables({XalCheckTable{path, kind, bytes}}, options);
   return found.empty() ? XalTableFindings{} : std::move(found.front());
-}
-
-bool writeCandidate(const std::string& path, const std::string& bytes, XalCandidate* candidate, std::string* error) {
-  candidate->stream = xal::replace_file::createBeside(path, &candidate->temporary, error);
-  if (candidate->stream == nullptr) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), candidate->stream) == bytes.size() &&
-      std::fflush(candidate->stream) == 0) {
-    return true;
-  }
-  *error = "cannot write beside it: " + std::string(std::strerror(errno));
-  return false;
-}
-
-void drop(XalCandidate* candidate) {
-  if (candidate->stream != nullptr) std::fclose(candidate->stream);
-  if (!candidate->temporary.empty()) xal::replace_file::discard(candidate->temporary);
-  *candidate = XalCandidate{};
 }
 
 NameCounts countByName(const XalDiagnostics& diagnostics) {
@@ -197,25 +158,17 @@ std::string summary(const std::vector<XalRound>& rounds) {
   return text + names + (names.empty() ? "" : ")");
 }
 
-// Writes the fixed bytes beside the table and renames them over it, with the table's mode.
-bool replaceTable(const std::string& path, const std::string& bytes, std::string* error) {
-  XalCandidate candidate;
-  if (!writeCandidate(path, bytes, &candidate, error)) {
-    drop(&candidate);
-    return false;
+// Writes the fixed bytes over the table read in `target`; false when they were not written.
+bool replaceTable(const XalFixRequest& request, const XalWriteTarget& target, const std::string& bytes, FILE* err) {
+  const XalWriteOutcome outcome = xal::write_over::write(target, bytes, XalWriteRules{"fix", request.force, ""});
+  for (const std::string& note : outcome.notes) std::fprintf(err, "xaledit fix: note: %s\n", note.c_str());
+  if (outcome.result == XAL_WRITE_WRITTEN || outcome.result == XAL_WRITE_UNCHANGED) return true;
+  if (outcome.result == XAL_WRITE_REFUSED) {
+    fail(err, request.path, "will not write over it: " + outcome.why);
+  } else {
+    fail(err, request.path, "cannot replace it: " + outcome.why);
   }
-  std::error_code failure;
-  const auto permissions = std::filesystem::status(path, failure).permissions();
-  const unsigned mode = failure ? 0644u : static_cast<unsigned>(permissions) & 07777u;
-  bool ok = xal::replace_file::settle(candidate.stream, !failure, mode, error);
-  ok = std::fclose(candidate.stream) == 0 && ok;
-  candidate.stream = nullptr;
-  if (ok) ok = xal::replace_file::renameOver(candidate.temporary, path, error);
-  if (!ok) {
-    if (error->empty()) *error = std::strerror(errno);
-    drop(&candidate);
-  }
-  return ok;
+  return false;
 }
 
 // The result of the rounds: the findings and bytes of the last one kept.
@@ -295,11 +248,18 @@ void runRounds(const XalFixRequest& request, XalRounds* rounds) {
 
 XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
   XalRounds rounds;
-  const std::string why = refusal(request.path, request.kind, &rounds.bytes);
+  XalWriteTarget target;  // the table as read: it is replaced only while it is still that
+  std::string why;
+  if (!xal::write_over::look(request.path, &target, &why) || !target.file.exists) {
+    fail(err, request.path, "cannot fix it: " + (why.empty() ? std::string(std::strerror(ENOENT)) : why));
+    return XAL_EXIT_USAGE;
+  }
+  why = refusal(target, request.kind);
   if (!why.empty()) {
     fail(err, request.path, why);
     return XAL_EXIT_USAGE;
   }
+  rounds.bytes = target.bytes;
   rounds.findings = findIn(request.path, request.kind, rounds.bytes, request.check);
   if (rounds.findings.report.unreadable) {
     fail(err, request.path, "cannot read it");
@@ -315,12 +275,12 @@ XalExitStatus fixTable(const XalFixRequest& request, FILE* out, FILE* err) {
     std::fputs(xal::unified_diff::unified(original, rounds.bytes, request.path).c_str(), out);
   } else if (request.mode == XAL_FIX_DRY_RUN) {
     listEdits(out, request.path, rounds.kept);
-  } else if (!rounds.kept.empty()) {
-    std::string error;
-    if (!replaceTable(fileBehind(request.path), rounds.bytes, &error)) {
-      fail(err, request.path, "cannot replace it: " + error);
-      return XAL_EXIT_USAGE;
+  } else if (rounds.kept.empty()) {
+    for (const std::string& note : xal::write_over::sweepLeftovers(target.file.path, "fix")) {
+      std::fprintf(err, "xaledit fix: note: %s\n", note.c_str());
     }
+  } else {
+    if (!replaceTable(request, target, rounds.bytes, err)) return XAL_EXIT_USAGE;
     std::fprintf(out, "%s: %s\n", request.path.c_str(), summary(rounds.kept).c_str());
   }
   const unsigned left = leftOver(rounds.findings);

@@ -20,6 +20,7 @@ struct XalFixRequest {
   std::string path;
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   XalFixMode mode = XAL_FIX_WRITE;
+  bool force = false;     // a read-only table is fixed too
   XalCheckOptions check;  // the warnings turned off, and the form of the diagnostics left over
 };
 

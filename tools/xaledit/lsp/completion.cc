@@ -26,11 +26,7 @@ Json item(const std::string& label, int kind, const std::string& detail, const s
   return {{"label", label}, {"kind", kind}, {"detail", detail}, {"textEdit", {{"range", range}, {"newText", insert}}}};
 }
 
-std::string hex8(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+using xal::identifier_name::hex8;
 
 void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
   for (const auto& keyword : xal::keyword_table::kTable) {

@@ -11,11 +11,7 @@ namespace xal::features {
 
 namespace {
 
-std::string hex8(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+using xal::identifier_name::hex8;
 
 bool isIdentifierRole(XalColumnRole role) {
   return role == XAL_COLUMN_IDENTIFIER || role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM;

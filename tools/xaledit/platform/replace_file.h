@@ -18,6 +18,11 @@ std::FILE* createBeside(const std::string& path, std::string* temporary, std::st
 // `keepMode`) and puts its bytes on disk; false with the reason in `error`.
 bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error);
 
+// Gives the new file `stream` the owner and group of the file it replaces,
+// as far as the user may: root gives both, anyone else the group where they
+// belong to it. False when the owner could not be kept.
+bool keepOwner(std::FILE* stream, unsigned owner, unsigned group);
+
 // Renames `temporary` over `path`, which may exist; false with the reason in `error`.
 bool renameOver(const std::string& temporary, const std::string& path, std::string* error);
 

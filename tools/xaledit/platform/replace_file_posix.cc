@@ -46,6 +46,16 @@ bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error)
   return settled;
 }
 
+bool keepOwner(std::FILE* stream, unsigned owner, unsigned group) {
+  const int fd = ::fileno(stream);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return false;
+  if (status.st_uid == owner && status.st_gid == group) return true;
+  if (::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return true;
+  (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));  // one of the user's groups
+  return status.st_uid == owner;
+}
+
 bool renameOver(const std::string& temporary, const std::string& path, std::string* error) {
   if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   *error = std::strerror(errno);

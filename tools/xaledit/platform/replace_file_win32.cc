@@ -40,6 +40,14 @@ bool settle(std::FILE* stream, bool keepMode, unsigned mode, std::string* error)
   return settled;
 }
 
+bool keepOwner(std::FILE* stream, unsigned owner, unsigned group) {
+  // A new file belongs to whoever makes it; its folder's rights decide the rest.
+  (void)stream;
+  (void)owner;
+  (void)group;
+  return true;
+}
+
 bool renameOver(const std::string& temporary, const std::string& path, std::string* error) {
   // A read-only file (replaced only when the build was forced) cannot be renamed over: its
   // attribute goes for the rename and comes back on the new file.

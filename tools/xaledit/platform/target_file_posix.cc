@@ -1,6 +1,7 @@
-// The record file's path looked at: lstat, stat and realpath, where a file
-// is the same as a source when its device and inode are.
+// A path looked at: lstat, stat and realpath, where a file is the same as a
+// source when its device and inode are.
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cerrno>
 #include <climits>
@@ -15,11 +16,30 @@ namespace {
 
 std::string sourceItself(const std::string& source) { return "it is the source table " + source + " itself"; }
 
+XalFileStamp stampFrom(const struct stat& status) {
+  XalFileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<uint64_t>(status.st_dev);
+  stamp.inode = static_cast<uint64_t>(status.st_ino);
+  stamp.size = static_cast<uint64_t>(status.st_size);
+  stamp.modifiedSeconds = static_cast<int64_t>(status.st_mtim.tv_sec);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+  stamp.lookedAtSeconds = static_cast<int64_t>(::time(nullptr));
+  return stamp;
+}
+
 }  // namespace
+
+XalFileStamp stampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return XalFileStamp{};
+  return stampFrom(status);
+}
 
 bool inspect(const std::string& path, const std::vector<std::string>& sources, XalTargetFile* target,
              std::string* error) {
-  *target = XalTargetFile{false, path, 0, 0};
+  *target = XalTargetFile{};
+  target->path = path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     if (errno == ENOENT) return true;
@@ -56,6 +76,10 @@ bool inspect(const std::string& path, const std::vector<std::string>& sources, X
   target->mode = static_cast<unsigned>(status.st_mode & 07777);
   target->size = static_cast<uint64_t>(status.st_size);
   target->readOnly = (status.st_mode & 0222) == 0;  // by its mode: root may write to any file
+  target->owner = static_cast<unsigned>(status.st_uid);
+  target->group = static_cast<unsigned>(status.st_gid);
+  target->links = static_cast<unsigned>(status.st_nlink);
+  target->stamp = stampFrom(status);
   return true;
 }
 

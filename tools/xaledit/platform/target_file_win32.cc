@@ -1,5 +1,6 @@
 // The record file's path looked at through the standard library's file
 // status and equivalent().
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -13,10 +14,29 @@ std::string sourceItself(const std::string& source) { return "it is the source t
 
 }  // namespace
 
+XalFileStamp stampOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  if (!fs::is_regular_file(path, failure)) return XalFileStamp{};
+  XalFileStamp stamp;
+  stamp.exists = true;
+  stamp.size = static_cast<uint64_t>(fs::file_size(path, failure));
+  const auto modified = fs::last_write_time(path, failure).time_since_epoch();
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified).count();
+  stamp.modifiedSeconds = static_cast<int64_t>(nanoseconds / 1000000000);
+  stamp.modifiedNanoseconds = static_cast<int64_t>(nanoseconds % 1000000000);
+  // The file clock and the wall clock differ in their epoch: the look is timed by the file clock too.
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now().time_since_epoch());
+  stamp.lookedAtSeconds = static_cast<int64_t>(now.count());
+  return stamp;
+}
+
 bool inspect(const std::string& path, const std::vector<std::string>& sources, XalTargetFile* target,
              std::string* error) {
   namespace fs = std::filesystem;
-  *target = XalTargetFile{false, path, 0, 0};
+  *target = XalTargetFile{};
+  target->path = path;
   std::error_code failure;
   const fs::file_status link = fs::symlink_status(path, failure);
   if (!fs::exists(link)) {
@@ -52,6 +72,8 @@ bool inspect(const std::string& path, const std::vector<std::string>& sources, X
   target->exists = true;
   target->size = static_cast<uint64_t>(fs::file_size(path, failure));
   target->readOnly = (status.permissions() & fs::perms::owner_write) == fs::perms::none;  // the read-only attribute
+  target->mode = static_cast<unsigned>(status.permissions()) & 07777u;
+  target->stamp = stampOf(path);
   return true;
 }
 

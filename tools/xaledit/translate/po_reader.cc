@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/xaledit/common/text_codec.h"
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/sheet/formats/text_encoding.h"
 
@@ -426,13 +427,6 @@ XalPoSpot contentTypeSpot(const XalPoCatalog& catalog) {
   return xal::po_catalog::spotInTranslation(catalog, catalog.header, at);
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (const char c : bytes) xal::text_encoding::appendUtf8(&out, static_cast<unsigned char>(c));
-  return out;
-}
-
 // The spot of byte `offset` of `text`.
 XalPoSpot spotOf(std::string_view text, size_t offset) {
   XalPoSpot spot{1, 1};
@@ -471,7 +465,8 @@ XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* 
   bool fromUtf16 = false;
   const XalEncoding encoding = xal::text_encoding::detect(bytes);
   if (encoding == XAL_ENCODING_UTF16LE || encoding == XAL_ENCODING_UTF16BE) {
-    text = xal::text_encoding::toUtf8(bytes, encoding);
+    std::string unused;
+    xal::text_encoding::toUtf8(bytes, encoding, &text, &unused);  // UTF-16 always reads
     fromUtf16 = true;
   } else {
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
@@ -490,7 +485,20 @@ XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* 
     return XAL_PO_MALFORMED;
   }
   if (kind != UTF8) {
-    text = kind == LATIN1 ? latin1ToUtf8(text) : xal::text_encoding::toUtf8(text, XAL_ENCODING_WINDOWS1252);
+    std::string utf8;
+    size_t undefinedAt = 0;
+    if (kind == LATIN1) {
+      xal::text_codec::fromLatin1(text, &utf8);
+    } else if (!xal::text_codec::fromWindows1252(text, &utf8, &undefinedAt)) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[undefinedAt]));
+      error->spot = spotOf(text, undefinedAt);
+      error->message = std::string("the byte ") + byte +
+                       " is no character in Windows-1252, the header's charset: convert the file with msgconv "
+                       "--to-code=UTF-8";
+      return XAL_PO_MALFORMED;
+    }
+    text = std::move(utf8);
     result = parse(text, name, catalog, error);
     if (result != XAL_PO_OK) return result;
     xal::po_catalog::setHeaderField(&catalog->header, "Content-Type", "text/plain; charset=UTF-8");

@@ -91,7 +91,8 @@ char guessDelimiter(std::string_view text) {
 }
 
 XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std::string* error) {
-  const std::string text = xal::text_encoding::toUtf8(bytes, xal::text_encoding::detect(bytes));
+  std::string text;
+  if (!xal::text_encoding::toUtf8(bytes, xal::text_encoding::detect(bytes), &text, error)) return XAL_SHEET_CORRUPT;
   CsvCursor cursor{text};
   std::string field;
   while (cursor.at < text.size()) {

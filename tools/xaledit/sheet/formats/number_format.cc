@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/ascii_case.h"
+
 namespace xal::number_format {
 
 namespace {
@@ -43,7 +45,7 @@ struct Section {
   bool slash = false;
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+using xal::ascii_case::lower;
 
 bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;

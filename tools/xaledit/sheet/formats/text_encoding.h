@@ -19,13 +19,11 @@ namespace xal::text_encoding {
 // anything else is Windows-1252 (Excel's "CSV" on a western Windows).
 XalEncoding detect(std::string_view bytes);
 
-// `bytes` in UTF-8, without a byte order mark. Unpaired UTF-16 surrogates
-// become U+FFFD.
-std::string toUtf8(std::string_view bytes, XalEncoding encoding);
+// `bytes` appended to `out` in UTF-8, without a byte order mark. Unpaired
+// UTF-16 surrogates become U+FFFD. False, with the reason in `error`, for a
+// byte that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+bool toUtf8(std::string_view bytes, XalEncoding encoding, std::string* out, std::string* error);
 
 std::string_view name(XalEncoding encoding);  // "UTF-8", "UTF-16LE" ...
-
-// The code point appended to `out` as UTF-8.
-void appendUtf8(std::string* out, char32_t codePoint);
 
 }  // namespace xal::text_encoding

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/ascii_case.h"
 #include "tools/xaledit/sheet/formats/csv_reader.h"
 #include "tools/xaledit/sheet/formats/workbook_formats.h"
 
@@ -15,8 +16,7 @@ std::string lowerExtension(std::string_view path) {
   const size_t dot = path.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   std::string extension(path.substr(dot + 1));
-  for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return extension;
+  return xal::ascii_case::lowered(extension);
 }
 
 // The whole file, or false with the reason.

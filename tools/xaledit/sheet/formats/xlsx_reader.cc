@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tools/xaledit/common/text_codec.h"
 #include "tools/xaledit/sheet/formats/number_format.h"
-#include "tools/xaledit/sheet/formats/text_encoding.h"
 #include "tools/xaledit/sheet/formats/xml_reader.h"
 
 namespace xal::xlsx_reader {
@@ -25,7 +25,7 @@ std::string unescape(std::string_view text) {
     unsigned code = 0;
     if (text[at] == '_' && at + 6 < text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
         std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6) {
-      xal::text_encoding::appendUtf8(&out, code);
+      xal::text_codec::appendUtf8(&out, code);
       at += 6;
       continue;
     }

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/field_reader.h"
 #include "core/identifier.h"
 #include "tools/xaledit/sheet/mapping/table_columns.h"
 
@@ -15,7 +16,7 @@ namespace xal::sheet {
 
 namespace {
 
-constexpr std::string_view kSentinel = "END OF FILE";
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 constexpr size_t kUnmapped = std::string_view::npos;
 
 // One row's cells.

@@ -3,6 +3,7 @@
 // and a sequence number only after an identifier whose number value is 0.
 #include "tools/xaledit/sheet/mapping/table_rows.h"
 
+#include "core/field_reader.h"
 #include "core/identifier.h"
 #include "tools/xaledit/sheet/mapping/sheet_table.h"
 #include "tools/xaledit/sheet/mapping/table_columns.h"
@@ -11,7 +12,7 @@ namespace xal::sheet {
 
 namespace {
 
-constexpr std::string_view kSentinel = "END OF FILE";
+constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 
 struct TableCursor {
   std::string_view text;
