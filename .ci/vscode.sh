@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# CI stage: the VS Code extension. Tests its TextMate grammar, packages it
-# into editors/vscode/xaledit.vsix with the pinned @vscode/vsce (which needs
-# Node 20; the install and package stages then carry the .vsix) and checks
-# the package's file list. Every step runs under a time limit.
+# CI stage: the VS Code extension. Tests its TextMate grammar and its own
+# modules, packages it into editors/vscode/xaledit.vsix with the pinned
+# @vscode/vsce 2.x (which runs on Debian 12's Node 18 as on Node 20; the
+# install and package stages then carry the .vsix) and checks the package's
+# file list. Every step runs under a time limit; a step that cannot run fails.
 set -euo pipefail
 cd "$(dirname "$0")/../editors/vscode"
-timeout 120 npm run -s test:grammar
-major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$major" -lt 20 ]; then
-  echo "Node $major: @vscode/vsce 3.9 needs Node 20, so no .vsix is built here"
-  exit 0
+if [ ! -x node_modules/.bin/vsce ]; then
+  echo "editors/vscode: its packages are missing; run 'npm ci' there first"
+  exit 1
 fi
+timeout 120 npm run -s test:grammar
+timeout 120 npm run -s test:unit
 timeout 120 npm run -s test:files
 rm -f xaledit.vsix
-timeout 180 npx vsce package --allow-missing-repository -o xaledit.vsix </dev/null
+timeout 180 npm run -s package </dev/null
 # The listing is read whole: grep -q ending early would stop unzip with SIGPIPE, which pipefail reports.
 listing=$(unzip -l xaledit.vsix)
-grep -q "extension/syntaxes/xal.tmLanguage.json" <<<"$listing"
-echo "xaledit.vsix: built, with its grammar"
+for part in extension/syntaxes/xal.tmLanguage.json extension/extension.js extension/src/server.js extension/images/icon.png; do
+  grep -q "$part" <<<"$listing" || { echo "xaledit.vsix lacks $part"; exit 1; }
+done
+echo "xaledit.vsix: built, with its grammar, its modules and its icon"

@@ -24,4 +24,28 @@ else()
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/nvim DESTINATION ${XAL_INSTALL_EDITORDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/xaledit-mode.el DESTINATION ${XAL_INSTALL_EDITORDIR}/emacs)
-install(FILES ${PROJECT_SOURCE_DIR}/editors/vscode/xaledit.vsix DESTINATION ${XAL_INSTALL_EDITORDIR}/vscode OPTIONAL)
+# Looked for when installing, not when configuring (the .vsix may be packaged
+# later); without it no empty vscode folder is left behind.
+install(CODE "
+  set(vsix \"${PROJECT_SOURCE_DIR}/editors/vscode/xaledit.vsix\")
+  if(EXISTS \"\${vsix}\")
+    file(INSTALL \"\${vsix}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${XAL_INSTALL_EDITORDIR}/vscode\")
+  else()
+    message(STATUS \"No editors/vscode/xaledit.vsix (npm run package there builds it): the VS Code extension is left out\")
+  endif()")
+
+# The Windows programs carry the libraries that they link statically; their
+# licences go into the zip with them (a Linux package names its libraries'
+# packages instead).
+if(WIN32 AND XAL_WORKBOOKS)
+  if(XAL_EXPAT_COPYING)
+    install(FILES ${XAL_EXPAT_COPYING} DESTINATION ${XAL_INSTALL_DOCDIR}/licenses RENAME expat.txt)
+  endif()
+  set(XAL_ZLIB_COPYRIGHT /usr/share/doc/libz-mingw-w64-dev/copyright
+      CACHE FILEPATH "The licence of the zlib that the Windows build links")
+  if(EXISTS ${XAL_ZLIB_COPYRIGHT})
+    install(FILES ${XAL_ZLIB_COPYRIGHT} DESTINATION ${XAL_INSTALL_DOCDIR}/licenses RENAME zlib.txt)
+  else()
+    message(WARNING "No zlib licence at ${XAL_ZLIB_COPYRIGHT} (set XAL_ZLIB_COPYRIGHT): the zip goes without it")
+  endif()
+endif()

@@ -59,6 +59,10 @@ endfunction()
 foreach(program ${XAL_PROGRAMS})
   xal_man_page(${program} 1)
 endforeach()
+# xaledit's translate subcommand has a page of its own.
+if(xaledit IN_LIST XAL_PROGRAMS)
+  xal_man_page(xaledit-translate 1)
+endif()
 # The game's record library.
 if(TARGET xal_records)
   xal_man_page(xalrecords 3)

@@ -64,4 +64,25 @@ TEST(Positions, AnEmptyTextHasOneLine) {
   EXPECT_EQ(xal::positions::offsetOf("", lines, {3, 3}, false), 0u);
 }
 
+// An edit of any bytes anywhere, line ends among them (a CR LF split or
+// joined, a lone CR at the end), leaves the index the new text would get.
+TEST(Positions, TheIndexFollowsEveryEdit) {
+  const std::string pieces[] = {"", "a", "\n", "\r", "\r\n", "\n\r", "x\ry", "\t\n\n"};
+  const std::string texts[] = {"", "\r", "ab\ncd", "ab\r\ncd\r", "a\rb\r\n\nc\r", "\n\r\n\r"};
+  for (const std::string& text : texts) {
+    for (size_t start = 0; start <= text.size(); ++start) {
+      for (size_t removed = 0; start + removed <= text.size(); ++removed) {
+        for (const std::string& inserted : pieces) {
+          std::string changed = text;
+          changed.replace(start, removed, inserted);
+          XalLineIndex lines = xal::positions::indexLines(text);
+          xal::positions::reindex(&lines, changed, start, removed, inserted.size());
+          ASSERT_EQ(lines.starts, xal::positions::indexLines(changed).starts)
+              << "'" << text << "', " << removed << " bytes at " << start << " replaced by '" << inserted << "'";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -7,8 +7,10 @@ const listed = execFileSync('npx', ['vsce', 'ls'], { encoding: 'utf8', stdio: ['
   .split('\n').filter((line) => line.length > 0).sort();
 const own = listed.filter((file) => !file.startsWith('node_modules/'));
 assert.deepEqual(own, [
-  'LICENSE.md', 'README.md', 'extension.js', 'language-configuration.json', 'package.json',
-  'syntaxes/xal-character.tmLanguage.json', 'syntaxes/xal-clue.tmLanguage.json', 'syntaxes/xal-command.tmLanguage.json',
+  'LICENSE.md', 'README.md', 'extension.js', 'images/icon.png', 'language-configuration.json', 'package.json',
+  'src/bytes.js', 'src/cells.js', 'src/check_results.js', 'src/claims.js', 'src/commands.js', 'src/encoding_status.js',
+  'src/exports.js', 'src/file_warnings.js', 'src/program.js', 'src/run_xaledit.js', 'src/server.js', 'src/tables.js',
+  'src/tabs.js', 'src/tasks.js', 'syntaxes/xal-character.tmLanguage.json', 'syntaxes/xal-clue.tmLanguage.json', 'syntaxes/xal-command.tmLanguage.json',
   'syntaxes/xal-death.tmLanguage.json', 'syntaxes/xal-talk.tmLanguage.json', 'syntaxes/xal.tmLanguage.json',
 ]);
 const packages = new Set(listed.filter((file) => file.startsWith('node_modules/')).map((file) => file.split('/')[1]));

@@ -69,11 +69,17 @@ export async function startServer(capabilities, folder, extra = {}) {
   const connection = rpc.createMessageConnection(new rpc.StreamMessageReader(child.stdout),
                                                  new rpc.StreamMessageWriter(child.stdin));
   const pushed = new Map();
+  const pushes = [];  // the URI of every push, in order
+  const logged = [];  // the messages of window/logMessage
   const waiters = [];
   connection.onNotification(lsp.PublishDiagnosticsNotification.type, (params) => {
     pushed.set(params.uri, params.diagnostics);
+    pushes.push(params.uri);
     for (const waiter of waiters.splice(0)) waiter();
   });
+  connection.onNotification(lsp.LogMessageNotification.type, (params) => { logged.push(params.message); });
+  const encodings = new Map();  // by URI, from xaledit/tableEncoding
+  connection.onNotification('xaledit/tableEncoding', (params) => { encodings.set(params.uri, params.encoding); });
   let refreshes = 0;
   connection.onRequest(lsp.DiagnosticRefreshRequest.type, () => { refreshes += 1; return null; });
   connection.listen();
@@ -83,7 +89,7 @@ export async function startServer(capabilities, folder, extra = {}) {
   }), 'initialize');
   await connection.sendNotification(lsp.InitializedNotification.type, {});
   const server = {
-    child, connection, init, exited, pushed,
+    child, connection, init, exited, pushed, pushes, logged, encodings,
     get refreshes() { return refreshes; },
     // A request with its own time limit; `what` names it when it fails.
     request(type, params, what = describeRequest(type, params), token = undefined) {

@@ -28,6 +28,26 @@ local function run()
   local client = vim.lsp.buf_get_clients(buf)[next(vim.lsp.buf_get_clients(buf))]
   wait(10000, function() return client.initialized end)
 
+  -- The plugin's on-attach: K is hover and omnifunc completes, where the designer set neither.
+  local k = vim.fn.maparg('K', 'n', false, true)
+  check('K is mapped in the table', k.buffer == 1 and k.desc == 'xaledit: hover' and k.callback ~= nil, k)
+  vim.api.nvim_win_set_cursor(0, { 2, 9 })
+  vim.cmd('normal K')
+  local function floating()
+    for _, win in ipairs(vim.api.nvim_list_wins()) do
+      if vim.api.nvim_win_get_config(win).relative ~= '' then return win end
+    end
+  end
+  check('K opens the hover with the computed identifier', wait(10000, function()
+    local win = floating()
+    if win == nil then return false end
+    local shown = table.concat(vim.api.nvim_buf_get_lines(vim.api.nvim_win_get_buf(win), 0, -1, false), '\n')
+    return shown:find('0x08000001', 1, true) ~= nil
+  end))
+  local win = floating()
+  if win then vim.api.nvim_win_close(win, true) end
+  check('omnifunc completes through the server', vim.bo[buf].omnifunc == 'v:lua.vim.lsp.omnifunc', vim.bo[buf].omnifunc)
+
   -- A designer types a mistake after non-ASCII text: the byte column Neovim shows must be the field's.
   vim.api.nvim_buf_set_lines(buf, 2, 3, false, { 'HELLLO\t2\tAMALIYA\t0\tYou must be the inspector.' })
   vim.api.nvim_buf_set_lines(buf, 3, 4, false, { 'HELLO\t3\tANOKI\t0\tZoë — «déjà vu» 😀\tsays hi' })
@@ -95,6 +115,49 @@ local function run()
           'HELLO\t2\tAMALIYA\t0\tYou must be the inspector.', vim.api.nvim_buf_get_lines(buf, 2, 3, false))
     check('the diagnostic clears', wait(10000, function() return find('unknown-keyword') == nil end), vim.diagnostic.get(buf))
   end
+
+  -- A designer's own K stays theirs in the tables opened after it.
+  vim.keymap.set('n', 'K', '<cmd>echo "mine"<cr>')
+  vim.cmd('edit ' .. game .. '/clues.txt')
+  local clues = vim.api.nvim_get_current_buf()
+  check('the clue table is attached too', wait(10000, function() return #vim.lsp.buf_get_clients(clues) > 0 end))
+  local mine = vim.fn.maparg('K', 'n', false, true)
+  check("the designer's own K is left alone", mine.buffer == 0 and mine.rhs == '<cmd>echo "mine"<cr>', mine)
+  vim.keymap.del('n', 'K')
+
+  -- Saving keeps every byte that was not edited: line 2 gets " Y" at its end.
+  local function bytes_of(file)
+    local handle = assert(io.open(file, 'rb'))
+    local text = handle:read('*a')
+    handle:close()
+    return text
+  end
+  local tables = {
+    { 'a UTF-8 table with a byte order mark', 'bom', '\239\187\191', '\n' },
+    { 'a table with CR LF line ends', 'crlf', '', '\r\n' },
+    { 'a Windows-1252 table', 'cp1252', '', '\n' },
+  }
+  for _, case in ipairs(tables) do
+    local name, folder, start, line_end = case[1], case[2], case[3], case[4]
+    local lines = { '1\tYou drink the port.', '2\tThe cellar door swings shut.', 'END OF FILE\t' }
+    if folder == 'cp1252' then lines[1] = '1\tCaf\233 au lait, \147poisoned\148 \151 no: just cold.' end
+    vim.fn.mkdir(game .. '/' .. folder, 'p')
+    local file = game .. '/' .. folder .. '/deaths.txt'
+    local handle = assert(io.open(file, 'wb'))
+    handle:write(start .. table.concat(lines, line_end))
+    handle:close()
+    vim.cmd('edit ' .. file)
+    local table_buf = vim.api.nvim_get_current_buf()
+    vim.api.nvim_buf_set_text(table_buf, 1, #vim.api.nvim_buf_get_lines(table_buf, 1, 2, false)[1], 1,
+                              #vim.api.nvim_buf_get_lines(table_buf, 1, 2, false)[1], { ' Y' })
+    vim.cmd('write')
+    lines[2] = lines[2] .. ' Y'
+    local expected = start .. table.concat(lines, line_end)
+    local saved = bytes_of(file)
+    check(name .. ' is saved unchanged apart from the edited line', saved == expected,
+          { saved = saved, expected = expected, fileencoding = vim.bo.fileencoding, fileformat = vim.bo.fileformat })
+  end
+
   vim.lsp.stop_client(client.id)
   wait(5000, function() return client.is_stopped() end)
 end

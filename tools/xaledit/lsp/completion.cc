@@ -2,6 +2,7 @@
 // that the other tables of the folder define, and the closing line.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "core/identifier.h"
 #include "core/keyword_table.h"
@@ -36,17 +37,28 @@ void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
   }
 }
 
-// The entries of the group's tables of that class, by keyword where one names them.
+// The entries of the group's tables of that class, by keyword where one names
+// them; an entry named by a keyword already offered takes that keyword's
+// place, so each name is offered once.
 void addDefined(const XalTableGroup& group, size_t self, uint32_t identifierClass, const Json& range, Json* items) {
-  for (size_t m = 0; m < group.facts.size(); ++m) {
-    if (m == self || xal::table_kind::recordKind(group.facts[m].kind) != identifierClass) continue;
-    for (const XalEntryFact& entry : group.facts[m].entries) {
+  std::map<std::string, size_t> offered;
+  for (size_t i = 0; i < items->size(); ++i) offered.emplace((*items)[i]["label"].get<std::string>(), i);
+  for (size_t m = 0; m < group.members.size(); ++m) {
+    if (m == self || xal::table_kind::recordKind(group.members[m].facts.kind) != identifierClass) continue;
+    for (const XalEntryFact& entry : group.members[m].facts.entries) {
       if (entry.identifier == 0) continue;
       const std::string_view keyword = xal::identifier_name::keywordOf(entry.identifier);
       const std::string label = keyword.empty() ? std::to_string(entry.identifier) : std::string(keyword);
-      const XalFieldFact& name = group.facts[m].fields[entry.firstField + (entry.fieldCount > 1 ? 1 : 0)];
-      const std::string detail = group.texts[m].substr(name.start, std::min<size_t>(name.end - name.start, 80));
-      items->push_back(item(label, kReferenceItem, hex8(entry.identifier) + " " + detail, label, range));
+      const XalFieldFact& name = group.members[m].facts.fields[entry.firstField + (entry.fieldCount > 1 ? 1 : 0)];
+      const std::string detail = std::string(
+          xal::workspace::textOf(group.members[m]).substr(name.start, std::min<size_t>(name.end - name.start, 80)));
+      Json defined = item(label, kReferenceItem, hex8(entry.identifier) + " " + detail, label, range);
+      const auto [at, fresh] = offered.emplace(label, items->size());
+      if (fresh) {
+        items->push_back(std::move(defined));
+      } else if ((*items)[at->second]["kind"] == kKeywordItem) {
+        (*items)[at->second] = std::move(defined);
+      }
     }
   }
 }
@@ -57,7 +69,7 @@ Json completion(XalServer* server, const Json& params) {
   XalRequestSpot spot;
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const XalTableFacts& facts = group.facts[spot.place.member];
+  const XalTableFacts& facts = group.members[spot.place.member].facts;
   const std::string& text = spot.document->text;
   const XalColumnRole role = xal::table_facts::roleAt(facts, text, spot.offset);
   const size_t start = wordStart(text, spot.offset);

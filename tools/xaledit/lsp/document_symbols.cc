@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kConstantSymbol = 14;
 
-std::string nameOf(const std::string& text, const XalTableFacts& facts, const XalEntryFact& entry) {
+std::string nameOf(std::string_view text, const XalTableFacts& facts, const XalEntryFact& entry) {
   std::string name;
   for (size_t f = entry.firstField; f < entry.firstField + entry.fieldCount; ++f) {
     const XalFieldFact& field = facts.fields[f];
@@ -28,8 +28,8 @@ Json documentSymbols(XalServer* server, const Json& params) {
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
-  const XalTableFacts& facts = group.facts[member];
-  const std::string& text = group.texts[member];
+  const XalTableFacts& facts = group.members[member].facts;
+  const std::string_view text = xal::workspace::textOf(group.members[member]);
   Json symbols = Json::array();
   for (const XalEntryFact& entry : facts.entries) {
     if (entry.fieldCount == 0) continue;
@@ -48,7 +48,7 @@ Json documentSymbols(XalServer* server, const Json& params) {
     } else {
       symbols.push_back({{"name", nameOf(text, facts, entry)},
                          {"kind", kConstantSymbol},
-                         {"location", {{"uri", group.uris[member]}, {"range", range}}},
+                         {"location", {{"uri", group.members[member].uri}, {"range", range}}},
                          {"containerName", detail}});
     }
   }

@@ -29,6 +29,7 @@ XalDocument* open(XalDocuments* documents, const xal::json_access::Json& item) {
   document.version = xal::json_access::count(item, {"version"});
   document.text = xal::json_access::text(item, {"text"});
   document.lines = xal::positions::indexLines(document.text);
+  revise(documents, &document);
   return &document;
 }
 
@@ -40,6 +41,7 @@ void change(XalDocument* document, const xal::json_access::Json& change, bool ut
   if (!text.is_string()) return;
   if (!range.is_object()) {
     document->text = text.get<std::string>();
+    document->lines = xal::positions::indexLines(document->text);
   } else {
     const auto positionAt = [&](std::string_view end) {
       XalTextPosition position;
@@ -50,9 +52,12 @@ void change(XalDocument* document, const xal::json_access::Json& change, bool ut
     size_t start = positionAt("start");
     size_t stop = positionAt("end");
     if (stop < start) std::swap(start, stop);
-    document->text.replace(start, stop - start, text.get_ref<const std::string&>());
+    const std::string& inserted = text.get_ref<const std::string&>();
+    document->text.replace(start, stop - start, inserted);
+    xal::positions::reindex(&document->lines, document->text, start, stop - start, inserted.size());
   }
-  document->lines = xal::positions::indexLines(document->text);
 }
+
+void revise(XalDocuments* documents, XalDocument* document) { document->revision = ++documents->revisions; }
 
 }  // namespace xal::documents

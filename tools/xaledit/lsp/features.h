@@ -2,7 +2,7 @@
 // (null when there is nothing to show).
 #pragma once
 
-#include "tools/xaledit/lsp/server.h"
+#include "tools/xaledit/lsp/server_state.h"
 #include "tools/xaledit/lsp/workspace.h"
 
 namespace xal::features {
@@ -23,10 +23,17 @@ Json pullDiagnostics(XalServer* server, const Json& params);
 // The LSP diagnostics of a group's member, exactly the checker's.
 Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t member);
 
-// Pushes the diagnostics of every open document of a group (when the client does not pull them).
-void publishGroup(XalServer* server, const std::string& key);
+// Renders a member's diagnostics into `items`; true when they differ from
+// those rendered before (its result id then moves).
+bool render(const XalServer& server, XalTableGroup* group, size_t member, Json* items);
 
-// Checks every group again and pushes their diagnostics (a setting or a file on disk changed).
+// Brings a group up to date and shows the client the diagnostics that
+// changed: pushed (those of `changed`, just opened or edited, always), or,
+// for a client that pulls them, a request to pull again.
+void publishGroup(XalServer* server, const std::string& key, const XalDocument* changed);
+
+// The same for every group, every open table's diagnostics rendered again
+// (a setting, a file on disk or a warning turned off changed).
 void publishAll(XalServer* server);
 
 // The legend of the semantic tokens, in their order.

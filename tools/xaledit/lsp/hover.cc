@@ -29,10 +29,10 @@ std::string identifierWords(uint32_t value) {
   return words + " (" + std::string(xal::identifier_name::classOf(value)) + ")";
 }
 
-std::string firstLineOf(const std::string& text, const XalEntryFact& entry) {
+std::string firstLineOf(std::string_view text, const XalEntryFact& entry) {
   size_t end = entry.start;
   while (end < entry.end && end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-  std::string line = text.substr(entry.start, end - entry.start);
+  std::string line(text.substr(entry.start, end - entry.start));
   for (char& c : line) c = c == '\t' ? ' ' : c;
   return line.size() > 200 ? line.substr(0, 200) + "..." : line;
 }
@@ -48,23 +48,25 @@ std::string numberWords(const std::string& fieldText) {
 }
 
 std::string hoverText(const XalTableGroup& group, size_t member, const XalFieldFact& field) {
-  const std::string& text = group.texts[member];
-  const XalTableKind kind = group.facts[member].kind;
+  const std::string_view text = xal::workspace::textOf(group.members[member]);
+  const XalTableKind kind = group.members[member].facts.kind;
   std::string words =
       "**" + std::string(field.column) + "** of the " + std::string(xal::table_kind::word(kind)) + " table";
-  const std::string fieldText = text.substr(field.start, field.end - field.start);
+  const std::string fieldText(text.substr(field.start, field.end - field.start));
   if (isIdentifierRole(field.role)) {
     words += numberWords(fieldText) + "\n\nbecomes " + identifierWords(field.value);
     size_t definer = 0;
     size_t entry = 0;
     if (xal::workspace::findDefinition(group, field.value, &definer, &entry)) {
-      words += "\n\ndefined in " + std::string(xal::uri::baseNameOf(group.paths[definer])) + ": `" +
-               firstLineOf(group.texts[definer], group.facts[definer].entries[entry]) + "`";
+      words +=
+          "\n\ndefined in " + std::string(xal::uri::baseNameOf(group.members[definer].path)) + ": `" +
+          firstLineOf(xal::workspace::textOf(group.members[definer]), group.members[definer].facts.entries[entry]) +
+          "`";
     }
   } else if (field.role == XAL_COLUMN_SEQUENCE) {
     words += "\n\nthe number " + std::to_string(xal::identifier::numberValue(fieldText.c_str())) +
              " as the compiler reads it; the identifier becomes " +
-             identifierWords(group.facts[member].entries[field.entry].identifier);
+             identifierWords(group.members[member].facts.entries[field.entry].identifier);
   }
   return words;
 }
@@ -75,7 +77,7 @@ Json hover(XalServer* server, const Json& params) {
   XalRequestSpot spot;
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
-  const XalFieldFact* field = xal::table_facts::fieldAt(group.facts[spot.place.member], spot.offset);
+  const XalFieldFact* field = xal::table_facts::fieldAt(group.members[spot.place.member].facts, spot.offset);
   if (field == nullptr) return nullptr;
   std::string words = hoverText(group, spot.place.member, *field);
   if (!server->markdown) {

@@ -8,7 +8,7 @@ namespace xal::features {
 
 namespace {
 
-bool isKeywordText(const std::string& text, const XalFieldFact& field) {
+bool isKeywordText(std::string_view text, const XalFieldFact& field) {
   if (field.start >= field.end) return false;
   const char c = text[field.start];
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -28,12 +28,14 @@ Json inlayHints(XalServer* server, const Json& params) {
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
-  const XalTableFacts& facts = group.facts[member];
+  const XalTableFacts& facts = group.members[member].facts;
   const Json& range = xal::json_access::at(params, {"range"});
   Json hints = Json::array();
   for (size_t i = 0; i < facts.fields.size(); ++i) {
     const XalFieldFact& field = facts.fields[i];
-    if (field.value == 0 || field.role == XAL_COLUMN_SEQUENCE || !isKeywordText(group.texts[member], field)) continue;
+    if (field.value == 0 || field.role == XAL_COLUMN_SEQUENCE ||
+        !isKeywordText(xal::workspace::textOf(group.members[member]), field))
+      continue;
     if (field.role != XAL_COLUMN_IDENTIFIER && field.role != XAL_COLUMN_REFERENCE && field.role != XAL_COLUMN_LIST_ITEM)
       continue;
     // A numbered identifier shows its sum after its sequence number.

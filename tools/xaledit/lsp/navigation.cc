@@ -9,7 +9,7 @@ namespace {
 bool refersOnward(XalColumnRole role) { return role == XAL_COLUMN_REFERENCE || role == XAL_COLUMN_LIST_ITEM; }
 
 Json locationOf(const XalServer& server, const XalTableGroup& group, size_t member, const XalFieldFact& field) {
-  return {{"uri", group.uris[member]},
+  return {{"uri", group.members[member].uri},
           {"range", xal::workspace::rangeIn(server, group, member, field.start, field.end)}};
 }
 
@@ -17,7 +17,7 @@ Json locationOf(const XalServer& server, const XalTableGroup& group, size_t memb
 // (the sum of a numbered identifier, over its keyword or its sequence number).
 bool identifierAt(XalServer* server, const Json& params, XalRequestSpot* spot, uint32_t* identifier) {
   if (!spotOf(server, params, spot)) return false;
-  const XalTableFacts& facts = spot->place.group->facts[spot->place.member];
+  const XalTableFacts& facts = spot->place.group->members[spot->place.member].facts;
   const XalFieldFact* field = xal::table_facts::fieldAt(facts, spot->offset);
   if (field == nullptr) return false;
   if (field->role == XAL_COLUMN_IDENTIFIER || field->role == XAL_COLUMN_SEQUENCE) {
@@ -40,8 +40,8 @@ Json definition(XalServer* server, const Json& params) {
   size_t member = 0;
   size_t entry = 0;
   if (!xal::workspace::findDefinition(group, identifier, &member, &entry)) return nullptr;
-  const XalEntryFact& defining = group.facts[member].entries[entry];
-  return locationOf(*server, group, member, group.facts[member].fields[defining.firstField]);
+  const XalEntryFact& defining = group.members[member].facts.entries[entry];
+  return locationOf(*server, group, member, group.members[member].facts.fields[defining.firstField]);
 }
 
 Json references(XalServer* server, const Json& params) {
@@ -51,8 +51,8 @@ Json references(XalServer* server, const Json& params) {
   const XalTableGroup& group = *spot.place.group;
   const bool withDeclaration = xal::json_access::flag(params, {"context", "includeDeclaration"});
   Json locations = Json::array();
-  for (size_t m = 0; m < group.facts.size(); ++m) {
-    const XalTableFacts& facts = group.facts[m];
+  for (size_t m = 0; m < group.members.size(); ++m) {
+    const XalTableFacts& facts = group.members[m].facts;
     for (const XalFieldFact& other : facts.fields) {
       const bool isDeclaration = other.role == XAL_COLUMN_IDENTIFIER &&
                                  facts.entries[other.entry].identifier == identifier &&

@@ -2,6 +2,7 @@
 #include "tools/xaledit/lsp/positions.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tools/xaledit/common/utf8.h"
 
@@ -19,19 +20,47 @@ size_t lineEnd(std::string_view text, const XalLineIndex& lines, size_t line) {
   return end;
 }
 
+// Whether a line starts at `at` (> 0): after a LF, or after a CR that no LF follows.
+bool startsLine(std::string_view text, size_t at) {
+  const char before = text[at - 1];
+  return before == '\n' || (before == '\r' && (at >= text.size() || text[at] != '\n'));
+}
+
+// The line starts in (from, to], in order.
+void addStarts(std::string_view text, size_t from, size_t to, std::vector<size_t>* starts) {
+  for (size_t at = from + 1; at <= to && at <= text.size(); ++at) {
+    if (startsLine(text, at)) starts->push_back(at);
+  }
+}
+
 }  // namespace
 
 XalLineIndex indexLines(std::string_view text) {
   XalLineIndex lines;
   lines.starts.push_back(0);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      lines.starts.push_back(i + 1);
-    } else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
-      lines.starts.push_back(i + 1);
+  // Most tables hold no CR but before a LF: then only the LFs need finding.
+  if (text.find('\r') == std::string_view::npos) {
+    for (const char* at = text.data();
+         (at = static_cast<const char*>(std::memchr(at, '\n', text.data() + text.size() - at))) != nullptr;) {
+      ++at;
+      lines.starts.push_back(static_cast<size_t>(at - text.data()));
     }
+    return lines;
   }
+  addStarts(text, 0, text.size(), &lines.starts);
   return lines;
+}
+
+void reindex(XalLineIndex* lines, std::string_view text, size_t start, size_t removed, size_t inserted) {
+  // A start depends on the byte before it and its own: those in [start, start + removed] may change.
+  std::vector<size_t>& starts = lines->starts;
+  const auto from = std::lower_bound(starts.begin() + 1, starts.end(), std::max<size_t>(start, 1));
+  const auto to = std::upper_bound(from, starts.end(), start + removed);
+  for (auto it = to; it != starts.end(); ++it) *it = *it - removed + inserted;
+  std::vector<size_t> found;
+  addStarts(text, std::max<size_t>(start, 1) - 1, start + inserted, &found);
+  const auto at = starts.erase(from, to);
+  starts.insert(at, found.begin(), found.end());
 }
 
 size_t sequenceLength(std::string_view text, size_t at) {

@@ -20,6 +20,11 @@ namespace xal::positions {
 
 XalLineIndex indexLines(std::string_view text);
 
+// The index of a text in which `removed` bytes at `start` were replaced by
+// `inserted` bytes (`text` is the new text): only the lines around the edit
+// are looked at again, the others move.
+void reindex(XalLineIndex* lines, std::string_view text, size_t start, size_t removed, size_t inserted);
+
 // The position of a byte offset (clamped to the text). A byte that is not
 // part of valid UTF-8 counts as one code unit, as an editor shows it as one
 // replacement character.

@@ -38,10 +38,10 @@ Json semanticTokens(XalServer* server, const Json& params) {
   if (!spotOf(server, params, &spot)) return nullptr;
   const XalTableGroup& group = *spot.place.group;
   const size_t member = spot.place.member;
-  const std::string& text = group.texts[member];
-  const XalLineIndex& lines = group.lines[member];
+  const std::string_view text = xal::workspace::textOf(group.members[member]);
+  const XalLineIndex& lines = xal::workspace::linesOf(group.members[member]);
   XalTokenWriter writer;
-  for (const XalFieldFact& field : group.facts[member].fields) {
+  for (const XalFieldFact& field : group.members[member].facts.fields) {
     size_t start = field.start;
     while (start < field.end) {
       const XalTextPosition from = xal::positions::positionOf(text, lines, start, server->utf8);

@@ -6,6 +6,7 @@
 
 #include "generated/xal_version.h"
 #include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/table_encoding.h"
 #include "tools/xaledit/lsp/uri.h"
 #include "tools/xaledit/lsp/workspace.h"
 
@@ -40,10 +41,13 @@ void readSettings(XalServer* server, const Json& settings) {
   const Json& disabled = xal::json_access::at(settings, {"xaledit", "disabledWarnings"});
   const Json& direct = disabled.is_array() ? disabled : xal::json_access::at(settings, {"disabledWarnings"});
   if (!direct.is_array()) return;
-  server->disabled.clear();
+  std::vector<std::string> names;
   for (const Json& name : direct) {
-    if (name.is_string()) server->disabled.push_back(name.get<std::string>());
+    if (name.is_string()) names.push_back(name.get<std::string>());
   }
+  if (names == server->disabled) return;
+  server->disabled = std::move(names);
+  ++server->settingsRevision;
 }
 
 Json capabilitiesFor(const XalServer& server) {
@@ -95,16 +99,18 @@ void initialize(XalServer* server, const Json& id, const Json& params) {
       {{"capabilities", capabilitiesFor(*server)}, {"serverInfo", {{"name", "xaledit"}, {"version", XAL_VERSION}}}});
 }
 
-// After any change: the group is checked again and every open table of it shown anew.
+// After a document opened or changed: its group is brought up to date and what changed shown.
 void changed(XalServer* server, const XalDocument& document) {
-  xal::workspace::markChanged(server, xal::workspace::groupKey(document));
-  xal::workspace::placeOf(server, document);
-  xal::features::publishGroup(server, xal::workspace::groupKey(document));
+  const std::string key = xal::workspace::groupKey(document);
+  server->groups[key].key = key;
+  xal::features::publishGroup(server, key, &document);
 }
 
 void didOpen(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::open(&server->documents, xal::json_access::at(params, {"textDocument"}));
-  if (document != nullptr) changed(server, *document);
+  if (document == nullptr) return;
+  xal::table_encoding::note(server, document);
+  changed(server, *document);
 }
 
 void didChange(XalServer* server, const Json& params) {
@@ -113,6 +119,7 @@ void didChange(XalServer* server, const Json& params) {
   const Json& changes = xal::json_access::at(params, {"contentChanges"});
   if (document == nullptr || !changes.is_array()) return;
   for (const Json& change : changes) xal::documents::change(document, change, server->utf8);
+  xal::documents::revise(&server->documents, document);
   document->version =
       xal::json_access::count(params, {"textDocument", "version"}, static_cast<uint32_t>(document->version));
   changed(server, *document);
@@ -123,23 +130,34 @@ void didClose(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::find(&server->documents, uri);
   if (document == nullptr) return;
   const std::string key = xal::workspace::groupKey(*document);
+  xal::workspace::forget(server, *document);
   xal::documents::close(&server->documents, uri);
   if (!server->pullsDiagnostics) {
     server->outgoing.push_back({{"jsonrpc", "2.0"},
                                 {"method", "textDocument/publishDiagnostics"},
                                 {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
   }
-  xal::workspace::markChanged(server, key);
   xal::workspace::dropUnused(server);
-  xal::features::publishGroup(server, key);
+  xal::features::publishGroup(server, key, nullptr);
 }
 
-// A table on disk changed, appeared or went: every group may refer to it.
-void filesChanged(XalServer* server) { xal::features::publishAll(server); }
+// A table on disk changed, appeared or went (or was saved): every group may refer to it.
+void filesChanged(XalServer* server, const Json& params) {
+  std::vector<std::string> uris{xal::json_access::text(params, {"textDocument", "uri"})};
+  const Json& changes = xal::json_access::at(params, {"changes"});
+  if (changes.is_array()) {
+    for (const Json& change : changes) uris.push_back(xal::json_access::text(change, {"uri"}));
+  }
+  for (const std::string& uri : uris) {
+    if (XalDocument* document = xal::documents::find(&server->documents, uri))
+      xal::table_encoding::note(server, document);
+  }
+  xal::features::publishAll(server);
+}
 
 void configurationChanged(XalServer* server, const Json& params) {
   readSettings(server, xal::json_access::at(params, {"settings"}));
-  filesChanged(server);
+  xal::features::publishAll(server);
 }
 
 using XalRequestHandler = Json (*)(XalServer*, const Json&);
@@ -202,7 +220,9 @@ void notification(XalServer* server, const std::string& method, const Json& para
   if (method == "textDocument/didOpen") return didOpen(server, params);
   if (method == "textDocument/didChange") return didChange(server, params);
   if (method == "textDocument/didClose") return didClose(server, params);
-  if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") return filesChanged(server);
+  if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") {
+    return filesChanged(server, params);
+  }
   if (method == "workspace/didChangeConfiguration") return configurationChanged(server, params);
   // Anything else ($/cancelRequest of a request already answered, $/setTrace, initialized) needs nothing.
 }

@@ -126,10 +126,17 @@ std::vector<XalTableFacts> checkTogether(const std::vector<XalFactsTable>& table
   std::vector<XalTableFindings> findings = xal::check::findInTables(checked, options);
   for (size_t i = 0; i < tables.size() && i < findings.size(); ++i) {
     results[i].diagnostics = std::move(findings[i].diagnostics);
-    const XalRegisteredTable* table = xal::registry::ofKind(tables[i].kind);
-    if (table != nullptr) indexTable(*checked[i].bytes, *table->description, findings[i].entries, &results[i]);
+    indexEntries(*checked[i].bytes, tables[i].kind, findings[i].entries, &results[i]);
   }
   return results;
+}
+
+void indexEntries(std::string_view text, XalTableKind kind, const XalEntryIndex& index, XalTableFacts* facts) {
+  facts->kind = kind;
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return;
+  facts->entries.reserve(index.size());
+  indexTable(text, *table->description, index, facts);
 }
 
 uint32_t keywordClassOf(XalTableKind kind, XalColumnRole role) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/xaledit/check/entry_index.h"
 #include "tools/xaledit/common/table_kind.h"
 #include "tools/xaledit/findings/diagnostic.h"
 
@@ -56,6 +57,10 @@ struct XalFactsTable {
 };
 
 namespace xal::table_facts {
+
+// The index of a table's entries and fields, from the check's index of the
+// compiler's parse of `text`.
+void indexEntries(std::string_view text, XalTableKind kind, const XalEntryIndex& index, XalTableFacts* facts);
 
 // Checks the tables together, as `xaledit check` does with the same names,
 // and indexes each; one result per table, in the order given.

@@ -1,6 +1,8 @@
 // Percent-encoding of file URIs, for POSIX paths and Windows drive paths.
 #include "tools/xaledit/lsp/uri.h"
 
+#include <filesystem>
+
 namespace xal::uri {
 
 namespace {
@@ -22,14 +24,27 @@ bool isDrive(std::string_view path) {
          ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
 }
 
+// No host, or "localhost" in any letter case: this machine.
+bool isThisMachine(std::string_view host) {
+  constexpr std::string_view kLocal = "localhost";
+  if (host.empty()) return true;
+  if (host.size() != kLocal.size()) return false;
+  for (size_t i = 0; i < host.size(); ++i) {
+    const char c = host[i] >= 'A' && host[i] <= 'Z' ? static_cast<char>(host[i] + 32) : host[i];
+    if (c != kLocal[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string toPath(std::string_view uri) {
   constexpr std::string_view kScheme = "file://";
   if (uri.substr(0, kScheme.size()) != kScheme) return {};
   uri.remove_prefix(kScheme.size());
-  const size_t slash = uri.find('/');  // skips an authority ("localhost")
-  if (slash == std::string_view::npos) return {};
+  const size_t slash = uri.find('/');
+  // A file on another machine (file://server/share/...) is not read from this one.
+  if (slash == std::string_view::npos || !isThisMachine(uri.substr(0, slash))) return {};
   uri.remove_prefix(slash);
   std::string path;
   for (size_t i = 0; i < uri.size(); ++i) {
@@ -43,7 +58,19 @@ std::string toPath(std::string_view uri) {
     }
   }
   if (path.size() >= 3 && path[0] == '/' && isDrive(std::string_view(path).substr(1))) path.erase(0, 1);
-  return path;
+  return normalised(path);
+}
+
+std::string normalised(std::string_view path) {
+  if (path.empty()) return {};
+  std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
+  while (normal.size() > 1 && normal.back() == '/' && normal[normal.size() - 2] != ':') normal.pop_back();
+  return normal;
+}
+
+bool inside(std::string_view path, std::string_view folder) {
+  if (folder.empty() || path.size() <= folder.size() || path.substr(0, folder.size()) != folder) return false;
+  return folder.back() == '/' || path[folder.size()] == '/';
 }
 
 std::string fromPath(std::string_view path) {

@@ -1,9 +1,20 @@
 // Folder-mates: a document's group is gathered from its folder and its
-// workspace folder, and checked through the facts adapter.
+// workspace folder, each table heard through the check on its own and kept
+// until it changes, and the references across them judged where they may
+// have changed. Files are read only inside the workspace folders (or, with
+// none, in the open documents' own folders) and only up to a size.
 #include "tools/xaledit/lsp/workspace.h"
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+#include "core/identifier.h"
 #include "tools/xaledit/lsp/uri.h"
 
 namespace xal::workspace {
@@ -12,85 +23,284 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct XalMember {
-  std::string path;
-  std::string uri;
+// A table that belongs in a group: an open document (whose strings it
+// views), or a file on disk (whose path and URI it holds).
+struct XalCandidate {
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   const XalDocument* open = nullptr;
+  std::string filePath;
+  std::string fileUri;
 };
 
-bool hasKind(const std::vector<XalMember>& members, XalTableKind kind) {
-  for (const XalMember& member : members) {
-    if (member.kind == kind) return true;
+XalCandidate documentCandidate(const XalDocument& document) { return XalCandidate{document.kind, &document, {}, {}}; }
+
+XalCandidate fileCandidate(std::string path, XalTableKind kind) {
+  std::string uri = xal::uri::fromPath(path);
+  return XalCandidate{kind, nullptr, std::move(path), std::move(uri)};
+}
+
+// A document that is no file is named by its URI.
+std::string_view pathOf(const XalCandidate& candidate) {
+  if (candidate.open == nullptr) return candidate.filePath;
+  return candidate.open->path.empty() ? candidate.open->uri : candidate.open->path;
+}
+
+std::string_view uriOf(const XalCandidate& candidate) {
+  return candidate.open != nullptr ? std::string_view(candidate.open->uri) : std::string_view(candidate.fileUri);
+}
+
+XalFileStamp stampOf(const std::string& path) {
+  XalFileStamp stamp;
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return stamp;
+  std::error_code error;
+  const auto modified = fs::last_write_time(fs::path(path), error);
+  stamp.exists = true;
+  stamp.device = static_cast<uint64_t>(status.st_dev);
+  stamp.inode = static_cast<uint64_t>(status.st_ino);
+  stamp.size = static_cast<uint64_t>(status.st_size);
+  stamp.modified = error ? 0 : static_cast<int64_t>(modified.time_since_epoch().count());
+  return stamp;
+}
+
+bool readBytes(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Whether `path` names a file directly in `folder`.
+bool directlyIn(std::string_view path, std::string_view folder) {
+  return path.size() > folder.size() + 1 && path.substr(0, folder.size()) == folder && path[folder.size()] == '/' &&
+         path.find('/', folder.size() + 1) == std::string_view::npos;
+}
+
+bool hasKind(const std::vector<XalCandidate>& candidates, XalTableKind kind) {
+  for (const XalCandidate& candidate : candidates) {
+    if (candidate.kind == kind) return true;
   }
   return false;
 }
 
-// The tables on disk in `folder` whose names give a kind, the open ones instead where they are open.
-void addFolder(const XalServer& server, const std::string& folder, bool onlyMissingKinds,
-               std::vector<XalMember>* members) {
-  std::vector<XalMember> found;
-  for (const auto& [uri, document] : server.documents.byUri) {
-    if (!document.path.empty() && xal::uri::folderOf(document.path) == folder && document.kind != XAL_TABLE_UNKNOWN) {
-      found.push_back(XalMember{document.path, uri, document.kind, &document});
-    }
+// Files are read where the client has shown them: inside a workspace
+// folder, or, when it named none, in the folders of the open documents.
+bool mayRead(const XalServer& server, const std::string& folder) {
+  if (server.workspaceFolders.empty()) return true;
+  for (const std::string& workspace : server.workspaceFolders) {
+    if (folder == workspace || xal::uri::inside(folder, workspace)) return true;
   }
+  return false;
+}
+
+// The names in `folder` that give a table's kind (record files aside), in order.
+std::vector<std::string> tableNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator it(fs::path(folder.empty() ? "." : folder), error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    const XalTableKind kind = xal::table_kind::fromFileName(name);
-    if (kind == XAL_TABLE_UNKNOWN || name.size() < 4 || name.substr(name.size() - 4) == ".dat") continue;
-    const std::string path = folder + "/" + name;
-    bool alreadyOpen = false;
-    for (const XalMember& member : found) alreadyOpen = alreadyOpen || member.path == path;
+    if (name.size() < 4 || name.substr(name.size() - 4) == ".dat") continue;
+    if (xal::table_kind::fromFileName(name) == XAL_TABLE_UNKNOWN) continue;
     std::error_code notFile;
-    if (alreadyOpen || !it->is_regular_file(notFile)) continue;
-    found.push_back(XalMember{path, xal::uri::fromPath(path), kind, nullptr});
+    if (it->is_regular_file(notFile)) names.push_back(name);
   }
-  for (XalMember& member : found) {
-    if (onlyMissingKinds && hasKind(*members, member.kind)) continue;
-    bool present = false;
-    for (const XalMember& already : *members) present = present || already.path == member.path;
-    if (!present) members->push_back(std::move(member));
-  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
-bool inside(const std::string& path, const std::string& folder) {
-  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-         (path[folder.size()] == '/' || folder.back() == '/');
-}
-
-void check(XalServer* server, XalTableGroup* group, const XalDocument& document) {
-  std::vector<XalMember> members;
-  if (document.path.empty()) {
-    members.push_back(XalMember{document.uri, document.uri, document.kind, &document});
-  } else {
-    // The document first: its own folder's tables, then its workspace folder's.
-    members.push_back(XalMember{document.path, document.uri, document.kind, &document});
-    addFolder(*server, xal::uri::folderOf(document.path), false, &members);
-    for (const std::string& folder : server->workspaceFolders) {
-      if (inside(document.path, folder) && xal::uri::folderOf(document.path) != folder) {
-        addFolder(*server, folder, true, &members);
-      }
+// The open documents of `folder`, then its tables on disk that are not open.
+void addFolder(const XalServer& server, const std::string& folder, bool onlyMissingKinds,
+               std::vector<XalCandidate>* candidates) {
+  std::vector<XalCandidate> found;
+  for (const auto& [uri, document] : server.documents.byUri) {
+    if (!directlyIn(document.path, folder)) continue;
+    if (onlyMissingKinds && document.kind == XAL_TABLE_UNKNOWN) continue;
+    found.push_back(documentCandidate(document));
+  }
+  if (mayRead(server, folder)) {
+    const size_t open = found.size();
+    for (const std::string& name : tableNamesIn(folder)) {
+      XalCandidate file = fileCandidate(folder + "/" + name, xal::table_kind::fromFileName(name));
+      bool isOpen = false;  // by its path: a client may write the URI of the same file another way
+      for (size_t i = 0; i < open && !isOpen; ++i) isOpen = found[i].open->path == file.filePath;
+      if (!isOpen) found.push_back(std::move(file));
     }
   }
-  std::vector<XalFactsTable> tables;
-  group->paths.clear();
-  group->uris.clear();
-  group->texts.clear();
-  for (const XalMember& member : members) {
-    group->paths.push_back(member.path);
-    group->uris.push_back(member.uri);
-    tables.push_back(XalFactsTable{member.path, member.kind, member.open != nullptr ? &member.open->text : nullptr});
+  // Only the workspace folder's tables may already be there, and only for the kinds it lends.
+  for (XalCandidate& candidate : found) {
+    if (onlyMissingKinds && hasKind(*candidates, candidate.kind)) continue;
+    candidates->push_back(std::move(candidate));
   }
-  group->facts = xal::table_facts::checkTogether(tables, server->disabled);
-  group->lines.clear();
-  for (size_t i = 0; i < members.size(); ++i) {
-    group->texts.push_back(members[i].open != nullptr ? members[i].open->text : group->facts[i].text);
-    group->lines.push_back(xal::positions::indexLines(group->texts.back()));
+}
+
+std::vector<XalCandidate> candidatesOf(const XalServer& server, const std::string& key) {
+  std::vector<XalCandidate> candidates;
+  candidates.reserve(16);
+  const auto document = server.documents.byUri.find(key);
+  if (document != server.documents.byUri.end() && document->second.path.empty()) {
+    candidates.push_back(documentCandidate(document->second));
+    return candidates;
   }
-  group->fresh = true;
+  // The folder's own tables, then those of the workspace folders it lies in, for the kinds it lacks.
+  addFolder(server, key, false, &candidates);
+  for (const std::string& folder : server.workspaceFolders) {
+    if (xal::uri::inside(key, folder)) addFolder(server, folder, true, &candidates);
+  }
+  return candidates;
+}
+
+void logOnce(XalServer* server, const std::string& key, const std::string& message) {
+  if (std::find(server->loggedTooLarge.begin(), server->loggedTooLarge.end(), key) != server->loggedTooLarge.end())
+    return;
+  server->loggedTooLarge.push_back(key);
+  server->outgoing.push_back({{"jsonrpc", "2.0"},
+                              {"method", "window/logMessage"},
+                              {"params", {{"type", 2}, {"message", "xaledit lsp: " + message}}}});
+}
+
+// Takes a table on disk into `member`, read again only when its stamp moved;
+// false when it is too large to be read beside the open documents.
+bool takeFile(XalServer* server, XalGroupMember* member) {
+  const XalFileStamp stamp = stampOf(member->path);
+  if (stamp.size > kLargestSiblingTable) {
+    logOnce(server, member->path + " " + std::to_string(stamp.size),
+            member->path + " is larger than " + std::to_string(kLargestSiblingTable >> 20) +
+                " MB and is not read: references into it are not checked");
+    return false;
+  }
+  if (member->heardValid && member->stamp == stamp) return true;
+  member->stamp = stamp;
+  member->disk.clear();
+  if (!readBytes(member->path, &member->disk)) member->stamp.exists = false;
+  member->diskLines = xal::positions::indexLines(member->disk);
+  member->heardValid = false;
+  return true;
+}
+
+XalCheckOptions optionsOf(const XalServer& server) {
+  XalCheckOptions options;
+  options.disabled = server.disabled;
+  options.indexes = true;
+  return options;
+}
+
+bool sameDefinitions(const XalHeardTable& a, const XalHeardTable& b) {
+  return a.kind == b.kind && a.path == b.path && a.readToEnd == b.readToEnd &&
+         a.report.unreadable == b.report.unreadable && a.defined == b.defined;
+}
+
+// Hears a member on its own; true when what it defines changed.
+bool hear(const XalServer& server, XalGroupMember* member, uint32_t referencedKinds) {
+  XalCheckTable table(member->path, member->kind);
+  if (member->open != nullptr) {
+    table.bytes = member->open->text;
+  } else if (member->stamp.exists) {
+    table.bytes = member->disk;
+  }
+  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(server), referencedKinds);
+  // A member not heard before has an empty path: it changed.
+  const bool changed = !sameDefinitions(heard, member->heard);
+  member->heard = std::move(heard);
+  member->facts.diagnostics.clear();
+  member->facts.entries.clear();
+  member->facts.fields.clear();
+  xal::table_facts::indexEntries(textOf(*member), member->kind, member->heard.entries, &member->facts);
+  member->heard.entries = XalEntryIndex{};  // the facts hold what the features need
+  member->referencedClasses = 0;
+  for (const XalReference& reference : member->heard.references)
+    member->referencedClasses |= reference.identifier & KIND_MASK;
+  member->heardValid = true;
+  member->heardRevision = member->open != nullptr ? member->open->revision : 0;
+  return changed;
+}
+
+// The members for the candidates: those that stay keep their place and what
+// was heard, those that went are dropped and the new ones come last. The
+// classes of the tables that came or went are returned.
+uint32_t gather(XalServer* server, XalTableGroup* group, const std::vector<XalCandidate>& candidates) {
+  std::unordered_map<std::string_view, size_t> wanted;
+  for (size_t i = 0; i < candidates.size(); ++i) wanted.emplace(uriOf(candidates[i]), i);
+  std::vector<bool> placed(candidates.size(), false);
+  uint32_t changedClasses = 0;
+  std::vector<XalGroupMember>& members = group->members;
+  size_t kept = 0;
+  for (size_t m = 0; m < members.size(); ++m) {
+    const auto found = wanted.find(members[m].uri);
+    bool stays = found != wanted.end();
+    if (stays) {
+      const XalCandidate& candidate = candidates[found->second];
+      XalGroupMember& member = members[m];
+      if ((member.open == nullptr) != (candidate.open == nullptr) || member.kind != candidate.kind) {
+        member.heardValid = false;
+      }
+      member.open = candidate.open;
+      member.kind = candidate.kind;
+      placed[found->second] = true;
+      if (member.open != nullptr && !member.disk.empty()) {
+        member.disk = std::string{};
+        member.diskLines = XalLineIndex{};
+      }
+      stays = member.open != nullptr || takeFile(server, &member);
+    }
+    if (!stays) {
+      changedClasses |= xal::table_kind::recordKind(members[m].kind);
+      continue;
+    }
+    if (kept != m) members[kept] = std::move(members[m]);
+    ++kept;
+  }
+  members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (placed[i]) continue;
+    XalGroupMember member;
+    member.id = server->nextMemberId++;
+    member.path = std::string(pathOf(candidates[i]));
+    member.uri = std::string(uriOf(candidates[i]));
+    member.kind = candidates[i].kind;
+    member.open = candidates[i].open;
+    if (member.open == nullptr && !takeFile(server, &member)) continue;
+    changedClasses |= xal::table_kind::recordKind(member.kind);
+    members.push_back(std::move(member));
+  }
+  return changedClasses;
+}
+
+// Judges each member's references again where they may have changed, and
+// works out its findings again where they did.
+void judge(const XalServer& server, XalTableGroup* group, const std::vector<bool>& heard, uint32_t changedClasses) {
+  const XalCheckOptions options = optionsOf(server);
+  std::vector<const XalHeardTable*> tables;
+  for (const XalGroupMember& member : group->members) tables.push_back(&member.heard);
+  std::vector<bool> judged(group->members.size(), false);
+  for (size_t m = 0; m < group->members.size(); ++m) {
+    XalGroupMember& member = group->members[m];
+    if (!heard[m] && (member.referencedClasses & changedClasses) == 0) continue;
+    member.judged = xal::check::judgeReferences(tables, m, options);
+    member.unjudgedInto.clear();
+    for (size_t t = 0; t < member.judged.unjudged.size(); ++t) {
+      if (member.judged.unjudged[t] > 0) {
+        member.unjudgedInto.emplace_back(group->members[t].id, member.judged.unjudged[t]);
+      }
+    }
+    judged[m] = true;
+  }
+  std::map<uint64_t, uint64_t> unjudged;
+  for (const XalGroupMember& member : group->members) {
+    for (const auto& [id, count] : member.unjudgedInto) unjudged[id] += count;
+  }
+  for (size_t m = 0; m < group->members.size(); ++m) {
+    XalGroupMember& member = group->members[m];
+    const auto found = unjudged.find(member.id);
+    const uint64_t count = found == unjudged.end() ? 0 : found->second;
+    const bool noteMoved = count != member.unjudged;
+    member.unjudged = count;
+    // Only an open table's findings are shown; one on disk serves the others with its entries.
+    if (member.open == nullptr || !(heard[m] || judged[m] || noteMoved)) continue;
+    member.facts.diagnostics =
+        xal::check::findingsOf(member.heard, member.judged, member.unjudged, textOf(member), options).diagnostics;
+    member.fresh = true;
+  }
 }
 
 }  // namespace
@@ -99,26 +309,47 @@ std::string groupKey(const XalDocument& document) {
   return document.path.empty() ? document.uri : xal::uri::folderOf(document.path);
 }
 
+void refresh(XalServer* server, XalTableGroup* group) {
+  uint32_t changedClasses = gather(server, group, candidatesOf(*server, group->key));
+  std::vector<XalTableKind> kinds;
+  for (const XalGroupMember& member : group->members) kinds.push_back(member.kind);
+  const uint32_t referencedKinds = xal::check::referencedKindsOf(kinds);
+  // What is heard depends on the warnings turned on and the kinds that references are kept for.
+  const bool all = referencedKinds != group->referencedKinds || group->settingsRevision != server->settingsRevision;
+  group->referencedKinds = referencedKinds;
+  group->settingsRevision = server->settingsRevision;
+  std::vector<bool> heard(group->members.size(), false);
+  for (size_t m = 0; m < group->members.size(); ++m) {
+    XalGroupMember& member = group->members[m];
+    const bool stale =
+        !member.heardValid || all || (member.open != nullptr && member.open->revision != member.heardRevision);
+    if (!stale) continue;
+    if (hear(*server, &member, referencedKinds)) changedClasses |= xal::table_kind::recordKind(member.kind);
+    heard[m] = true;
+  }
+  judge(*server, group, heard, changedClasses);
+}
+
 XalTablePlace placeOf(XalServer* server, const XalDocument& document) {
-  XalTableGroup& group = server->groups[groupKey(document)];
-  group.key = groupKey(document);
-  bool member = false;
-  for (const std::string& uri : group.uris) member = member || uri == document.uri;
-  if (!group.fresh || !member) check(server, &group, document);
+  const std::string key = groupKey(document);
+  XalTableGroup& group = server->groups[key];
+  group.key = key;
+  refresh(server, &group);
   XalTablePlace place{&group, 0};
-  for (size_t i = 0; i < group.uris.size(); ++i) {
-    if (group.uris[i] == document.uri) place.member = i;
+  for (size_t i = 0; i < group.members.size(); ++i) {
+    if (group.members[i].uri == document.uri) place.member = i;
   }
   return place;
 }
 
-void markChanged(XalServer* server, const std::string& key) {
-  const auto found = server->groups.find(key);
-  if (found != server->groups.end()) found->second.fresh = false;
-}
-
-void markAllChanged(XalServer* server) {
-  for (auto& [key, group] : server->groups) group.fresh = false;
+void forget(XalServer* server, const XalDocument& document) {
+  for (auto& [key, group] : server->groups) {
+    for (XalGroupMember& member : group.members) {
+      if (member.open != &document) continue;
+      member.open = nullptr;
+      member.heardValid = false;
+    }
+  }
 }
 
 void dropUnused(XalServer* server) {
@@ -129,8 +360,17 @@ void dropUnused(XalServer* server) {
   }
 }
 
+std::string_view textOf(const XalGroupMember& member) {
+  return member.open != nullptr ? std::string_view(member.open->text) : std::string_view(member.disk);
+}
+
+const XalLineIndex& linesOf(const XalGroupMember& member) {
+  return member.open != nullptr ? member.open->lines : member.diskLines;
+}
+
 XalTextPosition positionIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t offset) {
-  return xal::positions::positionOf(group.texts[member], group.lines[member], offset, server.utf8);
+  const XalGroupMember& table = group.members[member];
+  return xal::positions::positionOf(textOf(table), linesOf(table), offset, server.utf8);
 }
 
 xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start,
@@ -142,11 +382,12 @@ xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& gro
 }
 
 bool findDefinition(const XalTableGroup& group, uint32_t identifier, size_t* member, size_t* entry) {
-  const uint32_t kind = identifier & 0xFC000000u;
+  const uint32_t kind = identifier & KIND_MASK;
   if (identifier == 0) return false;
-  for (size_t m = 0; m < group.facts.size(); ++m) {
-    if (xal::table_kind::recordKind(group.facts[m].kind) != kind) continue;
-    const std::vector<XalEntryFact>& entries = group.facts[m].entries;
+  for (size_t m = 0; m < group.members.size(); ++m) {
+    const XalTableFacts& facts = group.members[m].facts;
+    if (xal::table_kind::recordKind(facts.kind) != kind) continue;
+    const std::vector<XalEntryFact>& entries = facts.entries;
     for (size_t e = 0; e < entries.size(); ++e) {
       if (entries[e].identifier == identifier) {
         *member = m;

@@ -1,10 +1,15 @@
-// Which tables are checked together with a document, and their facts,
-// checked again only when one of them has changed.
+// Which tables are checked together with a document, and their facts, kept
+// up to date: a table is heard again only when its bytes change, and the
+// references of the others judged again only where what they name changed.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "tools/xaledit/lsp/server.h"
+#include "tools/xaledit/lsp/server_state.h"
+
+// A table on disk larger than this is not read beside the open documents.
+inline constexpr uint64_t kLargestSiblingTable = uint64_t{64} << 20;
 
 struct XalTablePlace {
   XalTableGroup* group = nullptr;
@@ -13,20 +18,26 @@ struct XalTablePlace {
 
 namespace xal::workspace {
 
-// The group of a document, checked now if it is not fresh.
+// The group of a document, brought up to date first.
 XalTablePlace placeOf(XalServer* server, const XalDocument& document);
 
 // The group key of a document.
 std::string groupKey(const XalDocument& document);
 
-// Marks the document's group (or every group) as needing a new check.
-void markChanged(XalServer* server, const std::string& key);
-void markAllChanged(XalServer* server);
+// Brings a group up to date with the open documents and the files on disk.
+void refresh(XalServer* server, XalTableGroup* group);
+
+// A document that is being closed: no member keeps its bytes.
+void forget(XalServer* server, const XalDocument& document);
 
 // Forgets a group no open document needs: memory follows the open documents.
 void dropUnused(XalServer* server);
 
-// A member's facts, text and lines, and an offset's position there.
+// A member's bytes and line index.
+std::string_view textOf(const XalGroupMember& member);
+const XalLineIndex& linesOf(const XalGroupMember& member);
+
+// An offset's position in a member, and a range of two.
 XalTextPosition positionIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t offset);
 xal::json_access::Json rangeIn(const XalServer& server, const XalTableGroup& group, size_t member, size_t start,
                                size_t end);

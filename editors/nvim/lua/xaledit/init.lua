@@ -34,6 +34,18 @@ function M.protect(buf)
   end)
 end
 
+-- What the Neovim documentation suggests for a language server, set only where
+-- the designer has set nothing: K shows the hover, <C-x><C-o> completes, and
+-- <C-]> goes to a definition.
+function M.on_attach(_, buf)
+  if vim.bo[buf].omnifunc == '' then vim.bo[buf].omnifunc = 'v:lua.vim.lsp.omnifunc' end
+  if vim.bo[buf].tagfunc == '' then vim.bo[buf].tagfunc = 'v:lua.vim.lsp.tagfunc' end
+  -- maparg sees the designer's mappings of K, global or for the buffer.
+  if vim.fn.maparg('K', 'n') == '' then
+    vim.keymap.set('n', 'K', vim.lsp.buf.hover, { buffer = buf, desc = 'xaledit: hover' })
+  end
+end
+
 function M.attach(buf)
   local path = vim.api.nvim_buf_get_name(buf)
   local folder = vim.fn.fnamemodify(path, ':p:h')
@@ -46,6 +58,7 @@ function M.attach(buf)
       workspace_folders = { { uri = vim.uri_from_fname(folder), name = folder } },
       init_options = { disabledWarnings = M.config.disabled_warnings },
       get_language_id = function(_, filetype) return filetype end,
+      on_attach = function(client, attached) M.on_attach(client, attached) end,
     })
     clients[folder] = id
   end
