@@ -259,6 +259,8 @@ TEST(TranslateCommand, EachTranslationIsCheckedAgainstWhatItsRecordHolds) {
        "7:2: error: the translation is blank while its source text is not [translation-empty]"},
       {"a trailing space", "death 3 description", "Fin ",
        "7:5: warning: a trailing space that the source text does not have [-Wtranslation-spaces]"},
+      {"a leading space", "death 3 description", " Fin",
+       "7:2: warning: a leading space that the source text does not have [-Wtranslation-spaces]"},
       {"a tab the source lacks", "talk HELLO 1 details", "Bon\\tsoir",
        "7:5: warning: a tab, which the source text does not have: the record keeps it [-Wtranslation-tab]"},
   };
