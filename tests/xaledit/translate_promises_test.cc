@@ -97,6 +97,38 @@ TEST(TranslatePromise, TheSourceTextStaysInTheRecordWhileItsTranslationIsNotGood
   }
 }
 
+TEST(TranslatePromise, ASpaceAtAnEndIsWarnedOnlyWhereTheSourceHasNoneAtThatEnd) {
+  struct Case {
+    const char* source;
+    const char* translation;
+    const char* warning;  // after "fr.po:7:", or empty for none
+  };
+  const Case cases[] = {
+      {"The end.", " Fin", "9: warning: a leading space"},
+      {"The end. ", " Fin ", "9: warning: a leading space"},
+      {" The end.", " Fin ", "13: warning: a trailing space"},
+      {" The end.", " Fin", ""},
+      {"The end. ", "Fin ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.source + "\" as \"" + c.translation + "\"");
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("deaths.txt"), std::string("3\t") + c.source + "\nEND OF FILE\t");
+    xaltest::writeFile(dir.file("fr.po"), kHeader + "\n" + message("death 3 description", c.source, c.translation));
+    const RunResult built = xaledit({"build", "deaths.txt", "--translation", "fr.po", "-o", "fr"}, dir.path());
+    EXPECT_EQ(built.exitStatus, 0) << built.err;
+    if (*c.warning == '\0') {
+      EXPECT_EQ(built.err, "");
+    } else {
+      EXPECT_NE(built.err.find(std::string("fr.po:7:") + c.warning), std::string::npos) << built.err;
+      EXPECT_NE(built.err.find("[-Wtranslation-spaces]"), std::string::npos) << built.err;
+    }
+    // The translation is used either way.
+    EXPECT_NE(xaltest::readFile(dir.file("fr/xalDeath.dat")).find(std::string(c.translation) + '\0'),
+              std::string::npos);
+  }
+}
+
 TEST(TranslatePromise, UnderWerrorAnUnknownKeyStopsEveryTable) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("talk.txt"), "HELLO\t1\t0\t0\tGood evening.\nEND OF FILE\t");
