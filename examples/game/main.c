@@ -79,11 +79,11 @@ static int show_table(const char* folder, uint32_t kind) {
   xal_fault fault;
   size_t i;
   int result;
-  if (strlen(folder) + strlen(layout->record_file) + 2 > sizeof path) {
+  const int length = snprintf(path, sizeof path, "%s/%s", folder, layout->record_file);
+  if (length < 0 || (size_t)length >= sizeof path) {
     fprintf(stderr, "greyfen: the folder name is too long\n");
     return 0;
   }
-  sprintf(path, "%s/%s", folder, layout->record_file);
   result = xal_table_open_file(&table, kind, path, 0, &fault);
   if (result == XAL_BAD_FILE) {
     fprintf(stderr, "greyfen: %s: record %lu (at byte offset %lu): %s\n", path, (unsigned long)fault.record_number,

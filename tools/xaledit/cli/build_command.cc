@@ -198,9 +198,11 @@ void addCommand(CLI::App* app, int* status) {
       "build",
       "Compile the tables of a game folder in one go: all are checked together first, then each table without "
       "an error gets its record file, written to a new file that replaces the old one only once it is "
-      "complete. A folder contributes characters.txt, talk.txt, clues.txt, commands.txt and deaths.txt; a "
-      "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
-      "file of the table's kind (or empty), never a source table, and a read-only one only with --force. " +
+      "complete. A folder contributes " +
+          xal::registry::sourceNamesInWords(" and ") +
+          "; a "
+          "file's kind comes from --kind or its name. An existing output file is replaced only when it is a record "
+          "file of the table's kind (or empty), never a source table, and a read-only one only with --force. " +
           xal::sheet::inputsHelp(' ') +
           " The warning options are check's. Exit status: 0 every table written, 1 a "
           "table has an error or its record file could not be written, 2 a usage error or a table that cannot be "

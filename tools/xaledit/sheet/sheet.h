@@ -60,10 +60,26 @@ enum XalSheetResult : unsigned char {
   XAL_SHEET_UNSUPPORTED,  // a workbook this build cannot read
 };
 
+// Where a reader hands what it meets: each sheet's cells that hold
+// something, in the sheet's order (row by row, left to right).
+struct XalSheetSink {
+  void* context = nullptr;
+  void (*begin)(void* context, const std::string& name) = nullptr;
+  // False, with the reason in `error`, stops the reading.
+  bool (*cell)(void* context, const XalCell& cell, std::string* error) = nullptr;
+  void (*end)(void* context, const std::vector<XalMerge>& merges) = nullptr;
+};
+
 // What the cells of one workbook have made so far, under the limits.
 struct XalSheetBudget {
   uint64_t cells = 0;
   uint64_t bytes = 0;
+};
+
+// A workbook being collected, and what its cells have made so far.
+struct XalSheetCollection {
+  XalWorkbook* workbook = nullptr;
+  XalSheetBudget budget = {};
 };
 
 namespace xal::sheet {
@@ -85,6 +101,10 @@ inline constexpr uint64_t kMaxCellBytes = uint64_t{1} << 20;
 // Adds `cell` to `sheet` within the limits of a sheet and of what the whole
 // workbook has made so far in `*budget`.
 XalSheetResult keep(XalSheet* sheet, XalCell cell, XalSheetBudget* budget, std::string* error);
+
+// What collects a reader's sheets into `collection->workbook`, each cell
+// kept under the collection's budget; it must outlive the reading.
+XalSheetSink collector(XalSheetCollection* collection);
 
 // "E17" for row 16, column 4 (both 0-based).
 std::string cellName(uint32_t row, uint32_t column);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/field_reader.h"
+#include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/translate/translation_key.h"
@@ -34,6 +35,12 @@ size_t tableOfKey(const std::vector<XalTextTable>& tables, const std::string& ke
     if (tables[t].description != nullptr && tables[t].description->word == word) return t;
   }
   return SIZE_MAX;
+}
+
+// The key names a kind of table that none of `tables` is: its text is in a table not given.
+bool keysAnotherTable(const std::vector<XalTextTable>& tables, const std::string& key) {
+  const std::string_view word = std::string_view(key).substr(0, key.find(' '));
+  return xal::registry::ofWord(word) != nullptr && tableOfKey(tables, key) == SIZE_MAX;
 }
 
 void add(Checking* checking, XalTranslationFinding finding) {
@@ -179,6 +186,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message,
   const std::vector<XalTextTable>& tables = *checking->tables;
   const auto found = message.hasContext ? texts.find(message.context) : texts.end();
   if (found == texts.end()) {
+    if (message.hasContext && keysAnotherTable(tables, message.context)) return;  // that table is not in this run
     const std::string key = message.hasContext ? "\"" + message.context + "\"" : "(no msgctxt)";
     XalTranslationFinding finding =
         atMessage(*checking, message, "unknown-key", "no text of the tables has the key " + key + ": it is not used");
