@@ -138,6 +138,7 @@ function activeRecordFile() {
 async function decode(session, target) {
   if (!programOrSay(session)) return;
   let uri = target instanceof vscode.Uri ? target : activeRecordFile();
+  session.output.appendLine(`Decode: ${uri ? uri.fsPath : 'no record file open, asking for one'}`);
   if (!uri) {
     const picked = await vscode.window.showOpenDialog({
       canSelectMany: false,
