@@ -7,7 +7,8 @@
 #   run_stages                    runs them all; status 0 when every one passed
 #
 # A stage starts once every stage it names has passed (one that failed fails
-# its dependents unrun), at most CI_SLOTS at a time, in the order declared.
+# its dependents unrun), at most CI_SLOTS at a time (half the processors, two
+# at least, so one stage's waits overlap another's work), in the order declared.
 # Each build gets CMAKE_BUILD_PARALLEL_LEVEL jobs, a share of three times the
 # processors among the stages that can still run (a stage spends part of its
 # time linking or waiting on one program), so the machine stays busy without
@@ -15,7 +16,7 @@
 # (the processors) at a time, most of them waiting on the programs they start.
 
 ci_processors=$(nproc 2>/dev/null || echo 2)
-CI_SLOTS=${CI_SLOTS:-$(( ci_processors / 2 > 0 ? ci_processors / 2 : 1 ))}
+CI_SLOTS=${CI_SLOTS:-$(( ci_processors / 2 > 2 ? ci_processors / 2 : 2 ))}
 CI_STAGE_TIMEOUT=${CI_STAGE_TIMEOUT:-3600}
 ci_logs=$PWD/build/ci-logs
 

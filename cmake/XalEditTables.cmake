@@ -1,5 +1,5 @@
 # xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir]
-#                    [WARNINGS option...] [WERROR])
+#                    [TRANSLATIONS file...] [WARNINGS option...] [WERROR])
 #
 # Adds the target `name` (built by default) that compiles each table into its
 # record file in OUTPUT_DIR (default: the current binary folder) with
@@ -14,6 +14,15 @@
 # characters.txt, talk.txt, clues.txt, commands.txt or deaths.txt, in any
 # letter case, so one call holds at most one table of each kind. The record
 # files' paths are in the target's property XALEDIT_RECORD_FILES.
+#
+# TRANSLATIONS names a PO file (or translators' workbook) per language:
+# fr.po gives the folder fr/ in OUTPUT_DIR with every table's record file in
+# French, each translated text in place of its source text. The tables and a
+# language's file are checked together first (what is missing or stale is a
+# warning, an error under WERROR); a translation that its record cannot hold
+# fails the build. A table's translated record file is compiled again when
+# the table, the language's file or xaledit changes. Their paths are in the
+# target's property XALEDIT_TRANSLATED_RECORD_FILES.
 include_guard(GLOBAL)
 
 # The kind of the table at `path` and the record file it compiles into.
@@ -36,13 +45,13 @@ function(_xaledit_table_kind path kind_var record_var)
 endfunction()
 
 function(xaledit_add_tables)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR" "SOURCES;WARNINGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WERROR" "TARGET;OUTPUT_DIR" "SOURCES;WARNINGS;TRANSLATIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "xaledit_add_tables: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_TARGET OR NOT arg_SOURCES)
     message(FATAL_ERROR "xaledit_add_tables: usage: xaledit_add_tables(TARGET name SOURCES table... [OUTPUT_DIR dir] "
-                        "[WARNINGS option...] [WERROR])")
+                        "[TRANSLATIONS file...] [WARNINGS option...] [WERROR])")
   endif()
   if(NOT TARGET XalEdit::xaledit)
     message(FATAL_ERROR "xaledit_add_tables: this XalEdit installation has no xaledit program")
@@ -77,7 +86,6 @@ function(xaledit_add_tables)
     DEPENDS ${sources} XalEdit::xaledit
     COMMENT "Checking tables together: ${shown}"
     VERBATIM)
-  add_custom_target(${arg_TARGET}_check DEPENDS ${checked})
 
   set(records)
   foreach(table IN LISTS arg_SOURCES)
@@ -94,7 +102,43 @@ function(xaledit_add_tables)
       VERBATIM)
     list(APPEND records ${output})
   endforeach()
-  add_custom_target(${arg_TARGET} ALL DEPENDS ${records})
+  # Each language into its own folder, named for its file: fr.po gives fr/.
+  set(translated)
+  set(languages)
+  set(language_checks)
+  foreach(translation IN LISTS arg_TRANSLATIONS)
+    get_filename_component(po "${translation}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(language "${po}" NAME_WE)
+    if(language IN_LIST languages)
+      message(FATAL_ERROR "xaledit_add_tables: two translations would both write ${output_dir}/${language}")
+    endif()
+    list(APPEND languages ${language})
+    set(language_dir ${output_dir}/${language})
+    file(MAKE_DIRECTORY ${language_dir})
+    set(language_checked ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}.${language}.checked)
+    add_custom_command(OUTPUT ${language_checked}
+      COMMAND XalEdit::xaledit check ${options} --translation ${po} ${sources}
+      COMMAND ${CMAKE_COMMAND} -E touch ${language_checked}
+      DEPENDS ${sources} ${po} XalEdit::xaledit
+      COMMENT "Checking the ${language} translation ${translation} against the tables"
+      VERBATIM)
+    list(APPEND language_checks ${language_checked})
+    foreach(table IN LISTS arg_SOURCES)
+      get_filename_component(source "${table}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      _xaledit_table_kind("${source}" kind record)
+      set(output ${language_dir}/${record})
+      add_custom_command(OUTPUT ${output}
+        COMMAND XalEdit::xaledit build --kind ${kind} ${options} --translation ${po} -o ${language_dir} ${source}
+        DEPENDS ${source} ${po} XalEdit::xaledit
+        COMMENT "Translating table ${table} into ${language}/${record}"
+        VERBATIM)
+      list(APPEND translated ${output})
+    endforeach()
+  endforeach()
+
+  add_custom_target(${arg_TARGET}_check DEPENDS ${checked} ${language_checks})
+  add_custom_target(${arg_TARGET} ALL DEPENDS ${records} ${translated})
   add_dependencies(${arg_TARGET} ${arg_TARGET}_check)
   set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_RECORD_FILES ${records})
+  set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_TRANSLATED_RECORD_FILES ${translated})
 endfunction()

@@ -33,3 +33,19 @@ install(CODE "
   else()
     message(STATUS \"No editors/vscode/xaledit.vsix (npm run package there builds it): the VS Code extension is left out\")
   endif()")
+
+# The Windows programs carry the libraries that they link statically; their
+# licences go into the zip with them (a Linux package names its libraries'
+# packages instead).
+if(WIN32 AND XAL_WORKBOOKS)
+  if(XAL_EXPAT_COPYING)
+    install(FILES ${XAL_EXPAT_COPYING} DESTINATION ${XAL_INSTALL_DOCDIR}/licenses RENAME expat.txt)
+  endif()
+  set(XAL_ZLIB_COPYRIGHT /usr/share/doc/libz-mingw-w64-dev/copyright
+      CACHE FILEPATH "The licence of the zlib that the Windows build links")
+  if(EXISTS ${XAL_ZLIB_COPYRIGHT})
+    install(FILES ${XAL_ZLIB_COPYRIGHT} DESTINATION ${XAL_INSTALL_DOCDIR}/licenses RENAME zlib.txt)
+  else()
+    message(WARNING "No zlib licence at ${XAL_ZLIB_COPYRIGHT} (set XAL_ZLIB_COPYRIGHT): the zip goes without it")
+  endif()
+endif()

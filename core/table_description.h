@@ -25,7 +25,7 @@ enum XalFieldRole : unsigned char {
   XAL_ROLE_IDENTIFIER,           // the entry's identifier: a number, else a keyword
   XAL_ROLE_NUMBERED_IDENTIFIER,  // a number, else a keyword that a sequence number follows
   XAL_ROLE_SEQUENCE_NUMBER,      // the number added to a numbered identifier's keyword
-  XAL_ROLE_DEATH_NUMBER,         // a non-zero number, the death's
+  XAL_ROLE_CLASS_NUMBER,         // a non-zero number, the death's
   XAL_ROLE_REFERENCE,            // another entry's identifier: a number, else a keyword
   XAL_ROLE_NAME,                 // a short text, copied
   XAL_ROLE_TEXT,                 // a long text, kept
@@ -41,6 +41,9 @@ struct XalFieldDescription {
   std::string_view headerWords = {};  // other words a sheet's header row names it by, blank-separated, in key form
   bool onlyAfterKeyword = false;      // read only when the field before it was a keyword
   bool translatable = false;          // free text that a translation replaces (names, descriptions, details)
+  std::string_view shownName = {};    // what messages call it, where not its name: "details text"
+  std::string_view itemName = {};     // a list's: what messages call one item, "location"
+  uint32_t itemClass = 0;             // a list's: the class its items hold (KIND_ROOM); 0 for any
 };
 
 // What a part of a record holds, written in this order.
@@ -76,8 +79,8 @@ constexpr bool numbersItsKeywords(const XalTableDescription& table) {
 }
 
 // The entry is identified by a death's number rather than a word.
-constexpr bool identifiedByDeathNumber(const XalTableDescription& table) {
-  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_DEATH_NUMBER;
+constexpr bool identifiedByClassNumber(const XalTableDescription& table) {
+  return !table.fields.empty() && table.fields.front().role == XAL_ROLE_CLASS_NUMBER;
 }
 
 // The record ends in a list of words closed by a zero word (a character's locations).

@@ -45,12 +45,16 @@ fuzz_one() {
   rm -rf "$logs" "$artifacts"
   mkdir -p "$corpus" "$artifacts" "$logs"
   cp "$root/fuzz/corpus/$target/"* "$corpus/"
+  len_control=()
   case $target in
     field_reader) max_len=4200 ;;  # long enough to overflow the 4096-byte buffer
     list_reader) max_len=1024 ;;
+    # Whole tables, and workbooks whose content.xml is larger than 4 KB: inputs
+    # may grow at once to the seeds' sizes and past them, not a few bytes a time.
+    fix | sheet_workbook) max_len=65536; len_control=(-len_control=0) ;;
     *) max_len=4096 ;;
   esac
-  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
+  args=(-max_total_time="$seconds" -max_len="$max_len" "${len_control[@]}" -timeout=10 -rss_limit_mb=2048
         -dict="$root/fuzz/xal.dict" -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ "$jobs" -gt 1 ]; then
     args+=(-jobs="$jobs" -workers="$jobs")

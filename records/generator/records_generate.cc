@@ -216,7 +216,7 @@ std::string layoutOf(const Shape& shape) {
   const XalTableDescription& table = *shape.table;
   std::string out = "    {XAL_KIND_" + macroWord(table.word) + ", " + cString(table.word) + ", " +
                     cString(table.recordFile) + ", " + (numbersItsKeywords(table) ? "1" : "0") + ", " +
-                    (identifiedByDeathNumber(table) ? "1" : "0") + ",\n";
+                    (identifiedByClassNumber(table) ? "1" : "0") + ",\n";
   out += "     " + std::to_string(table.parts.size()) + ", " + partsOf(shape) + ",\n";
   out += "     " + std::to_string(shape.words.size()) + ", " +
          joined(shape.words.size(), [&](size_t i) { return cString(shape.words[i]->name); }) + ",\n";

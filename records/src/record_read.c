@@ -26,9 +26,7 @@ static void set_fault(xal_fault* fault, const xal_record* record, size_t offset)
   fault->message[0] = '\0';
 }
 
-static int short_word(const unsigned char* bytes, size_t size, size_t at, const char* name, const xal_record* record,
-                      xal_fault* fault) {
-  (void)bytes;
+static int short_word(size_t size, size_t at, const char* name, const xal_record* record, xal_fault* fault) {
   set_fault(fault, record, at);
   xal_message_add(fault, "the file ends inside the ");
   xal_message_add(fault, name);
@@ -61,7 +59,7 @@ static int read_list(const xal_layout* layout, const unsigned char* bytes, size_
       if (length > sizeof name - 40) length = sizeof name - 40;
       memcpy(name, layout->list_item, length);
       memcpy(name + length, " list (no zero word closes it)", sizeof " list (no zero word closes it)");
-      return short_word(bytes, size, *at, name, record, fault);
+      return short_word(size, *at, name, record, fault);
     }
     if (xal_word_at(bytes + *at) == 0) {
       *at += 4;
@@ -81,7 +79,7 @@ static int read_parts(const xal_layout* layout, const unsigned char* bytes, size
     const xal_part part = layout->parts[i];
     if (part.kind == XAL_LAYOUT_WORD) {
       const char* name = part.index < 0 ? "identifier" : layout->word_names[part.index];
-      if (size - at < 4) return short_word(bytes, size, at, name, record, fault);
+      if (size - at < 4) return short_word(size, at, name, record, fault);
       if (part.index < 0) {
         record->identifier = xal_word_at(bytes + at);
       } else {

@@ -39,6 +39,7 @@ const ExactCase kCases[] = {
     {"list_separators", {"character/list_separators.txt"}},
     {"list_trailing_letters", {"character/list_trailing_letters.txt"}},
     {"death_number_trailing_letters", {"death/number_trailing_letters.txt"}},
+    {"death_kind_overflow", {"death/kind_overflow.txt"}},
     {"talk_number_fields_trailing_text", {"talk/number_fields_trailing_text.txt"}},
     // Numbers without class bits, and keywords their column cannot hold.
     {"location_without_class", {"character/location_without_class.txt"}},
@@ -48,6 +49,10 @@ const ExactCase kCases[] = {
     {"character_talk_keyword", {"character/talk_keyword_identifier.txt"}},
     {"keyword_location", {"character/keyword_location.txt"}},
     {"talk_clue_keyword", {"talk/clue_keyword_identifier.txt"}},
+    // Fields that shift: a tab too many, a sequence number after a number.
+    {"character_extra_fields", {"character/extra_fields.txt"}},
+    {"character_tab_in_description", {"character/tab_in_description.txt"}},
+    {"clue_sequence_after_number", {"clue/sequence_after_number.txt"}},
     // After END OF FILE: entries are a warning, notes a note.
     {"death_sorted_sheet", {"death/sorted_sheet.txt"}},
     {"talk_sorted_sheet", {"talk/sorted_sheet.txt"}},

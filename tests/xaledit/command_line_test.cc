@@ -10,6 +10,7 @@
 #include "tests/support/process.h"
 #include "tests/support/xaledit.h"
 #include "tests/xaledit/check_support.h"
+#include "tools/registry/table_registry.h"
 
 namespace {
 
@@ -63,6 +64,26 @@ TEST(CommandLine, EverySubcommandTellsItsVersion) {
 
 // Opening a named pipe would wait for a writer that never comes; it is refused at once (the
 // child's time limit turns a hang into SIGKILL).
+// The help of each subcommand that finds tables by name names every table's
+// file as the registry has it, the record files too where a kind is told by them.
+TEST(CommandLine, HelpTextsNameEveryTablesFiles) {
+  const struct {
+    const char* subcommand;
+    bool recordFiles;
+  } helps[] = {{"check", true}, {"build", false}, {"import", false}};
+  for (const auto& help : helps) {
+    const xaltest::RunResult result = xaltest::xaledit({help.subcommand, "--help"});
+    EXPECT_EQ(result.exitStatus, 0) << help.subcommand;
+    for (const XalRegisteredTable& table : xal::registry::all()) {
+      const XalTableDescription& d = *table.description;
+      EXPECT_NE(result.out.find(d.sourceFiles.front()), std::string::npos) << help.subcommand << ' ' << d.word;
+      if (help.recordFiles) {
+        EXPECT_NE(result.out.find(d.recordFile), std::string::npos) << help.subcommand << ' ' << d.word;
+      }
+    }
+  }
+}
+
 TEST(CommandLine, ANamedPipeIsRefusedAtOnceByCheckAndDecode) {
   xaltest::TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("talk.txt").c_str(), 0600), 0);

@@ -169,7 +169,7 @@ class SourceGenerator {
           break;
         case XAL_ROLE_SEQUENCE_NUMBER:
           break;
-        case XAL_ROLE_DEATH_NUMBER:
+        case XAL_ROLE_CLASS_NUMBER:
           out += number() + field.delimiter;
           break;
         case XAL_ROLE_NAME:

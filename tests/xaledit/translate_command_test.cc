@@ -123,6 +123,12 @@ TEST(TranslateCommand, TheRoundExtractTranslateChangeUpdateBuildMendBuild) {
   EXPECT_EQ(clean.err, "");
   EXPECT_EQ(clean.out.substr(0, clean.out.find('\n')), "fr.po: 78 of 78 texts translated");
   expectFrenchRecords(dir.file("fr"));
+  // One table alone: the other tables' messages are not its business (as a CMake build compiles them).
+  const RunResult alone = xaledit(
+      {"build", "--kind", "talk", "game/talk.txt", "--translation", "fr.po", "-o", "one", "--werror"}, dir.path());
+  EXPECT_EQ(alone.exitStatus, 0) << alone.err;
+  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(xaltest::readFile(dir.file("one/xalTalk.dat")), xaltest::readFile(dir.file("fr/xalTalk.dat")));
 
   // A source text changes: its translation is stale, the source text is built in its place.
   replaceIn(dir.file("game/deaths.txt"), "You do not wake up.", "You never wake up.");
@@ -363,6 +369,39 @@ TEST(TranslateCommand, AWorkbookThatLibreOfficeSavedReadsBack) {
   const RunResult back = xaledit({"translate", "convert", "office/fr.ods", "-o", "back.po"}, dir.path());
   ASSERT_EQ(back.exitStatus, 0) << back.err;
   EXPECT_EQ(xaltest::readFile(dir.file("back.po")), xaltest::readFile(dir.file("fr.po")));
+}
+
+// xaledit_add_tables(... TRANSLATIONS fr.po) in a game's own build, on the xaledit just built.
+TEST(TranslateCommand, AGameBuildCompilesEachLanguageIntoItsFolderAndStopsOnAnError) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("deaths.txt"), "1\tYou drown.\n2\tYou fall.\nEND OF FILE\t");
+  xaltest::writeFile(dir.file("fr.po"),
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgctxt \"death 1 description\"\nmsgid \"You drown.\"\nmsgstr \"Vous vous noyez.\"\n\n"
+                     "msgctxt \"death 2 description\"\nmsgid \"You fall.\"\nmsgstr \"Vous tombez.\"\n");
+  xaltest::writeFile(dir.file("CMakeLists.txt"),
+                     "cmake_minimum_required(VERSION 3.25)\nproject(game NONE)\n"
+                     "add_executable(XalEdit::xaledit IMPORTED)\n"
+                     "set_target_properties(XalEdit::xaledit PROPERTIES IMPORTED_LOCATION " +
+                         xaltest::tool("xaledit") + ")\ninclude(" + std::string(XAL_EXAMPLES_DIR) +
+                         "/../cmake/XalEditTables.cmake)\n"
+                         "xaledit_add_tables(TARGET tables SOURCES deaths.txt OUTPUT_DIR data TRANSLATIONS fr.po "
+                         "WERROR)\n");
+  const std::string cmake = "/usr/bin/cmake";
+  ASSERT_EQ(xaltest::run(cmake, {"-S", ".", "-B", "out"}, dir.path()).exitStatus, 0);
+  const RunResult built = xaltest::run(cmake, {"--build", "out"}, dir.path());
+  ASSERT_EQ(built.exitStatus, 0) << built.out << built.err;
+  EXPECT_EQ(xaltest::readFile(dir.file("out/data/xalDeath.dat")),
+            std::string("\x01\0\0\x10\0\0\0\0You drown.\0\x02\0\0\x10\0\0\0\0You fall.\0", 37));
+  const std::string french = xaltest::readFile(dir.file("out/data/fr/xalDeath.dat"));
+  EXPECT_EQ(french, std::string("\x01\0\0\x10\0\0\0\0Vous vous noyez.\0\x02\0\0\x10\0\0\0\0Vous tombez.\0", 46));
+  // A translation its record cannot hold fails the game's build; the French record file stays as it was.
+  replaceIn(dir.file("fr.po"), "Vous tombez.", "Vous\\ttombez.\\n");
+  const RunResult stopped = xaltest::run(cmake, {"--build", "out"}, dir.path());
+  EXPECT_NE(stopped.exitStatus, 0);
+  EXPECT_NE((stopped.out + stopped.err).find("fr.po:10:22: error: a line break"), std::string::npos)
+      << stopped.out << stopped.err;
+  EXPECT_EQ(xaltest::readFile(dir.file("out/data/fr/xalDeath.dat")), french);
 }
 
 }  // namespace

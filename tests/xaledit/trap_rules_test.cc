@@ -78,7 +78,7 @@ TEST(ClassTraps, BareNumbersAndKeywordsOutsideTheirColumn) {
   EXPECT_EQ(identifierClass(XAL_TABLE_DEATH), 0u);
   EXPECT_TRUE(outsideColumn(0x80030000u, KIND_COMMAND));    // HELLO as a command
   EXPECT_TRUE(outsideColumn(0x80030000u, KIND_CHARACTER));  // HELLO as a character
-  EXPECT_TRUE(outsideColumn(0x08000001u, kLocationClass));  // ALAQUA as a location
+  EXPECT_TRUE(outsideColumn(0x08000001u, KIND_ROOM));       // ALAQUA as a location
   EXPECT_FALSE(outsideColumn(0x40000008u, KIND_COMMAND));   // CHECK as a command
   EXPECT_FALSE(outsideColumn(0x08000001u, 0));              // a column of any class
   EXPECT_FALSE(outsideColumn(0, KIND_COMMAND));

@@ -3,6 +3,7 @@
 // --force), never while LibreOffice holds it, never when it is not the one
 // that was read; links are written through, unchanged files not touched,
 // owner and mode kept, leftovers of stopped runs removed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -146,6 +147,37 @@ TEST(ExportOver, AnExportWithTheDesignersOwnColumnIsKept) {
   EXPECT_EQ(readFile(dir.file("talk.csv")), csv);
 }
 
+std::string soffice() {
+  for (const char* path : {"/usr/bin/soffice", "/usr/local/bin/soffice"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// A workbook the designer opened and saved in LibreOffice holds its styles
+// and settings: export leaves it, though its cells are the tables' own.
+TEST(ExportOver, AWorkbookSavedByLibreOfficeIsKept) {
+  if (soffice().empty()) GTEST_SKIP() << "soffice is not installed (apt-get install libreoffice-calc-nogui)";
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), kTalk);
+  ASSERT_EQ(xaledit({"export", "talk.txt", "-o", "game.ods"}, dir.path()).exitStatus, 0);
+  xaltest::ChildOptions options;
+  options.timeoutSeconds = 240;
+  xaltest::run(soffice(),
+               {"-env:UserInstallation=file://" + dir.file("profile"), "--headless", "--convert-to", "ods", "--outdir",
+                dir.file("saved"), "game.ods"},
+               dir.path(), options);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("saved/game.ods")));
+  std::filesystem::rename(dir.file("saved/game.ods"), dir.file("game.ods"));
+  const std::string saved = readFile(dir.file("game.ods"));
+  const xaltest::RunResult again = xaledit({"export", "talk.txt", "-o", "game.ods"}, dir.path());
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_TRUE(contains(again.err, "what export does not write")) << again.err;
+  EXPECT_EQ(readFile(dir.file("game.ods")), saved);
+  EXPECT_EQ(xaledit({"export", "--force", "talk.txt", "-o", "game.ods"}, dir.path()).exitStatus, 0);
+  EXPECT_NE(readFile(dir.file("game.ods")), saved);
+}
+
 TEST(ExportOver, AFileNamedForAnotherTableIsRefused) {
   TempDir dir;
   writeFile(dir.file("deaths.txt"), kDeaths);
@@ -277,6 +309,27 @@ TEST_P(EveryWriter, KeepsTheOwnerAndGroupWhenRunByRoot) {
   EXPECT_EQ(statusOf(path).st_gid, 8765u);
 }
 
+// A user who may write the file but not give a new one its owner: the file is written in place.
+TEST_P(EveryWriter, KeepsTheOwnerWhenAnotherUserWritesIt) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const Writer& w = GetParam();
+  TempDir dir;
+  prepare(w, dir);
+  const std::string path = dir.file(w.file);
+  ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir.path().c_str(), 0777);
+  for (const char* file : {"talk.txt", "deaths.txt", "game.ods"}) ::chmod(dir.file(file).c_str(), 0666);
+  const std::string before = readFile(path);
+  std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", xaltest::tool("xaledit")};
+  const std::vector<std::string> command = forced(w.write);
+  args.insert(args.end(), command.begin(), command.end());
+  const xaltest::RunResult written = xaltest::run("/usr/bin/setpriv", args, dir.path());
+  EXPECT_NE(readFile(path), before) << written.err;
+  EXPECT_EQ(statusOf(path).st_uid, 4321u);
+  EXPECT_EQ(statusOf(path).st_gid, 8765u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Commands, EveryWriter, testing::ValuesIn(kWriters),
                          [](const testing::TestParamInfo<Writer>& param) { return std::string(param.param.name); });
 
@@ -315,21 +368,43 @@ TEST(BuildOver, AnUnchangedRecordFileIsNotTouched) {
   EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_mtime, 1000000000);
 }
 
+TEST(BuildOver, ARecordFileKeepsItsOwnerWhenRootBuildsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), kTalkFixed);
+  ASSERT_EQ(xaledit({"build", "talk.txt"}, dir.path()).exitStatus, 0);
+  ASSERT_EQ(::chown(dir.file("xalTalk.dat").c_str(), 4321, 8765), 0);
+  writeFile(dir.file("talk.txt"), kTalk);
+  const xaltest::RunResult built = xaledit({"build", "talk.txt"}, dir.path());
+  EXPECT_EQ(built.out, "talk.txt -> xalTalk.dat: 2 records\n") << built.err;
+  EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_uid, 4321u);
+  EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_gid, 8765u);
+}
+
 // A table of about 20 MB that fix mends at its first line: its checks take long
 // enough for an editor's save to come while fix runs.
 std::string largeTableToFix(const std::string& firstText) {
   std::string table = "HELLO \t1\tALAQUA\t0\t" + firstText + "\n";
   const std::string text(200, 'w');
   for (unsigned n = 2; table.size() < (size_t{20} << 20); ++n) {
-    table += "HELLO\t" + std::to_string(n % 60000 + 2) + "\tALAQUA\t0\t" + text + "\n";
+    table += std::to_string(0x80000000u + n) + "\tALAQUA\tSENWE\t" + text + "\n";  // a talk identifier by number
   }
   return table + "END OF FILE\t\n";
 }
 
-// How an editor saves: over the file itself, or a new file renamed over it.
-enum class Save { kInPlace, kRenamed };
+// How an editor saves: over the file itself, or a new file renamed over it;
+// or a tool that copies a file over another and gives it the old time back,
+// so that only the bytes tell.
+enum class Save { kInPlace, kRenamed, kInPlaceKeepingTime };
 
 void save(const std::string& path, const std::string& bytes, Save how) {
+  if (how == Save::kInPlaceKeepingTime) {
+    const struct stat before = statusOf(path);
+    save(path, bytes, Save::kInPlace);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    return;
+  }
   if (how == Save::kInPlace) {
     std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -349,7 +424,8 @@ TEST(FixOver, ASaveWhileFixRunsIsNotLost) {
   const auto began = std::chrono::steady_clock::now();
   ASSERT_EQ(xaledit({"fix", "--kind", "talk", "time.txt"}, dir.path()).signal, 0);
   const auto oneRun = std::chrono::steady_clock::now() - began;
-  for (const Save how : {Save::kInPlace, Save::kRenamed}) {
+  for (const Save how : {Save::kInPlace, Save::kRenamed, Save::kInPlaceKeepingTime}) {
+    SCOPED_TRACE(static_cast<int>(how));
     writeFile(path, original);
     xaltest::RunResult result;
     std::thread fix([&] { result = xaledit({"fix", "talk.txt"}, dir.path()); });

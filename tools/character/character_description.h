@@ -15,7 +15,16 @@ inline constexpr XalFieldDescription kCharacterFields[] = {
     {XAL_ROLE_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier", "id ident key keyword character"},
     {XAL_ROLE_NAME, '\t', xal::field_reader::kShortCapacity, "name", "charactername fullname", false, true},
     {XAL_ROLE_TEXT, '\t', xal::field_reader::kLongCapacity, "description", "desc text", false, true},
-    {XAL_ROLE_LIST, '\n', xal::field_reader::kShortCapacity, "locations", "location rooms room places"},
+    {XAL_ROLE_LIST,
+     '\n',
+     xal::field_reader::kShortCapacity,
+     "locations",
+     "location rooms room places",
+     false,
+     false,
+     {},
+     "location",
+     KIND_ROOM},
 };
 
 inline constexpr XalRecordPart kCharacterParts[] = {

@@ -15,8 +15,17 @@ inline constexpr XalFieldDescription kClueFields[] = {
     {XAL_ROLE_NUMBERED_IDENTIFIER, '\t', xal::field_reader::kShortCapacity, "identifier", "id ident key keyword"},
     {XAL_ROLE_SEQUENCE_NUMBER, '\t', xal::field_reader::kShortCapacity, "sequence number",
      "sequence seq seqno seqnr sequenceno sequencenr no nr number", true},
-    {XAL_ROLE_LIST, '\t', xal::field_reader::kShortCapacity, "attached-to list", "attachedto attached attachments"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text description", false, true},
+    {XAL_ROLE_LIST,
+     '\t',
+     xal::field_reader::kShortCapacity,
+     "attached-to list",
+     "attachedto attached attachments",
+     false,
+     false,
+     {},
+     "attached-to item"},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text description", false, true,
+     "details text"},
 };
 
 inline constexpr XalRecordPart kClueParts[] = {

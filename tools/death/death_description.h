@@ -11,7 +11,8 @@ inline constexpr char kDeathProgram[] = "XalEditDeath";
 inline constexpr std::string_view kDeathSourceFiles[] = {"deaths.txt"};
 
 inline constexpr XalFieldDescription kDeathFields[] = {
-    {XAL_ROLE_DEATH_NUMBER, '\t', xal::field_reader::kShortCapacity, "number", "no nr deathnumber death id identifier"},
+    {XAL_ROLE_CLASS_NUMBER, '\t', xal::field_reader::kShortCapacity, "number", "no nr deathnumber death id identifier",
+     false, false, "death number"},
     {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "description", "desc text", false, true},
 };
 

@@ -19,7 +19,8 @@ inline constexpr XalFieldDescription kTalkFields[] = {
      "reference1 ref1 firstref speaker character who"},
     {XAL_ROLE_REFERENCE, '\t', xal::field_reader::kShortCapacity, "second reference",
      "reference2 ref2 secondref about subject"},
-    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text line dialogue dialog", false, true},
+    {XAL_ROLE_TEXT, '\n', xal::field_reader::kLongCapacity, "details", "detail text line dialogue dialog", false, true,
+     "details text"},
 };
 
 inline constexpr XalRecordPart kTalkParts[] = {

@@ -74,6 +74,11 @@ test('full client: every feature on a game folder', async (t) => {
     const names = reference.items.map((i) => i.label);
     assert.ok(names.includes('ALAQUA') && names.includes('SHEROESHA'));
     assert.ok(!names.includes('HELLO'));
+    // Each character once: the one characters.txt defines with its row, the others as keywords.
+    assert.deepEqual(names.filter((n, i) => names.indexOf(n) !== i), []);
+    const alaqua = reference.items.find((i) => i.label === 'ALAQUA');
+    assert.equal(alaqua.kind, lsp.CompletionItemKind.Reference);
+    assert.match(alaqua.detail, /^0x08000001 Alaqua Marsh/);
   });
 
   await t.test('definition of a reference is the character row in characters.txt', async () => {
@@ -186,5 +191,24 @@ test('quick fixes of the closing line and the byte order mark each clear their d
       await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
     });
   }
+  assert.equal(await server.stop(), 0);
+});
+
+test('the keyword a hint names is offered, not preferred, where the mend is not plain', async () => {
+  const folder = gameFolder();
+  const server = await startServer(fullCapabilities, folder);
+  const talkFile = path.join(folder, 'talk.txt');
+  // HELLO and HELP are both one letter from HELO: the hint names HELLO, and fix leaves the word.
+  const talk = await server.open(talkFile, replaceLine(fs.readFileSync(talkFile, 'utf8'), 2, 'HELO\t2\tAMALIYA\t0\tYou must be the inspector.'), 'xal-talk');
+  const diagnostic = (await pull(server, talk.uri)).find((d) => d.code === 'unknown-keyword');
+  assert.match(diagnostic.message, /did you mean 'HELLO'/);
+  const actions = await server.request(lsp.CodeActionRequest.type,
+    { textDocument: { uri: talk.uri }, range: diagnostic.range, context: { diagnostics: [diagnostic] } });
+  const edits = actions.filter((a) => a.edit);
+  assert.equal(edits.length, 1, JSON.stringify(actions));
+  assert.equal(edits[0].title, "Change 'HELO' to 'HELLO'");
+  assert.equal(edits[0].isPreferred, false);
+  await server.change(talk, applyEdits(talk.text, edits[0].edit.changes[talk.uri]));
+  assert.ok(!(await pull(server, talk.uri)).some((d) => d.code === 'unknown-keyword'));
   assert.equal(await server.stop(), 0);
 });

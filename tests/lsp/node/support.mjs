@@ -78,6 +78,8 @@ export async function startServer(capabilities, folder, extra = {}) {
     for (const waiter of waiters.splice(0)) waiter();
   });
   connection.onNotification(lsp.LogMessageNotification.type, (params) => { logged.push(params.message); });
+  const encodings = new Map();  // by URI, from xaledit/tableEncoding
+  connection.onNotification('xaledit/tableEncoding', (params) => { encodings.set(params.uri, params.encoding); });
   let refreshes = 0;
   connection.onRequest(lsp.DiagnosticRefreshRequest.type, () => { refreshes += 1; return null; });
   connection.listen();
@@ -87,7 +89,7 @@ export async function startServer(capabilities, folder, extra = {}) {
   }), 'initialize');
   await connection.sendNotification(lsp.InitializedNotification.type, {});
   const server = {
-    child, connection, init, exited, pushed, pushes, logged,
+    child, connection, init, exited, pushed, pushes, logged, encodings,
     get refreshes() { return refreshes; },
     // A request with its own time limit; `what` names it when it fails.
     request(type, params, what = describeRequest(type, params), token = undefined) {

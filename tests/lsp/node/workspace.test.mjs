@@ -144,3 +144,37 @@ test('a client that pulls is told when nothing changed', async () => {
   assert.ok(after.items.some((d) => d.code === 'unknown-keyword'));
   assert.equal(await server.stop(), 0);
 });
+
+test('the encoding of a table on disk is told, and a table read as UTF-8 against its bytes is warned of', async (t) => {
+  const folder = gameFolder();
+  const server = await startServer(minimalCapabilities, folder);
+  const deaths = path.join(folder, 'deaths.txt');
+  const cases = [
+    { name: 'Windows-1252, read as UTF-8', bytes: Buffer.from('1\tCaf\xe9 noir.\nEND OF FILE\t', 'latin1'), decode: 'utf8',
+      encoding: 'windows1252', warned: { line: 0, character: 5 } },
+    { name: 'Windows-1252, read as Windows-1252', bytes: Buffer.from('1\tCaf\xe9 noir.\nEND OF FILE\t', 'latin1'), decode: 'latin1',
+      encoding: 'windows1252' },
+    { name: 'UTF-8', bytes: Buffer.from('1\tCafé noir.\nEND OF FILE\t', 'utf8'), decode: 'utf8', encoding: 'utf8' },
+    { name: 'UTF-8 with a byte order mark', bytes: Buffer.from('\ufeff1\tCafé noir.\nEND OF FILE\t', 'utf8'), decode: 'utf8',
+      encoding: 'utf8bom' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      fs.writeFileSync(deaths, c.bytes);
+      // As an editor holds it: the bytes it could not read as UTF-8 become U+FFFD.
+      const document = await server.open(deaths, c.bytes.toString(c.decode).replace(/^\ufeff/, ''), 'xal-death');
+      await settled(server, document.uri);
+      assert.equal(server.encodings.get(document.uri), c.encoding);
+      const warning = server.pushed.get(document.uri).find((d) => d.code === 'invalid-utf8' && d.severity === 2);
+      if (c.warned) {
+        assert.deepEqual(warning?.range.start, c.warned, JSON.stringify(server.pushed.get(document.uri)));
+        assert.match(warning.message, /byte 0xE9/);
+      } else {
+        assert.equal(warning, undefined, JSON.stringify(server.pushed.get(document.uri)));
+      }
+      await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
+      server.encodings.delete(document.uri);
+    });
+  }
+  assert.equal(await server.stop(), 0);
+});

@@ -11,8 +11,22 @@ bool lacksClass(uint32_t identifier) { return identifier != 0 && (identifier & K
 
 uint32_t identifierClass(XalTableKind kind) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
-  if (table == nullptr || identifiedByDeathNumber(*table->description)) return 0;
+  if (table == nullptr || identifiedByClassNumber(*table->description)) return 0;
   return table->description->classBits;
+}
+
+uint32_t itemClass(XalTableKind kind) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  if (table == nullptr) return 0;
+  for (const XalFieldDescription& field : table->description->fields) {
+    if (field.role == XAL_ROLE_LIST) return field.itemClass;
+  }
+  return 0;
+}
+
+uint32_t numberedIdentifier(XalTableKind kind, uint32_t number) {
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
+  return (table == nullptr ? 0 : table->description->classBits) + number;
 }
 
 bool outsideColumn(uint32_t keyword, uint32_t columnClass) {

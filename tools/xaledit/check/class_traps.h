@@ -13,12 +13,17 @@ namespace xal::class_traps {
 // A non-zero identifier without any class bit: `3` where room 3 (67108867) was meant.
 bool lacksClass(uint32_t identifier);
 
-// The class an entry's own identifier takes in a table of that kind; 0 for
-// the death table, whose numbers take no keyword.
+// The class an entry's own identifier takes in a table of that kind; 0 for a
+// table identified by numbers, which take no keyword.
 uint32_t identifierClass(XalTableKind kind);
 
-// The class of a character's locations: rooms, which no keyword names.
-inline constexpr uint32_t kLocationClass = KIND_ROOM;
+// The class the items of the table's list hold (a character's locations:
+// rooms, which no keyword names); 0 for any class, or a table without a list.
+uint32_t itemClass(XalTableKind kind);
+
+// The identifier of an entry numbered `number` in a table identified by
+// numbers: its class bits and the number.
+uint32_t numberedIdentifier(XalTableKind kind, uint32_t number);
 
 // Whether a keyword's value lies outside the class its column holds
 // (`columnClass` 0: the column holds any class).

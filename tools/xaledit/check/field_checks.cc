@@ -135,9 +135,9 @@ bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
   return true;
 }
 
-std::string kindWord(const XalWalk* walk) { return std::string(xal::table_kind::word(walk->setup->kind)); }
-
 }  // namespace
+
+std::string kindWord(const XalWalk* walk) { return std::string(xal::table_kind::word(walk->setup->kind)); }
 
 void reportAcrossLines(XalWalk* walk, const XalFieldAt& field, const char* what) {
   const std::string_view text(field.text, field.length);
@@ -373,8 +373,7 @@ namespace {
 uint32_t columnClass(const XalWalk* walk, XalIdentifierRole role) {
   if (role == XAL_READ_AS_FIRST || role == XAL_READ_AS_NUMBERED)
     return xal::class_traps::identifierClass(walk->setup->kind);
-  if (role == XAL_READ_AS_LIST_ITEM && walk->setup->kind == XAL_TABLE_CHARACTER)
-    return xal::class_traps::kLocationClass;
+  if (role == XAL_READ_AS_LIST_ITEM) return xal::class_traps::itemClass(walk->setup->kind);
   return 0;
 }
 
@@ -386,13 +385,13 @@ void checkKeywordClass(XalWalk* walk, const XalFieldAt& field, uint32_t keyword,
   const std::string kind(xal::class_traps::className(keyword));
   const std::string column(xal::class_traps::className(holds));
   const std::string noun(xal::class_traps::classNoun(holds));
-  const bool location = holds == xal::class_traps::kLocationClass;
+  const bool room = holds == KIND_ROOM;
   report(walk, XAL_W_WRONG_CLASS, field.offset,
          shown(text) + " is a " + std::string(xal::class_traps::classNoun(keyword)) + " (" + hex8(keyword) +
              "), but a " + kindWord(walk) + " line's " + std::string(what) + " is a " + noun + ": the game finds no " +
              column + (holds == KIND_TALK ? " line" : "") + " under it",
-         location ? std::string("a location is a room number: 67108864 plus the room's number")
-                  : "write a " + noun + ", or move the line to the " + kind + " table");
+         room ? "a " + std::string(what) + " is a room number: 67108864 plus the room's number"
+              : "write a " + noun + ", or move the line to the " + kind + " table");
 }
 
 }  // namespace
@@ -400,7 +399,7 @@ void checkKeywordClass(XalWalk* walk, const XalFieldAt& field, uint32_t keyword,
 void checkClassBits(XalWalk* walk, uint64_t offset, uint32_t identifier, const char* what, bool bareNumber) {
   // A number spoilt otherwise has a warning of its own, which explains its value.
   if (!bareNumber || !xal::class_traps::lacksClass(identifier) || !wants(walk, XAL_W_MISSING_CLASS)) return;
-  const std::string room = std::to_string(xal::class_traps::kLocationClass + identifier);
+  const std::string room = std::to_string(KIND_ROOM + identifier);
   report(walk, XAL_W_MISSING_CLASS, offset,
          "the " + std::string(what) + " " + std::to_string(identifier) +
              " has no class bits, so it names no room, character or clue",
@@ -465,14 +464,15 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
   }
 }
 
-void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value) {
-  checkNumberText(walk, field, "death number", value);
-  const uint32_t identifier = KIND_DEATH + value;
-  if ((identifier & KIND_MASK) != KIND_DEATH && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
+void checkClassNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value, const char* what) {
+  checkNumberText(walk, field, what, value);
+  const uint32_t classBits = xal::class_traps::numberedIdentifier(walk->setup->kind, 0);
+  const uint32_t identifier = classBits + value;
+  if ((identifier & KIND_MASK) != classBits && wants(walk, XAL_W_DEATH_KIND_OVERFLOW)) {
     report(walk, XAL_W_DEATH_KIND_OVERFLOW, field.offset,
-           "the death number " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
-               ", which is no death",
-           "death numbers stay below 67108864");
+           "the " + std::string(what) + " " + std::to_string(value) + " gives the identifier " + hex8(identifier) +
+               ", which is no " + kindWord(walk),
+           std::string(what) + "s stay below " + std::to_string(KIND_ROOM));  // the lowest class bit
   }
 }
 

@@ -106,8 +106,12 @@ void reportRunOn(XalWalk* walk, const XalFieldAt& field, size_t lastLineFeed, co
 // A talk or clue sequence number, read after a keyword.
 void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel);
 
-// A death's number, already known to be non-zero.
-void checkDeathNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value);
+// The number that identifies an entry with its table's class bits (a death's),
+// already known to be non-zero; `what` is what messages call it.
+void checkClassNumber(XalWalk* walk, const XalFieldAt& field, uint32_t value, const char* what);
+
+// The table's word, as messages name its lines: "character" in "a character line".
+std::string kindWord(const XalWalk* walk);
 
 // A field holding line ends of a carriage return alone: true when it is reported.
 bool checkCarriageReturns(XalWalk* walk, const XalFieldAt& field, const char* what);

@@ -10,6 +10,7 @@
 #include "core/identifier.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/check/after_sentinel.h"
+#include "tools/xaledit/check/class_traps.h"
 #include "tools/xaledit/check/compiler_run.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
@@ -37,7 +38,7 @@ struct XalHearing {
   uint64_t previousItemOffset = 0;
   std::string lastItem;  // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
-  bool emptyDescription = false;  // a character's description was empty: a tab typed twice before it?
+  bool emptyDescription = false;  // the text before the list was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
   uint64_t handedBack = 0;  // pages of the mapping before this are handed back
   // A text that may have run into the next entry, until the field after it shows whether it did.
@@ -49,6 +50,11 @@ struct XalHearing {
   static constexpr size_t kNamedFields = 8;
   const char* fieldWhat[kNamedFields] = {};
   const char* itemWhat = "";
+  // Where the table's shape has traps of its own, from its description.
+  static constexpr uint8_t kNoField = 0xFF;
+  uint8_t afterSequence = kNoField;   // the field read in place of a sequence number that is not there
+  bool shiftsIntoReference = false;   // that field is a reference: the fields after it shift, up to the text
+  uint8_t textBeforeList = kNoField;  // a text field the list follows
 };
 
 }  // namespace
@@ -131,14 +137,19 @@ bool sequenceAfterNumber(std::string_view item, size_t endAt, bool numberedAsNum
   return item.substr(0, endAt).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// What a designer calls a field in a message: a list's item, a details text.
-// A literal: every field's name in a description is one, so it ends in a NUL.
-const char* whatOf(const XalTableDescription& table, uint8_t field, bool item = false) {
-  const std::string_view name = table.fields[field].name;
-  if (item) return table.kind == XAL_TABLE_CHARACTER ? "location" : "attached-to item";
-  if (name == "details") return "details text";
-  if (name == "number") return "death number";
-  return name.data();
+// What a designer calls a field in a message: "details text", "first reference".
+// A literal: every name in a description is one, so it ends in a NUL.
+const char* whatOf(const XalTableDescription& table, uint8_t field) {
+  const XalFieldDescription& described = table.fields[field];
+  return described.shownName.empty() ? described.name.data() : described.shownName.data();
+}
+
+// What a designer calls one item of the table's list: "location".
+const char* itemWhatOf(const XalTableDescription& table) {
+  for (const XalFieldDescription& field : table.fields) {
+    if (field.role == XAL_ROLE_LIST && !field.itemName.empty()) return field.itemName.data();
+  }
+  return "list item";
 }
 
 const XalTableDescription& tableOf(const XalHearing* hearing) { return *hearing->listener.described; }
@@ -147,12 +158,33 @@ const char* fieldWhatOf(const XalHearing* hearing, uint8_t field) {
   return field < XalHearing::kNamedFields ? hearing->fieldWhat[field] : whatOf(tableOf(hearing), field);
 }
 
+// What a designer calls the list, and the text field it follows ("locations", "description").
+const char* listWhat(const XalHearing* hearing) {
+  const XalTableDescription& table = tableOf(hearing);
+  for (size_t i = 0; i < table.fields.size(); ++i) {
+    if (table.fields[i].role == XAL_ROLE_LIST) return fieldWhatOf(hearing, static_cast<uint8_t>(i));
+  }
+  return "list";
+}
+
+const char* beforeListWhat(const XalHearing* hearing) {
+  return hearing->textBeforeList == XalHearing::kNoField ? "text" : fieldWhatOf(hearing, hearing->textBeforeList);
+}
+
 void nameFields(XalHearing* hearing) {
   const XalTableDescription& table = tableOf(hearing);
   for (size_t i = 0; i < table.fields.size() && i < XalHearing::kNamedFields; ++i) {
     hearing->fieldWhat[i] = whatOf(table, static_cast<uint8_t>(i));
   }
-  hearing->itemWhat = whatOf(table, 0, true);
+  hearing->itemWhat = itemWhatOf(table);
+  for (size_t i = 0; i + 1 < table.fields.size(); ++i) {
+    const XalFieldRole role = table.fields[i].role, next = table.fields[i + 1].role;
+    if (role == XAL_ROLE_SEQUENCE_NUMBER) {
+      hearing->afterSequence = static_cast<uint8_t>(i + 1);
+      hearing->shiftsIntoReference = numbersItsKeywords(table) && next == XAL_ROLE_REFERENCE;
+    }
+    if (role == XAL_ROLE_TEXT && next == XAL_ROLE_LIST) hearing->textBeforeList = static_cast<uint8_t>(i);
+  }
 }
 
 XalIndexedField indexed(const XalFieldEvent& event) {
@@ -213,6 +245,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   if (hearing->walk.setup->indexes) {
     hearing->walk.result->index.emplace_back();
     hearing->walk.result->index.back().start = start;
+    hearing->walk.result->index.back().fields.reserve(tableOf(hearing).fields.size());  // one allocation an entry
   }
   if (hearing->stopped) return;
   ++hearing->walk.entries;
@@ -243,7 +276,8 @@ bool reportedRunOn(XalHearing* hearing, bool itemHasTab) {
   return true;
 }
 
-void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
+// The number that identifies the entry with the table's class bits: 0 stops the compiler.
+void hearClassNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t number) {
   XalWalk* walk = &hearing->walk;
   if (number == 0) {
     XalWalkStop& stop = walk->result->stop;
@@ -251,15 +285,16 @@ void hearDeathNumber(XalHearing* hearing, const XalFieldAt& field, uint32_t numb
     stop.failed = true;
     stop.offset = stop.fieldOffset = field.offset;
     stop.hint = firstFieldHint(field, walk->entries);
-    if (stop.hint.empty()) stop.hint = "each death line starts with a number other than 0 and a tab";
+    if (stop.hint.empty()) stop.hint = "each " + kindWord(walk) + " line starts with a number other than 0 and a tab";
     return;
   }
+  const char* what = fieldWhatOf(hearing, 0);
   if (hasLineEndAfterText(field)) {
-    checkIdentifierField(walk, field, XAL_READ_AS_FIRST, "death number", number);
+    checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, number);
   } else {
-    checkDeathNumber(walk, field, number);
+    checkClassNumber(walk, field, number, what);
   }
-  hearing->identifier = KIND_DEATH + number;
+  hearing->identifier = xal::class_traps::numberedIdentifier(walk->setup->kind, number);
 }
 
 void hearName(XalWalk* walk, const XalFieldAt& name) {
@@ -271,14 +306,16 @@ void hearName(XalWalk* walk, const XalFieldAt& name) {
   checkText(walk, name, "name", false);
 }
 
-// A talk line whose identifier is a number followed by a sequence number: the
-// fields shift, and the details take in one tab more.
-void hearTalkDetails(XalHearing* hearing, const XalFieldAt& details) {
+// A line whose numbered identifier is a number followed by a sequence number:
+// the sequence number is read as the first reference, the fields shift, and
+// the text takes in one tab more.
+void hearShiftedText(XalHearing* hearing, const XalFieldAt& details) {
   XalWalk* walk = &hearing->walk;
   if (!hearing->writtenAsNumber) return;
   if (!hearing->smallReference || std::memchr(details.text, '\t', details.length) == nullptr) {
     // Not a misplaced sequence number after all: the first reference is judged as one.
-    checkClassBits(walk, hearing->firstReferenceOffset, hearing->firstReferenceValue, "first reference",
+    checkClassBits(walk, hearing->firstReferenceOffset, hearing->firstReferenceValue,
+                   fieldWhatOf(hearing, hearing->afterSequence),
                    xal::number_traps::isBareNumber(hearing->firstReference));
     return;
   }
@@ -309,20 +346,20 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       checkSequenceNumber(walk, field, false);
       hearing->identifier += event.value;
       break;
-    case XAL_ROLE_DEATH_NUMBER:
-      hearDeathNumber(hearing, field, event.value);
+    case XAL_ROLE_CLASS_NUMBER:
+      hearClassNumber(hearing, field, event.value);
       break;
     case XAL_ROLE_REFERENCE:
       checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::identifier::numberValue(field.text));
       noteReference(walk, event.value, field.offset);
-      if (event.field == 2) {
+      if (event.field == hearing->afterSequence) {
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small
         hearing->firstReference.assign(field.text, field.length);
         hearing->firstReferenceOffset = field.offset;
         hearing->firstReferenceValue = event.value;
       }
       // The first reference of a line numbered as a number waits for the details.
-      if (event.field != 2 || !hearing->writtenAsNumber) {
+      if (event.field != hearing->afterSequence || !hearing->writtenAsNumber) {
         checkClassBits(walk, field.offset, event.value, what,
                        xal::number_traps::isBareNumber(std::string_view(field.text, field.length)));
       }
@@ -331,7 +368,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       hearName(walk, field);
       break;
     case XAL_ROLE_TEXT:
-      if (table.kind == XAL_TABLE_TALK) hearTalkDetails(hearing, field);
+      if (hearing->shiftsIntoReference) hearShiftedText(hearing, field);
       if (event.delimiter != '\n' && event.field + 1u < table.fields.size()) {
         hearing->runOn = runOnLineFeed(field);
         if (hearing->runOn != std::string_view::npos) {
@@ -340,7 +377,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
           hearing->runOnField = event.field;
         }
       }
-      if (table.kind == XAL_TABLE_CHARACTER) {
+      if (event.field == hearing->textBeforeList) {
         hearing->emptyDescription = field.length == 0;
         hearing->descriptionOffset = field.offset;
       }
@@ -418,12 +455,12 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                 "remove the space after the last comma");
   } else if (endCharacter == '\n' && !text.empty() && text.front() == '\t') {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
-                "this line has more fields than a character line: a tab follows the list's last comma",
+                "this line has more fields than a " + kindWord(walk) + " line: a tab follows the list's last comma",
                 "remove the extra column");
   } else if (hearing->firstItem && sequenceAfterNumber(text, endAt, hearing->writtenAsNumber)) {
     reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, item.offset,
                 "the identifier is written as a number, so no sequence number follows it: " +
-                    std::string(text.substr(0, endAt)) + " is read as the start of the attached-to list",
+                    std::string(text.substr(0, endAt)) + " is read as the start of the " + listWhat(hearing),
                 "drop the sequence number, or write the identifier as its keyword");
   } else if (endAt != std::string_view::npos) {
     reportShift(
@@ -434,15 +471,16 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     // Told: the lines after the carriage return run into this item.
   } else if (endCharacter == '\n' && hearing->firstItem && hearing->emptyDescription &&
              text.find('\t') != std::string_view::npos) {
+    const std::string before = beforeListWhat(hearing);
     reportShift(walk, XAL_W_LEADING_TAB, hearing->descriptionOffset,
-                "the description is empty, so the description's text and the tab after it are read as the location "
-                "list: a tab typed twice before the description?",
-                "remove one of the two tabs before the description");
+                "the " + before + " is empty, so the " + before + "'s text and the tab after it are read as the " +
+                    what + " list: a tab typed twice before the " + before + "?",
+                "remove one of the two tabs before the " + before);
   } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
-                "a tab in the location " + std::string(text.substr(0, text.find('\t'))) +
-                    ": the line has more fields than a character line (a tab inside a description ends it, and "
-                    "the rest is read as the location list)",
+                "a tab in the " + std::string(what) + " " + std::string(text.substr(0, text.find('\t'))) +
+                    ": the line has more fields than a " + kindWord(walk) + " line (a tab inside a " +
+                    beforeListWhat(hearing) + " ends it, and the rest is read as the " + what + " list)",
                 "remove the tab, or the extra column");
   } else {
     identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);

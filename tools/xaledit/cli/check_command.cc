@@ -29,12 +29,15 @@ struct XalCheckCommand {
   std::string translation;  // a language's PO file or workbook, checked against the tables
 };
 
-constexpr const char* kKindsFooter =
-    "Kinds: without --kind, a table's kind comes from its file name, letter case aside: characters.txt,\n"
-    "talk.txt, clues.txt, commands.txt, deaths.txt (the names in examples/), or the default record file\n"
-    "names xalCharacter.dat, xalTalk.dat, xalClue.dat, xalCommand.dat, xalDeath.dat.\n"
-    "Exit status: 0 no error (and no warning with --werror), 1 errors, 2 a usage error or a file that\n"
-    "cannot be read.";
+// The file names that tell a kind, as the registry has them.
+std::string kindsFooter() {
+  return "Kinds: without --kind, a table's kind comes from its file name, letter case aside:\n" +
+         xal::registry::sourceNamesInWords(", ") + " (the names in examples/),\nor the default record file names " +
+         xal::registry::recordNamesInWords(", ") +
+         ".\n"
+         "Exit status: 0 no error (and no warning with --werror), 1 errors, 2 a usage error or a file that\n"
+         "cannot be read.";
+}
 
 bool usageError(const std::string& message) {
   std::fprintf(stderr, "%s: error: %s\n", kCommand, message.c_str());
@@ -123,7 +126,7 @@ void addCommand(CLI::App* app, int* status) {
                   "A language's PO file (or translators' workbook or CSV), checked against the tables: what is "
                   "missing, fuzzy or stale, and each translation against what its record holds");
   sub->add_option("FILE", command->files, "the tables; checked together, references across them included");
-  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kKindsFooter + "\n" +
+  sub->footer(std::string(xal::diagnostic_options::kWarningHelp) + "\n" + kindsFooter() + "\n" +
               xal::sheet::inputsHelp());
   sub->callback([sub, command, status] { *status = runCheck(sub, *command); });
 }

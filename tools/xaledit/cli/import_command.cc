@@ -122,7 +122,9 @@ void addImportCommand(CLI::App* app, int* status) {
   CLI::App* command = app->add_subcommand(
       "import",
       std::string("Write the tables of a workbook or export as the tab-separated tables that the compilers take "
-                  "(characters.txt, talk.txt, clues.txt, commands.txt, deaths.txt), byte for byte the tables that "
+                  "(" +
+                  xal::registry::sourceNamesInWords(", ") +
+                  "), byte for byte the tables that "
                   "build compiles from it. ") +
           (readsWorkbooks() ? "Reads .ods and .xlsx workbooks (one sheet per table, named for it) and CSV and TSV "
                               "exports (one table each, named for it). "

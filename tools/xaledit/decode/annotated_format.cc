@@ -129,7 +129,7 @@ std::string_view bytesAt(std::string_view file, uint64_t offset, uint64_t size) 
 void identifierLine(XalOut* out, std::string_view file, const XalTableDescription& table,
                     const XalDecodedRecord& record) {
   fieldStart(out, record.offset, bytesAt(file, record.offset, 4), "identifier");
-  if (identifiedByDeathNumber(table)) {
+  if (identifiedByClassNumber(table)) {
     deathMeaning(out, record.identifier);
   } else if (numbersItsKeywords(table)) {
     numberedMeaning(out, record.identifier);

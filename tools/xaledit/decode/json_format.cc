@@ -70,7 +70,7 @@ std::string_view wordKey(const XalTableDescription& table, unsigned index) {
 }
 
 void identifierFields(XalOut* out, const XalTableDescription& table, const XalDecodedRecord& record) {
-  const bool deathNumber = identifiedByDeathNumber(table);
+  const bool deathNumber = identifiedByClassNumber(table);
   key(out, "identifier");
   identifierObject(out, record.identifier, numbersItsKeywords(table));
   if (deathNumber) {

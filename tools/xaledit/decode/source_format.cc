@@ -102,7 +102,7 @@ void writeSourceRecord(XalOut* out, std::string_view file, const XalDecodedRecor
         break;
       case XAL_ROLE_SEQUENCE_NUMBER:
         continue;
-      case XAL_ROLE_DEATH_NUMBER:
+      case XAL_ROLE_CLASS_NUMBER:
         xal::identifier_name::writeDeathNumber(out, record.identifier);
         break;
       case XAL_ROLE_REFERENCE:

@@ -2,6 +2,7 @@
 // there is one), and the actions that turn a warning off for the file or for
 // the workspace.
 #include "tools/xaledit/common/shown_text.h"
+#include "tools/xaledit/common/text_shape.h"
 #include "tools/xaledit/findings/diagnostic.h"
 #include "tools/xaledit/lsp/features.h"
 
@@ -43,6 +44,39 @@ Json disableAction(const std::string& name, const std::string& uri, const Json& 
             {"arguments", Json::array({name, inFile ? Json(uri) : Json(nullptr)})}}}};
 }
 
+// The field a diagnostic stands at: up to its tab, comma or line end.
+std::string_view fieldAt(std::string_view text, uint64_t offset) {
+  const size_t start = offset < text.size() ? static_cast<size_t>(offset) : text.size();
+  const size_t end = text.find_first_of("\t,\r\n", start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Where the mend is not plain (another keyword as close, the field not ended
+// by a tab or comma), the keyword the hint names is still offered, not preferred.
+std::vector<XalEdit> hintedKeyword(std::string_view text, const XalDiagnostic& d) {
+  if (d.name != XAL_W_UNKNOWN_KEYWORD || !d.fixes.empty()) return {};
+  const std::string_view field = fieldAt(text, d.offset);
+  const std::string_view keyword = xal::text_shape::nearestKeyword(field);
+  if (keyword.empty() || keyword == field) return {};
+  return {XalEdit{d.offset, field.size(), std::string(keyword)}};
+}
+
+Json editAction(const XalServer& server, const XalTableGroup& group, size_t member, const std::vector<XalEdit>& fixes,
+                const Json& diagnostic, bool preferred) {
+  Json edits = Json::array();
+  for (const XalEdit& edit : fixes) {
+    const auto start = static_cast<size_t>(edit.offset);
+    edits.push_back(
+        {{"range", xal::workspace::rangeIn(server, group, member, start, start + static_cast<size_t>(edit.length))},
+         {"newText", edit.replacement}});
+  }
+  return {{"title", titleOf(xal::workspace::textOf(group.members[member]), fixes)},
+          {"kind", "quickfix"},
+          {"diagnostics", Json::array({diagnostic})},
+          {"isPreferred", preferred},
+          {"edit", {{"changes", {{group.members[member].uri, edits}}}}}};
+}
+
 }  // namespace
 
 Json codeActions(XalServer* server, const Json& params) {
@@ -61,22 +95,12 @@ Json codeActions(XalServer* server, const Json& params) {
     if (xal::json_access::text(shown[next], {"code"}) != name) continue;
     const Json& diagnostic = shown[next++];
     if (requested.is_object() && !overlaps(xal::json_access::at(diagnostic, {"range"}), requested)) continue;
+    // The checker gives one mend when it is plain: that one is preferred.
     const std::vector<XalEdit>& fixes = facts.diagnostics[i].fixes;
-    if (!fixes.empty()) {
-      Json edits = Json::array();
-      for (const XalEdit& edit : fixes) {
-        const auto start = static_cast<size_t>(edit.offset);
-        edits.push_back({{"range", xal::workspace::rangeIn(*server, group, member, start,
-                                                           start + static_cast<size_t>(edit.length))},
-                         {"newText", edit.replacement}});
-      }
-      // The checker gives one mend when it is plain: that one is preferred.
-      actions.push_back({{"title", titleOf(xal::workspace::textOf(group.members[member]), fixes)},
-                         {"kind", "quickfix"},
-                         {"diagnostics", Json::array({diagnostic})},
-                         {"isPreferred", true},
-                         {"edit", {{"changes", {{group.members[member].uri, edits}}}}}});
-    }
+    if (!fixes.empty()) actions.push_back(editAction(*server, group, member, fixes, diagnostic, true));
+    const std::vector<XalEdit> hinted =
+        hintedKeyword(xal::workspace::textOf(group.members[member]), facts.diagnostics[i]);
+    if (!hinted.empty()) actions.push_back(editAction(*server, group, member, hinted, diagnostic, false));
     if (facts.diagnostics[i].level != XAL_LEVEL_ERROR) {
       actions.push_back(disableAction(name, group.members[member].uri, diagnostic));
       actions.push_back(disableAction(name, "", diagnostic));

@@ -2,6 +2,7 @@
 // that the other tables of the folder define, and the closing line.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "core/identifier.h"
 #include "core/keyword_table.h"
@@ -36,8 +37,12 @@ void addKeywords(uint32_t keywordClass, const Json& range, Json* items) {
   }
 }
 
-// The entries of the group's tables of that class, by keyword where one names them.
+// The entries of the group's tables of that class, by keyword where one names
+// them; an entry named by a keyword already offered takes that keyword's
+// place, so each name is offered once.
 void addDefined(const XalTableGroup& group, size_t self, uint32_t identifierClass, const Json& range, Json* items) {
+  std::map<std::string, size_t> offered;
+  for (size_t i = 0; i < items->size(); ++i) offered.emplace((*items)[i]["label"].get<std::string>(), i);
   for (size_t m = 0; m < group.members.size(); ++m) {
     if (m == self || xal::table_kind::recordKind(group.members[m].facts.kind) != identifierClass) continue;
     for (const XalEntryFact& entry : group.members[m].facts.entries) {
@@ -47,7 +52,13 @@ void addDefined(const XalTableGroup& group, size_t self, uint32_t identifierClas
       const XalFieldFact& name = group.members[m].facts.fields[entry.firstField + (entry.fieldCount > 1 ? 1 : 0)];
       const std::string detail = std::string(
           xal::workspace::textOf(group.members[m]).substr(name.start, std::min<size_t>(name.end - name.start, 80)));
-      items->push_back(item(label, kReferenceItem, hex8(entry.identifier) + " " + detail, label, range));
+      Json defined = item(label, kReferenceItem, hex8(entry.identifier) + " " + detail, label, range);
+      const auto [at, fresh] = offered.emplace(label, items->size());
+      if (fresh) {
+        items->push_back(std::move(defined));
+      } else if ((*items)[at->second]["kind"] == kKeywordItem) {
+        (*items)[at->second] = std::move(defined);
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 // the code, "xaledit" as the source, the note as related information.
 #include "tools/xaledit/findings/diagnostic.h"
 #include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/table_encoding.h"
 #include "tools/xaledit/lsp/workspace.h"
 
 namespace xal::features {
@@ -72,6 +73,7 @@ Json diagnosticsOf(const XalServer& server, const XalTableGroup& group, size_t m
     }
     items.push_back(std::move(item));
   }
+  if (table.open != nullptr) xal::table_encoding::addWarning(server, *table.open, &items);
   return items;
 }
 

@@ -18,6 +18,8 @@ struct XalDocument {
   uint64_t revision = 0;  // moves with every change of the text, unique among the server's documents
   std::string text;
   XalLineIndex lines;
+  std::string diskEncoding;         // of its file, as last told to the client ("utf8" ...); empty: not known
+  unsigned char undecodedByte = 0;  // the first byte of its file that starts no UTF-8 character, 0: none
 };
 
 struct XalDocuments {

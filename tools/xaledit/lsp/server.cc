@@ -6,6 +6,8 @@
 
 #include "generated/xal_version.h"
 #include "tools/xaledit/lsp/features.h"
+#include "tools/xaledit/lsp/table_encoding.h"
+#include "tools/xaledit/lsp/translation_documents.h"
 #include "tools/xaledit/lsp/uri.h"
 #include "tools/xaledit/lsp/workspace.h"
 
@@ -100,6 +102,7 @@ void initialize(XalServer* server, const Json& id, const Json& params) {
 
 // After a document opened or changed: its group is brought up to date and what changed shown.
 void changed(XalServer* server, const XalDocument& document) {
+  if (xal::translation_documents::isTranslation(document)) return xal::translation_documents::publish(server, document);
   const std::string key = xal::workspace::groupKey(document);
   server->groups[key].key = key;
   xal::features::publishGroup(server, key, &document);
@@ -107,7 +110,9 @@ void changed(XalServer* server, const XalDocument& document) {
 
 void didOpen(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::open(&server->documents, xal::json_access::at(params, {"textDocument"}));
-  if (document != nullptr) changed(server, *document);
+  if (document == nullptr) return;
+  xal::table_encoding::note(server, document);
+  changed(server, *document);
 }
 
 void didChange(XalServer* server, const Json& params) {
@@ -138,12 +143,23 @@ void didClose(XalServer* server, const Json& params) {
   xal::features::publishGroup(server, key, nullptr);
 }
 
-// A table on disk changed, appeared or went: every group may refer to it.
-void filesChanged(XalServer* server) { xal::features::publishAll(server); }
+// A table on disk changed, appeared or went (or was saved): every group may refer to it.
+void filesChanged(XalServer* server, const Json& params) {
+  std::vector<std::string> uris{xal::json_access::text(params, {"textDocument", "uri"})};
+  const Json& changes = xal::json_access::at(params, {"changes"});
+  if (changes.is_array()) {
+    for (const Json& change : changes) uris.push_back(xal::json_access::text(change, {"uri"}));
+  }
+  for (const std::string& uri : uris) {
+    if (XalDocument* document = xal::documents::find(&server->documents, uri))
+      xal::table_encoding::note(server, document);
+  }
+  xal::features::publishAll(server);
+}
 
 void configurationChanged(XalServer* server, const Json& params) {
   readSettings(server, xal::json_access::at(params, {"settings"}));
-  filesChanged(server);
+  xal::features::publishAll(server);
 }
 
 using XalRequestHandler = Json (*)(XalServer*, const Json&);
@@ -206,7 +222,9 @@ void notification(XalServer* server, const std::string& method, const Json& para
   if (method == "textDocument/didOpen") return didOpen(server, params);
   if (method == "textDocument/didChange") return didChange(server, params);
   if (method == "textDocument/didClose") return didClose(server, params);
-  if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") return filesChanged(server);
+  if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") {
+    return filesChanged(server, params);
+  }
   if (method == "workspace/didChangeConfiguration") return configurationChanged(server, params);
   // Anything else ($/cancelRequest of a request already answered, $/setTrace, initialized) needs nothing.
 }

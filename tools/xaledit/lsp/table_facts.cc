@@ -33,7 +33,7 @@ XalColumnRole columnOf(XalFieldRole role) {
   switch (role) {
     case XAL_ROLE_IDENTIFIER:
     case XAL_ROLE_NUMBERED_IDENTIFIER:
-    case XAL_ROLE_DEATH_NUMBER:
+    case XAL_ROLE_CLASS_NUMBER:
       return XAL_COLUMN_IDENTIFIER;
     case XAL_ROLE_SEQUENCE_NUMBER:
       return XAL_COLUMN_SEQUENCE;

@@ -115,7 +115,10 @@ XalWriteOutcome replaceByRename(const XalWriteTarget& target, std::string_view b
   if (stream == nullptr) return outcome;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
   if (!ok) outcome.why = std::strerror(errno);
-  if (ok && file.exists) xal::replace_file::keepOwner(stream, file.owner, file.group);
+  if (ok && file.exists && !xal::replace_file::keepOwner(stream, file.owner, file.group)) {
+    outcome.notes.push_back(target.path + " now belongs to the user who runs this: only root may give it back to " +
+                            "its owner (user " + std::to_string(file.owner) + ")");
+  }
   ok = ok && xal::replace_file::settle(stream, file.exists, file.mode, &outcome.why);
   if (std::fclose(stream) != 0 && ok) {
     outcome.why = std::strerror(errno);
@@ -143,11 +146,12 @@ XalWriteOutcome replaceInPlace(const XalWriteTarget& target, std::string_view by
     return outcome;
   }
   if (!system::writeInPlace(target.file.path, bytes, &outcome.why)) return outcome;
+  outcome.result = XAL_WRITE_WRITTEN;
   const unsigned others = target.file.links - 1;
+  if (others == 0) return outcome;
   outcome.notes.push_back(target.path + " has " + std::to_string(others) + " other " +
                           (others == 1 ? "name" : "names") + " (hard " + (others == 1 ? "link" : "links") +
                           "), which " + (others == 1 ? "shows" : "show") + " the new bytes too");
-  outcome.result = XAL_WRITE_WRITTEN;
   return outcome;
 }
 
@@ -201,8 +205,11 @@ XalWriteOutcome write(const XalWriteTarget& target, std::string_view bytes, cons
     outcome.why = rules.differs;
     return outcome;
   }
-  // A rename would give the other names of the file its old bytes.
+  // A rename would give the other names of the file its old bytes, or the file to another owner.
   if (target.file.exists && target.file.links > 1) return replaceInPlace(target, bytes, std::move(outcome));
+  if (target.file.exists && !system::mayGive(target.file.owner, target.file.group)) {
+    return replaceInPlace(target, bytes, std::move(outcome));
+  }
   return replaceByRename(target, bytes, std::move(outcome));
 }
 

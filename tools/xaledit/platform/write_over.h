@@ -4,7 +4,8 @@
 // only when forced; a file LibreOffice holds open never; a symbolic link is
 // written through (the file it names is replaced) and a file of several hard
 // links is written in place, so that every name shows the new bytes; the
-// owner, group and mode stay; and a file another program wrote since it was
+// owner, group and mode stay (a file whose owner or group a new file could not
+// get is written in place too); and a file another program wrote since it was
 // read is left as it is.
 #pragma once
 
@@ -73,5 +74,8 @@ namespace xal::write_over::system {
 // Writes `bytes` into the file at `path` itself, keeping its identity: room
 // for them is found first, and stop signals wait until the file is whole.
 bool writeInPlace(const std::string& path, std::string_view bytes, std::string* why);
+
+// Whether a new file made by this process can be given `owner` and `group`.
+bool mayGive(unsigned owner, unsigned group);
 
 }  // namespace xal::write_over::system

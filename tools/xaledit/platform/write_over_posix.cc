@@ -53,4 +53,17 @@ bool writeInPlace(const std::string& path, std::string_view bytes, std::string* 
   return ok;
 }
 
+bool mayGive(unsigned owner, unsigned group) {
+  const uid_t user = ::geteuid();
+  if (user == 0) return true;
+  if (user != static_cast<uid_t>(owner)) return false;
+  if (::getegid() == static_cast<gid_t>(group)) return true;
+  gid_t groups[256];
+  const int count = ::getgroups(256, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] == static_cast<gid_t>(group)) return true;
+  }
+  return false;
+}
+
 }  // namespace xal::write_over::system

@@ -27,4 +27,11 @@ bool writeInPlace(const std::string& path, std::string_view bytes, std::string* 
   return ok;
 }
 
+bool mayGive(unsigned owner, unsigned group) {
+  // Files have no owner and group here that a new file would lose.
+  (void)owner;
+  (void)group;
+  return true;
+}
+
 }  // namespace xal::write_over::system

@@ -14,6 +14,19 @@ std::string cellName(uint32_t row, uint32_t column) {
 
 namespace {
 
+void collectBegin(void* context, const std::string& name) {
+  static_cast<XalSheetCollection*>(context)->workbook->sheets.push_back(XalSheet{name, {}});
+}
+
+bool collectCell(void* context, const XalCell& cell, std::string* error) {
+  auto* collection = static_cast<XalSheetCollection*>(context);
+  return keep(&collection->workbook->sheets.back(), cell, &collection->budget, error) == XAL_SHEET_OK;
+}
+
+void collectEnd(void* context, const std::vector<XalMerge>& merges) {
+  static_cast<XalSheetCollection*>(context)->workbook->sheets.back().merges = merges;
+}
+
 std::string placeOf(const XalSheet& sheet, const XalCell& cell) {
   return (sheet.name.empty() ? "cell " : "sheet " + sheet.name + ", cell ") + cellName(cell.row, cell.column);
 }
@@ -45,6 +58,10 @@ XalSheetResult keep(XalSheet* sheet, XalCell cell, XalSheetBudget* budget, std::
   budget->bytes += bytes;
   sheet->cells.push_back(std::move(cell));
   return XAL_SHEET_OK;
+}
+
+XalSheetSink collector(XalSheetCollection* collection) {
+  return XalSheetSink{collection, collectBegin, collectCell, collectEnd};
 }
 
 }  // namespace xal::sheet

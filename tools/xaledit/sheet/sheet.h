@@ -60,10 +60,26 @@ enum XalSheetResult : unsigned char {
   XAL_SHEET_UNSUPPORTED,  // a workbook this build cannot read
 };
 
+// Where a reader hands what it meets: each sheet's cells that hold
+// something, in the sheet's order (row by row, left to right).
+struct XalSheetSink {
+  void* context = nullptr;
+  void (*begin)(void* context, const std::string& name) = nullptr;
+  // False, with the reason in `error`, stops the reading.
+  bool (*cell)(void* context, const XalCell& cell, std::string* error) = nullptr;
+  void (*end)(void* context, const std::vector<XalMerge>& merges) = nullptr;
+};
+
 // What the cells of one workbook have made so far, under the limits.
 struct XalSheetBudget {
   uint64_t cells = 0;
   uint64_t bytes = 0;
+};
+
+// A workbook being collected, and what its cells have made so far.
+struct XalSheetCollection {
+  XalWorkbook* workbook = nullptr;
+  XalSheetBudget budget = {};
 };
 
 namespace xal::sheet {
@@ -72,8 +88,12 @@ namespace xal::sheet {
 inline constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;  // a workbook or export on disk
 inline constexpr uint64_t kMaxPartBytes = uint64_t{256} << 20;  // one part of a workbook, inflated
 inline constexpr uint64_t kMaxCells = uint64_t{4} << 20;        // cells that hold something (a million rows of a table)
-inline constexpr uint32_t kMaxRows = 1u << 20;                  // rows of a sheet (a spreadsheet's own limit)
-inline constexpr uint32_t kMaxColumns = 1u << 14;               // columns of a sheet
+// Cells that hold something a reader hands on, repeats counted: every
+// column of a table's million rows and more, so that a sheet streamed into
+// its table is bounded by its table's bytes, not by its cells.
+inline constexpr uint64_t kMaxHandedCells = uint64_t{16} << 20;
+inline constexpr uint32_t kMaxRows = 1u << 20;     // rows of a sheet (a spreadsheet's own limit)
+inline constexpr uint32_t kMaxColumns = 1u << 14;  // columns of a sheet
 // Bytes of all the cells' texts a workbook may make, repeats expanded: as
 // much as the largest file it could be read from, so that a small file
 // cannot make a large sheet.
@@ -85,6 +105,10 @@ inline constexpr uint64_t kMaxCellBytes = uint64_t{1} << 20;
 // Adds `cell` to `sheet` within the limits of a sheet and of what the whole
 // workbook has made so far in `*budget`.
 XalSheetResult keep(XalSheet* sheet, XalCell cell, XalSheetBudget* budget, std::string* error);
+
+// What collects a reader's sheets into `collection->workbook`, each cell
+// kept under the collection's budget; it must outlive the reading.
+XalSheetSink collector(XalSheetCollection* collection);
 
 // "E17" for row 16, column 4 (both 0-based).
 std::string cellName(uint32_t row, uint32_t column);

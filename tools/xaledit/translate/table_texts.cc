@@ -65,7 +65,7 @@ void heardField(XalParseListener* self, const XalFieldEvent& event) {
     case XAL_ROLE_NUMBERED_IDENTIFIER:
       hearing->identifier = event.value;
       break;
-    case XAL_ROLE_DEATH_NUMBER:
+    case XAL_ROLE_CLASS_NUMBER:
       hearing->identifier = table.classBits + event.value;
       break;
     case XAL_ROLE_SEQUENCE_NUMBER:

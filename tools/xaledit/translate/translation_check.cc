@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/field_reader.h"
+#include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/translate/translation_key.h"
@@ -36,6 +37,12 @@ size_t tableOfKey(const std::vector<XalTextTable>& tables, const std::string& ke
   return SIZE_MAX;
 }
 
+// The key names a kind of table that none of `tables` is: its text is in a table not given.
+bool keysAnotherTable(const std::vector<XalTextTable>& tables, const std::string& key) {
+  const std::string_view word = std::string_view(key).substr(0, key.find(' '));
+  return xal::registry::ofWord(word) != nullptr && tableOfKey(tables, key) == SIZE_MAX;
+}
+
 void add(Checking* checking, XalTranslationFinding finding) {
   if (finding.level == XAL_TRANSLATION_ERROR) ++checking->result->errors;
   if (finding.level == XAL_TRANSLATION_WARNING) ++checking->result->warnings;
@@ -50,8 +57,8 @@ void atTranslation(Checking* checking, const XalPoMessage& message, const TextAt
   XalTranslationFinding finding;
   finding.level = level;
   finding.name = name;
-  finding.where = xal::po_catalog::placeOf(
-      *checking->catalog, message, xal::po_catalog::spotInTranslation(*checking->catalog, message, index), true);
+  finding.spot = xal::po_catalog::spotInTranslation(*checking->catalog, message, index);
+  finding.where = xal::po_catalog::placeOf(*checking->catalog, message, finding.spot, true);
   finding.message = std::move(why);
   finding.noteWhere = xal::table_texts::spotOf(table, text);
   finding.note = "the source text it translates is here";
@@ -168,6 +175,7 @@ XalTranslationFinding atMessage(const Checking& checking, const XalPoMessage& me
   XalTranslationFinding finding;
   finding.level = XAL_TRANSLATION_WARNING;
   finding.name = name;
+  finding.spot = message.at;
   finding.where = xal::po_catalog::placeOf(*checking.catalog, message, message.at, false);
   finding.message = std::move(why);
   return finding;
@@ -179,6 +187,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message,
   const std::vector<XalTextTable>& tables = *checking->tables;
   const auto found = message.hasContext ? texts.find(message.context) : texts.end();
   if (found == texts.end()) {
+    if (message.hasContext && keysAnotherTable(tables, message.context)) return;  // that table is not in this run
     const std::string key = message.hasContext ? "\"" + message.context + "\"" : "(no msgctxt)";
     XalTranslationFinding finding =
         atMessage(*checking, message, "unknown-key", "no text of the tables has the key " + key + ": it is not used");

@@ -6,7 +6,7 @@
 namespace xal::translation_key {
 
 std::string identifierOf(const XalTableDescription& table, uint32_t identifier) {
-  if (identifiedByDeathNumber(table)) {
+  if (identifiedByClassNumber(table)) {
     // A death's identifier is its class plus the number, modulo 2^32; the
     // number is read as a designer writes it, negative past 2^31.
     return std::to_string(static_cast<int32_t>(identifier - table.classBits));

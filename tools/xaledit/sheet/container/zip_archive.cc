@@ -215,6 +215,104 @@ XalSheetResult extract(const XalZipArchive& archive, const XalZipEntry& entry, u
   return result;
 }
 
+namespace {
+
+struct Streamed {
+  const XalZipTaker* taker;
+  uint32_t crc = 0;
+  uint64_t size = 0;
+  bool stopped = false;
+};
+
+// Hands on one inflated piece, with its checksum kept running.
+bool handOn(Streamed* streamed, std::string_view bytes, bool last) {
+  streamed->crc = static_cast<uint32_t>(
+      crc32(streamed->crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  streamed->size += bytes.size();
+  if (!streamed->taker->take(streamed->taker->context, bytes, last)) streamed->stopped = true;
+  return !streamed->stopped;
+}
+
+XalSheetResult inflateStreamed(std::string_view packed, uint64_t cap, Streamed* streamed, std::string* error) {
+  z_stream zs{};
+  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+    *error = "cannot start the decompression";
+    return XAL_SHEET_CORRUPT;
+  }
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  zs.avail_in = static_cast<uInt>(packed.size());
+  std::string buffer(size_t{256} << 10, '\0');
+  XalSheetResult result = XAL_SHEET_OK;
+  for (int status = Z_OK; status != Z_STREAM_END;) {
+    zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    zs.avail_out = static_cast<uInt>(buffer.size());
+    status = inflate(&zs, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) {
+      *error = "its compressed data is damaged";
+      result = XAL_SHEET_CORRUPT;
+      break;
+    }
+    const size_t produced = buffer.size() - zs.avail_out;
+    if (streamed->size + produced > cap) {
+      *error = "it is damaged or a zip bomb: it inflates to more than the " + std::to_string(cap) +
+               " bytes its directory gives";
+      result = XAL_SHEET_CORRUPT;
+      break;
+    }
+    if (!handOn(streamed, std::string_view(buffer.data(), produced), status == Z_STREAM_END)) break;
+    if (status == Z_OK && produced == 0 && zs.avail_in == 0) {
+      *error = "its compressed data ends early";
+      result = XAL_SHEET_CORRUPT;
+      break;
+    }
+  }
+  inflateEnd(&zs);
+  return result;
+}
+
+}  // namespace
+
+XalSheetResult stream(const XalZipArchive& archive, const XalZipEntry& entry, const XalZipTaker& taker,
+                      std::string* error) {
+  if (entry.encrypted) {
+    *error = "its part " + entry.name + " is encrypted";
+    return XAL_SHEET_ENCRYPTED;
+  }
+  const size_t start = dataStart(archive.bytes, entry);
+  if (start == std::string_view::npos) {
+    *error = "its part " + entry.name + " is cut short or damaged";
+    return XAL_SHEET_CORRUPT;
+  }
+  const std::string_view packed = archive.bytes.substr(start, entry.packedSize);
+  Streamed streamed{&taker};
+  XalSheetResult result = XAL_SHEET_OK;
+  if (entry.method == 0) {
+    if (packed.size() != entry.size) {
+      *error = "its part " + entry.name + " is damaged (wrong size or checksum)";
+      return XAL_SHEET_CORRUPT;
+    }
+    constexpr size_t kPiece = size_t{1} << 20;  // as inflated parts come: a piece at a time
+    size_t at = 0;
+    do {
+      const size_t length = std::min(kPiece, packed.size() - at);
+      if (!handOn(&streamed, packed.substr(at, length), at + length == packed.size())) break;
+      at += length;
+    } while (at < packed.size());
+  } else if (entry.method == 8) {
+    result = inflateStreamed(packed, entry.size, &streamed, error);
+  } else {
+    *error = "its part " + entry.name + " uses compression method " + std::to_string(entry.method);
+    return XAL_SHEET_UNSUPPORTED;
+  }
+  if (streamed.stopped) return XAL_SHEET_OK;
+  if (result == XAL_SHEET_OK && (streamed.size != entry.size || streamed.crc != entry.crc)) {
+    *error = "its part " + entry.name + " is damaged (wrong size or checksum)";
+    result = XAL_SHEET_CORRUPT;
+  }
+  if (result != XAL_SHEET_OK && error->rfind("its part", 0) != 0) *error = "its part " + entry.name + ": " + *error;
+  return result;
+}
+
 bool write(const std::vector<XalZipPart>& parts, std::string* out) {
   out->clear();
   std::string directory;

@@ -33,6 +33,13 @@ struct XalZipPart {
   bool stored = false;
 };
 
+// Where a streamed part's bytes go, a piece at a time; false stops the
+// inflating (the taker has given up, and says why itself).
+struct XalZipTaker {
+  void* context = nullptr;
+  bool (*take)(void* context, std::string_view bytes, bool last) = nullptr;
+};
+
 namespace xal::zip_archive {
 
 // True when `bytes` starts as a zip file does.
@@ -48,6 +55,12 @@ const XalZipEntry* find(const XalZipArchive& archive, std::string_view name);
 // directory claims (a zip bomb stops at the limit).
 XalSheetResult extract(const XalZipArchive& archive, const XalZipEntry& entry, uint64_t limit, std::string* out,
                        std::string* error);
+
+// The part's bytes handed to `taker` as they are inflated, never more than
+// the directory gives, checked against its size and checksum at the end.
+// XAL_SHEET_OK also when the taker stopped it (its own reason stands).
+XalSheetResult stream(const XalZipArchive& archive, const XalZipEntry& entry, const XalZipTaker& taker,
+                      std::string* error);
 
 // A zip file of `parts`, in their order.
 bool write(const std::vector<XalZipPart>& parts, std::string* out);

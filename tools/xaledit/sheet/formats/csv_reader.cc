@@ -4,6 +4,8 @@
 // programs read it.
 #include "tools/xaledit/sheet/formats/csv_reader.h"
 
+#include <algorithm>
+
 #include "tools/xaledit/sheet/formats/text_encoding.h"
 
 namespace xal::csv_reader {
@@ -16,12 +18,9 @@ struct CsvCursor {
   uint32_t row = 0;
   uint32_t column = 0;
   uint32_t line = 1;  // of the text, for messages about quotes
-  XalSheetBudget budget = {};
+  const XalSheetSink* sink = nullptr;
+  XalCell cell = {};  // reused: its text keeps its room from cell to cell
 };
-
-bool atRecordEnd(const CsvCursor& cursor) {
-  return cursor.at < cursor.text.size() && (cursor.text[cursor.at] == '\n' || cursor.text[cursor.at] == '\r');
-}
 
 void skipRecordEnd(CsvCursor* cursor) {
   if (cursor->text[cursor->at] == '\r' && cursor->at + 1 < cursor->text.size() &&
@@ -36,17 +35,21 @@ void skipRecordEnd(CsvCursor* cursor) {
 bool readQuoted(CsvCursor* cursor, std::string* field) {
   const std::string_view text = cursor->text;
   while (cursor->at < text.size()) {
-    const char c = text[cursor->at++];
-    if (c == '"') {
-      if (cursor->at < text.size() && text[cursor->at] == '"') {
-        field->push_back('"');
-        ++cursor->at;
-        continue;
-      }
-      return true;
+    const size_t quote = text.find('"', cursor->at);
+    const std::string_view run = text.substr(cursor->at, quote - cursor->at);
+    cursor->line += static_cast<uint32_t>(std::count(run.begin(), run.end(), '\n'));
+    field->append(run);
+    if (quote == std::string_view::npos) {
+      cursor->at = text.size();
+      return false;
     }
-    if (c == '\n') ++cursor->line;
-    field->push_back(c);
+    cursor->at = quote + 1;
+    if (cursor->at < text.size() && text[cursor->at] == '"') {
+      field->push_back('"');
+      ++cursor->at;
+      continue;
+    }
+    return true;
   }
   return false;
 }
@@ -54,22 +57,52 @@ bool readQuoted(CsvCursor* cursor, std::string* field) {
 // Everything up to the next delimiter or record end, appended as it stands.
 void readPlain(CsvCursor* cursor, char delimiter, std::string* field) {
   const std::string_view text = cursor->text;
-  while (cursor->at < text.size() && text[cursor->at] != delimiter && !atRecordEnd(*cursor)) {
-    field->push_back(text[cursor->at++]);
-  }
+  size_t stop = cursor->at;
+  while (stop < text.size() && text[stop] != delimiter && text[stop] != '\n' && text[stop] != '\r') ++stop;
+  field->append(cursor->text.substr(cursor->at, stop - cursor->at));
+  cursor->at = stop;
 }
 
-XalSheetResult keepCell(CsvCursor* cursor, std::string* field, XalSheet* sheet, std::string* error) {
+XalSheetResult keepCell(CsvCursor* cursor, std::string* field, std::string* error) {
   XalSheetResult result = XAL_SHEET_OK;
   if (!field->empty()) {
-    XalCell cell;
+    XalCell& cell = cursor->cell;
     cell.row = cursor->row;
     cell.column = cursor->column;
-    cell.text = std::move(*field);
-    result = xal::sheet::keep(sheet, std::move(cell), &cursor->budget, error);
+    std::swap(cell.text, *field);
+    if (!cursor->sink->cell(cursor->sink->context, cell, error)) result = XAL_SHEET_TOO_LARGE;
+    std::swap(cell.text, *field);
   }
   field->clear();
   return result;
+}
+
+XalSheetResult readText(std::string_view text, char delimiter, const XalSheetSink& sink, std::string* error) {
+  CsvCursor cursor{text};
+  cursor.sink = &sink;
+  std::string field;
+  while (cursor.at < text.size()) {
+    if (text[cursor.at] == '"') {
+      const uint32_t opened = cursor.line;
+      ++cursor.at;
+      if (!readQuoted(&cursor, &field)) {
+        *error = "the quote that opens a field on line " + std::to_string(opened) + " is never closed";
+        return XAL_SHEET_CORRUPT;
+      }
+    }
+    readPlain(&cursor, delimiter, &field);  // after a closing quote too: its text is kept, as spreadsheets do
+    if (const XalSheetResult kept = keepCell(&cursor, &field, error); kept != XAL_SHEET_OK) return kept;
+    if (cursor.at >= text.size()) break;
+    if (text[cursor.at] == delimiter) {
+      ++cursor.at;
+      ++cursor.column;
+      continue;
+    }
+    skipRecordEnd(&cursor);
+    ++cursor.row;
+    cursor.column = 0;
+  }
+  return XAL_SHEET_OK;
 }
 
 }  // namespace
@@ -91,32 +124,29 @@ char guessDelimiter(std::string_view text) {
 }
 
 XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std::string* error) {
-  std::string text;
-  if (!xal::text_encoding::toUtf8(bytes, xal::text_encoding::detect(bytes), &text, error)) return XAL_SHEET_CORRUPT;
-  CsvCursor cursor{text};
-  std::string field;
-  while (cursor.at < text.size()) {
-    if (text[cursor.at] == '"') {
-      const uint32_t opened = cursor.line;
-      ++cursor.at;
-      if (!readQuoted(&cursor, &field)) {
-        *error = "the quote that opens a field on line " + std::to_string(opened) + " is never closed";
-        return XAL_SHEET_CORRUPT;
-      }
-    }
-    readPlain(&cursor, delimiter, &field);  // after a closing quote too: its text is kept, as spreadsheets do
-    if (const XalSheetResult kept = keepCell(&cursor, &field, sheet, error); kept != XAL_SHEET_OK) return kept;
-    if (cursor.at >= text.size()) break;
-    if (text[cursor.at] == delimiter) {
-      ++cursor.at;
-      ++cursor.column;
-      continue;
-    }
-    skipRecordEnd(&cursor);
-    ++cursor.row;
-    cursor.column = 0;
+  XalWorkbook workbook;
+  XalSheetCollection collection{&workbook, {}};
+  const XalSheetResult result = readInto(bytes, delimiter, xal::sheet::collector(&collection), error);
+  if (!workbook.sheets.empty()) {
+    std::string name = std::move(sheet->name);
+    *sheet = std::move(workbook.sheets.front());
+    sheet->name = std::move(name);
   }
-  return XAL_SHEET_OK;
+  return result;
+}
+
+XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error) {
+  const XalEncoding encoding = xal::text_encoding::detect(bytes);
+  std::string converted;  // UTF-8 is read where it stands, only its byte order mark left out
+  std::string_view text = bytes.substr(encoding == XAL_ENCODING_UTF8 && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (encoding != XAL_ENCODING_UTF8) {
+    if (!xal::text_encoding::toUtf8(bytes, encoding, &converted, error)) return XAL_SHEET_CORRUPT;
+    text = converted;
+  }
+  sink.begin(sink.context, "");
+  const XalSheetResult result = readText(text, delimiter, sink, error);
+  sink.end(sink.context, {});
+  return result;
 }
 
 }  // namespace xal::csv_reader

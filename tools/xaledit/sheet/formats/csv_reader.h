@@ -17,4 +17,7 @@ char guessDelimiter(std::string_view text);
 // `delimiter`-separated fields into `sheet`; on a fault, why in `error`.
 XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std::string* error);
 
+// The same, each cell handed to `sink` as it is read (one sheet, named "").
+XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error);
+
 }  // namespace xal::csv_reader

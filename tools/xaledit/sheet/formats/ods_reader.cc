@@ -35,15 +35,18 @@ struct OdsCell {
 };
 
 struct OdsState {
-  XalWorkbook* workbook = nullptr;
+  const XalSheetSink* sink = nullptr;
+  std::string sheet;             // the name of the sheet being read
+  std::vector<XalMerge> merges;  // of the sheet being read
+  uint64_t cells = 0;            // handed on so far, repeats counted
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
-  XalSheetBudget budget;
+  // The row's cells with their repeats, handed on again for each repeat of the row.
+  std::vector<std::pair<XalCell, uint32_t>> rowCells;
   bool inTable = false;
   uint32_t tableDepth = 0;  // tables inside a cell's shapes are not sheets
   uint32_t row = 0;
   uint32_t rowRepeat = 1;
-  size_t rowFirstCell = 0;  // where the current row's cells start in the sheet
   uint32_t column = 0;
   bool inCell = false;
   OdsCell cell;
@@ -116,9 +119,31 @@ void noteMerge(OdsState* state) {
   if (cell.rowsSpanned < 2 && cell.columnsSpanned < 2) return;
   const uint64_t rows = std::min<uint64_t>(cell.rowsSpanned, xal::sheet::kMaxRows - state->row);
   const uint64_t columns = std::min<uint64_t>(cell.columnsSpanned, xal::sheet::kMaxColumns - state->column);
-  std::vector<XalMerge>& merges = state->workbook->sheets.back().merges;
+  std::vector<XalMerge>& merges = state->merges;
   if (merges.size() >= xal::sheet::kMaxCells) return;
   merges.push_back(XalMerge{state->row, state->column, static_cast<uint32_t>(rows), static_cast<uint32_t>(columns)});
+}
+
+// Hands on `cell` at `row`, repeated over `repeat` columns from its own.
+void handOn(OdsState* state, XalCell* cell, uint32_t row, uint32_t repeat) {
+  const uint32_t column = cell->column;
+  cell->row = row;
+  for (uint64_t i = 0; i < repeat && state->stop == XAL_SHEET_OK; ++i) {
+    if (uint64_t{column} + i >= xal::sheet::kMaxColumns || row >= xal::sheet::kMaxRows) {
+      fail(state, XAL_SHEET_TOO_LARGE,
+           "sheet " + state->sheet + " has a cell past row " + std::to_string(xal::sheet::kMaxRows) + " or column " +
+               std::to_string(xal::sheet::kMaxColumns));
+      break;
+    }
+    if (++state->cells > xal::sheet::kMaxHandedCells) {
+      fail(state, XAL_SHEET_TOO_LARGE, "it holds more than " + std::to_string(xal::sheet::kMaxHandedCells) + " cells");
+      break;
+    }
+    cell->column = static_cast<uint32_t>(column + i);
+    std::string error;
+    if (!state->sink->cell(state->sink->context, *cell, &error)) fail(state, XAL_SHEET_TOO_LARGE, error);
+  }
+  cell->column = column;
 }
 
 void endCell(OdsState* state) {
@@ -126,35 +151,23 @@ void endCell(OdsState* state) {
   if (state->column < xal::sheet::kMaxColumns && state->row < xal::sheet::kMaxRows) noteMerge(state);
   XalCell kept;
   if (finishCell(state->cell, &kept)) {
-    XalSheet& sheet = state->workbook->sheets.back();
-    for (uint32_t i = 0; i < state->cell.repeat && state->stop == XAL_SHEET_OK; ++i) {
-      XalCell copy = kept;
-      copy.row = state->row;
-      copy.column = state->column + i;
-      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(copy), &state->budget, &state->error);
-          result != XAL_SHEET_OK) {
-        state->stop = result;
-      }
-    }
+    kept.column = state->column;
+    handOn(state, &kept, state->row, state->cell.repeat);
+    if (state->rowRepeat > 1) state->rowCells.emplace_back(std::move(kept), state->cell.repeat);
   }
   const uint64_t next = uint64_t{state->column} + state->cell.repeat;
   state->column = next > xal::sheet::kMaxColumns ? xal::sheet::kMaxColumns : static_cast<uint32_t>(next);
 }
 
-// A repeated row that holds something is kept as that many copies.
+// A repeated row that holds something is handed on as that many copies.
 void endRow(OdsState* state) {
-  XalSheet& sheet = state->workbook->sheets.back();
-  const size_t first = state->rowFirstCell, last = sheet.cells.size();
-  for (uint32_t copy = 1; copy < state->rowRepeat && first < last && state->stop == XAL_SHEET_OK; ++copy) {
-    for (size_t i = first; i < last && state->stop == XAL_SHEET_OK; ++i) {
-      XalCell cell = sheet.cells[i];
-      cell.row = state->row + copy;
-      if (const XalSheetResult result = xal::sheet::keep(&sheet, std::move(cell), &state->budget, &state->error);
-          result != XAL_SHEET_OK) {
-        state->stop = result;
-      }
+  for (uint64_t copy = 1; copy < state->rowRepeat && !state->rowCells.empty() && state->stop == XAL_SHEET_OK; ++copy) {
+    for (auto& [cell, repeat] : state->rowCells) {
+      if (state->stop != XAL_SHEET_OK) break;
+      handOn(state, &cell, static_cast<uint32_t>(std::min<uint64_t>(state->row + copy, xal::sheet::kMaxRows)), repeat);
     }
   }
+  state->rowCells.clear();
   const uint64_t next = uint64_t{state->row} + state->rowRepeat;
   state->row = next > xal::sheet::kMaxRows ? xal::sheet::kMaxRows : static_cast<uint32_t>(next);
 }
@@ -164,10 +177,10 @@ void appendShown(OdsState* state, std::string_view text, uint64_t count = 1) {
   std::string& shown = state->cell.shown;
   const uint64_t adding = text.size() * count;
   if (adding > xal::sheet::kMaxCellBytes - shown.size()) {
-    const std::string& sheet = state->workbook->sheets.back().name;
     fail(state, XAL_SHEET_TOO_LARGE,
-         "sheet " + sheet + ", cell " + xal::sheet::cellName(state->row, state->column) + ": a text of more than " +
-             std::to_string(xal::sheet::kMaxCellBytes) + " bytes, more than a cell may hold");
+         "sheet " + state->sheet + ", cell " + xal::sheet::cellName(state->row, state->column) +
+             ": a text of more than " + std::to_string(xal::sheet::kMaxCellBytes) +
+             " bytes, more than a cell may hold");
     return;
   }
   for (uint64_t i = 0; i < count; ++i) shown.append(text);
@@ -195,14 +208,16 @@ void onStart(void* context, XalXmlName name, const char** attributes) {
   if (name.space == kTableNs && name.local == "table") {
     if (state->tableDepth++ > 0) return;
     const char* title = xal::xml_reader::attribute(attributes, kTableNs, "name");
-    state->workbook->sheets.push_back(XalSheet{title != nullptr ? title : "", {}});
+    state->sheet = title != nullptr ? title : "";
+    state->merges.clear();
+    state->sink->begin(state->sink->context, state->sheet);
     state->inTable = true;
     state->row = 0;
   } else if (!state->inTable || state->tableDepth > 1) {
     return;
   } else if (name.space == kTableNs && name.local == "table-row") {
     state->rowRepeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-rows-repeated"), 1);
-    state->rowFirstCell = state->workbook->sheets.back().cells.size();
+    state->rowCells.clear();
     state->column = 0;
   } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
     startCell(state, attributes);
@@ -221,7 +236,10 @@ void onEnd(void* context, XalXmlName name) {
     return;
   }
   if (name.space == kTableNs && name.local == "table") {
-    if (--state->tableDepth == 0) state->inTable = false;
+    if (--state->tableDepth == 0) {
+      state->inTable = false;
+      state->sink->end(state->sink->context, state->merges);
+    }
   } else if (!state->inTable || state->tableDepth > 1) {
     return;
   } else if (name.space == kTableNs && name.local == "table-row") {
@@ -243,8 +261,14 @@ void onText(void* context, std::string_view text) {
 }  // namespace
 
 XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std::string* error) {
+  XalSheetCollection collection{workbook, {}};
+  const XalSheetSink sink = xal::sheet::collector(&collection);
+  return readContentInto(content, sink, error);
+}
+
+XalSheetResult readContentInto(std::string_view content, const XalSheetSink& sink, std::string* error) {
   OdsState state;
-  state.workbook = workbook;
+  state.sink = &sink;
   XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
   const XalSheetResult result = xal::xml_reader::parse(content, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
@@ -252,6 +276,11 @@ XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std:
 }
 
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
+  XalSheetCollection collection{workbook, {}};
+  return readInto(archive, xal::sheet::collector(&collection), error);
+}
+
+XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, std::string* error) {
   std::string manifest;
   if (const XalZipEntry* entry = xal::zip_archive::find(archive, "META-INF/manifest.xml"); entry != nullptr) {
     if (xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, &manifest, error) == XAL_SHEET_OK &&
@@ -265,13 +294,12 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
     *error = "it has no content.xml, so it is no OpenDocument spreadsheet";
     return XAL_SHEET_CORRUPT;
   }
-  std::string xml;
-  if (const XalSheetResult result =
-          xal::zip_archive::extract(archive, *content, xal::sheet::kMaxPartBytes, &xml, error);
-      result != XAL_SHEET_OK) {
-    return result;
-  }
-  return readContent(xml, workbook, error);
+  OdsState state;  // content.xml is parsed as it is inflated, never held whole
+  state.sink = &sink;
+  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
+  const XalSheetResult result = xal::xml_reader::parsePart(archive, *content, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
+  return result;
 }
 
 }  // namespace xal::ods_reader

@@ -16,4 +16,8 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
 // The sheets of a content.xml alone (the fuzz target's way in).
 XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std::string* error);
 
+// The same, each cell handed to `sink` as it is read.
+XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, std::string* error);
+XalSheetResult readContentInto(std::string_view content, const XalSheetSink& sink, std::string* error);
+
 }  // namespace xal::ods_reader

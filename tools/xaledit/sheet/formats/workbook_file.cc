@@ -66,14 +66,23 @@ XalSheetFileType fileType(std::string_view path) {
 
 XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error) {
   workbook->sheets.clear();
+  XalSheetCollection collection{workbook, {}};
+  return readBytesInto(bytes, type, collector(&collection), error);
+}
+
+XalSheetResult readBytesInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
+                             std::string* error) {
   if (type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV) {
-    workbook->sheets.push_back(XalSheet{});
-    return xal::csv_reader::read(bytes, type == XAL_SHEET_FILE_TSV ? '\t' : xal::csv_reader::guessDelimiter(bytes),
-                                 &workbook->sheets.back(), error);
+    return xal::csv_reader::readInto(bytes, type == XAL_SHEET_FILE_TSV ? '\t' : xal::csv_reader::guessDelimiter(bytes),
+                                     sink, error);
   }
-  if (type == XAL_SHEET_FILE_ODS || type == XAL_SHEET_FILE_XLSX) return readWorkbook(bytes, type, workbook, error);
+  if (type == XAL_SHEET_FILE_ODS || type == XAL_SHEET_FILE_XLSX) return readWorkbookInto(bytes, type, sink, error);
   *error = "it is no workbook, CSV or TSV file";
   return XAL_SHEET_UNSUPPORTED;
+}
+
+XalSheetResult readWhole(const std::string& path, std::string* bytes, std::string* error) {
+  return slurp(path, bytes, error);
 }
 
 XalSheetResult readFile(const std::string& path, XalWorkbook* workbook, std::string* error) {

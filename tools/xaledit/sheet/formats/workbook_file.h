@@ -26,6 +26,13 @@ bool readsWorkbooks();
 // Reads the sheets of `bytes`, a file of `type`.
 XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error);
 
+// The same, each cell handed to `sink` as it is read.
+XalSheetResult readBytesInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
+                             std::string* error);
+
+// The whole file at `path` (at most kMaxFileBytes).
+XalSheetResult readWhole(const std::string& path, std::string* bytes, std::string* error);
+
 // Reads the file at `path` (at most kMaxFileBytes).
 XalSheetResult readFile(const std::string& path, XalWorkbook* workbook, std::string* error);
 

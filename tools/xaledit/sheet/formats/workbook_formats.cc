@@ -10,6 +10,12 @@ namespace xal::sheet {
 bool readsWorkbooks() { return true; }
 
 XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error) {
+  XalSheetCollection collection{workbook, {}};
+  return readWorkbookInto(bytes, type, collector(&collection), error);
+}
+
+XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
+                                std::string* error) {
   if (xal::xlsx_reader::looksEncrypted(bytes)) {
     *error = "it is encrypted (saved with a password), or an old .xls workbook: save it as " +
              std::string(type == XAL_SHEET_FILE_ODS ? ".ods" : ".xlsx") + " without a password";
@@ -22,8 +28,8 @@ XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWo
   XalZipArchive archive;
   if (const XalSheetResult result = xal::zip_archive::open(bytes, &archive, error); result != XAL_SHEET_OK)
     return result;
-  return type == XAL_SHEET_FILE_ODS ? xal::ods_reader::read(archive, workbook, error)
-                                    : xal::xlsx_reader::read(archive, workbook, error);
+  return type == XAL_SHEET_FILE_ODS ? xal::ods_reader::readInto(archive, sink, error)
+                                    : xal::xlsx_reader::readInto(archive, sink, error);
 }
 
 }  // namespace xal::sheet

@@ -14,4 +14,8 @@ namespace xal::sheet {
 // Reads the sheets of an .ods or .xlsx file's bytes.
 XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error);
 
+// The same, each cell handed to `sink` as it is read.
+XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
+                                std::string* error);
+
 }  // namespace xal::sheet

@@ -10,4 +10,9 @@ XalSheetResult readWorkbook(std::string_view, XalSheetFileType, XalWorkbook*, st
   return XAL_SHEET_UNSUPPORTED;
 }
 
+XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink&,
+                                std::string* error) {
+  return readWorkbook(bytes, type, nullptr, error);
+}
+
 }  // namespace xal::sheet

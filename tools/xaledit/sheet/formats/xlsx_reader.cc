@@ -93,13 +93,16 @@ void sharedText(void* context, std::string_view text) {
 // --- worksheet ---
 
 struct SheetState {
-  XalSheet* sheet = nullptr;
+  const XalSheetSink* sink = nullptr;
+  std::string name;  // the sheet's
+  std::vector<XalMerge> merges;
   const std::vector<std::string>* shared = nullptr;
   const XalXlsxStyles* styles = nullptr;
   bool seenRow = false;
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
-  XalSheetBudget budget;
+  uint64_t cells = 0;   // handed on in the whole workbook
+  XalCell cell;         // reused from cell to cell
   uint32_t row = 0;     // the current row, 0-based
   uint32_t column = 0;  // the next cell's column when it names none
   bool inCell = false;
@@ -213,18 +216,27 @@ bool cellContent(SheetState* state, XalCell* cell) {
 
 void endSheetCell(SheetState* state) {
   state->inCell = false;
-  XalCell cell;
+  XalCell& cell = state->cell;
   cell.row = state->row;
   cell.column = state->column;
+  cell.text.clear();
+  cell.shown.clear();
+  cell.shownAs = XAL_SHOWN_UNKNOWN;
+  cell.date = false;
   if (cellContent(state, &cell) && state->stop == XAL_SHEET_OK) {
-    state->stop = xal::sheet::keep(state->sheet, std::move(cell), &state->budget, &state->error);
+    if (++state->cells > xal::sheet::kMaxHandedCells) {
+      state->stop = XAL_SHEET_TOO_LARGE;
+      state->error = "it holds more than " + std::to_string(xal::sheet::kMaxHandedCells) + " cells";
+    } else if (!state->sink->cell(state->sink->context, cell, &state->error)) {
+      state->stop = XAL_SHEET_TOO_LARGE;
+    }
   }
   ++state->column;
 }
 
 // "B2:C3" as a merge; a range that names no cells is left alone.
 void noteMerge(SheetState* state, const char* reference) {
-  if (reference == nullptr || state->sheet->merges.size() >= xal::sheet::kMaxCells) return;
+  if (reference == nullptr || state->merges.size() >= xal::sheet::kMaxCells) return;
   const std::string_view range(reference);
   const size_t colon = range.find(':');
   uint32_t top = 0, left = 0, bottom = 0, right = 0;
@@ -232,7 +244,7 @@ void noteMerge(SheetState* state, const char* reference) {
       !parseReference(range.substr(colon + 1), &bottom, &right) || bottom < top || right < left) {
     return;
   }
-  state->sheet->merges.push_back(XalMerge{top, left, bottom - top + 1, right - left + 1});
+  state->merges.push_back(XalMerge{top, left, bottom - top + 1, right - left + 1});
 }
 
 void sheetStart(void* context, XalXmlName name, const char** attributes) {
@@ -417,39 +429,62 @@ XalSheetResult readWorkbookParts(const XalZipArchive& archive, WorkbookState* st
   return XAL_SHEET_OK;
 }
 
+// One worksheet, from `xml` or else streamed from the part `entry` of `archive`.
+XalSheetResult readWorksheetFrom(const XalZipArchive* archive, const XalZipEntry* entry, std::string_view xml,
+                                 const std::vector<std::string>& sharedStrings, const XalXlsxStyles* styles,
+                                 const std::string& name, const XalSheetSink& sink, uint64_t* cellsSoFar,
+                                 std::string* error) {
+  SheetState state;
+  state.sink = &sink;
+  state.name = name;
+  state.shared = &sharedStrings;
+  state.styles = styles;
+  state.cells = *cellsSoFar;
+  sink.begin(sink.context, name);
+  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
+  const XalSheetResult result = archive != nullptr ? xal::xml_reader::parsePart(*archive, *entry, listener, error)
+                                                   : xal::xml_reader::parse(xml, listener, error);
+  if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + name + ": " + state.error;
+  sink.end(sink.context, state.merges);
+  *cellsSoFar = state.cells;
+  return result;
+}
+
 }  // namespace
 
 bool looksEncrypted(std::string_view bytes) { return bytes.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"; }
 
 XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string>& sharedStrings, XalSheet* sheet,
                              std::string* error) {
-  XalSheetBudget budget;
-  return readWorksheetCounting(xml, sharedStrings, nullptr, sheet, &budget, error);
-}
-
-XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
-                                     const XalXlsxStyles* styles, XalSheet* sheet, XalSheetBudget* budget,
-                                     std::string* error) {
-  SheetState state;
-  state.sheet = sheet;
-  state.shared = &sharedStrings;
-  state.styles = styles;
-  state.budget = *budget;
-  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
-  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
-  if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + sheet->name + ": " + state.error;
-  *budget = state.budget;
+  XalWorkbook workbook;
+  XalSheetCollection collection{&workbook, {}};
+  uint64_t cells = 0;
+  const XalSheetResult result =
+      readWorksheetInto(xml, sharedStrings, nullptr, sheet->name, xal::sheet::collector(&collection), &cells, error);
+  sheet->cells = std::move(workbook.sheets.front().cells);
+  sheet->merges = std::move(workbook.sheets.front().merges);
   return result;
 }
 
+XalSheetResult readWorksheetInto(std::string_view xml, const std::vector<std::string>& sharedStrings,
+                                 const XalXlsxStyles* styles, const std::string& name, const XalSheetSink& sink,
+                                 uint64_t* cellsSoFar, std::string* error) {
+  return readWorksheetFrom(nullptr, nullptr, xml, sharedStrings, styles, name, sink, cellsSoFar, error);
+}
+
 XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::string* error) {
+  XalSheetCollection collection{workbook, {}};
+  return readInto(archive, xal::sheet::collector(&collection), error);
+}
+
+XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, std::string* error) {
   WorkbookState parts;
   if (const XalSheetResult result = readWorkbookParts(archive, &parts, error); result != XAL_SHEET_OK) return result;
   std::vector<std::string> shared;
   if (const XalSheetResult result = readSharedStrings(archive, &shared, error); result != XAL_SHEET_OK) return result;
   XalXlsxStyles styles;
   if (const XalSheetResult result = readStyles(archive, parts, &styles, error); result != XAL_SHEET_OK) return result;
-  XalSheetBudget budget;                                  // the whole workbook's, under one limit
+  uint64_t cells = 0;                                     // the whole workbook's, under one limit
   std::vector<std::pair<std::string, std::string>> read;  // part, sheet: each part is inflated once
   for (const SheetEntry& entry : parts.sheets) {
     std::string target;
@@ -463,13 +498,14 @@ XalSheetResult read(const XalZipArchive& archive, XalWorkbook* workbook, std::st
       return XAL_SHEET_CORRUPT;
     }
     read.emplace_back(target, entry.name);
-    std::string xml;
-    if (const XalSheetResult result = readPart(archive, target, true, &xml, error); result != XAL_SHEET_OK) {
-      return result;
+    const XalZipEntry* part = xal::zip_archive::find(archive, target);
+    if (part == nullptr) {
+      *error = "it has no part " + target + ", so it is no Excel workbook";
+      return XAL_SHEET_CORRUPT;
     }
-    workbook->sheets.push_back(XalSheet{entry.name, {}});
+    // A worksheet is parsed as it is inflated: what it costs is what its table keeps.
     if (const XalSheetResult result =
-            readWorksheetCounting(xml, shared, &styles, &workbook->sheets.back(), &budget, error);
+            readWorksheetFrom(&archive, part, {}, shared, &styles, entry.name, sink, &cells, error);
         result != XAL_SHEET_OK) {
       return result;
     }

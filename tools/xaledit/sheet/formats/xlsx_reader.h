@@ -32,9 +32,13 @@ XalSheetResult readWorksheet(std::string_view xml, const std::vector<std::string
                              std::string* error);
 
 // The same with the workbook's styles (null: every number in the general
-// format), its cells counted on from `*budget` (the workbook's so far) under the limits.
-XalSheetResult readWorksheetCounting(std::string_view xml, const std::vector<std::string>& sharedStrings,
-                                     const XalXlsxStyles* styles, XalSheet* sheet, XalSheetBudget* budget,
-                                     std::string* error);
+// format), each cell handed to `sink`, counted on from `*cellsSoFar` (the
+// workbook's so far) under the limit.
+XalSheetResult readWorksheetInto(std::string_view xml, const std::vector<std::string>& sharedStrings,
+                                 const XalXlsxStyles* styles, const std::string& name, const XalSheetSink& sink,
+                                 uint64_t* cellsSoFar, std::string* error);
+
+// The sheets of an opened .xlsx archive, each cell handed to `sink` as it is read.
+XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, std::string* error);
 
 }  // namespace xal::xlsx_reader

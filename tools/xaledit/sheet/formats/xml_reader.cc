@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace xal::xml_reader {
@@ -10,7 +11,6 @@ namespace xal::xml_reader {
 namespace {
 
 constexpr char kSeparator = '|';
-constexpr size_t kChunk = size_t{1} << 20;
 
 XalXmlName split(const char* name) {
   const std::string_view whole(name);
@@ -51,37 +51,74 @@ void onText(void* data, const XML_Char* text, int length) {
   stopIfAsked(context);
 }
 
-}  // namespace
-
-XalSheetResult parse(std::string_view document, const XalXmlListener& listener, std::string* error) {
-  XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
-  if (parser == nullptr) {
-    *error = "out of memory for the XML parser";
-    return XAL_SHEET_TOO_LARGE;
-  }
-  ExpatContext context{&listener, parser};
-  XML_SetUserData(parser, &context);
-  XML_SetElementHandler(parser, onStart, onEnd);
-  XML_SetCharacterDataHandler(parser, onText);
+// One document being parsed, fed a piece at a time.
+struct Feeding {
+  XML_Parser parser = nullptr;
+  ExpatContext context;
+  const XalXmlListener* listener = nullptr;
+  std::string* error = nullptr;
   XalSheetResult result = XAL_SHEET_OK;
-  for (size_t at = 0; result == XAL_SHEET_OK;) {
-    const size_t length = document.size() - at < kChunk ? document.size() - at : kChunk;
-    const bool last = at + length == document.size();
-    if (XML_Parse(parser, document.data() + at, static_cast<int>(length), last ? XML_TRUE : XML_FALSE) !=
+};
+
+bool startFeeding(Feeding* feeding, const XalXmlListener& listener, std::string* error) {
+  feeding->parser = XML_ParserCreateNS(nullptr, kSeparator);
+  feeding->listener = &listener;
+  feeding->error = error;
+  if (feeding->parser == nullptr) {
+    *error = "out of memory for the XML parser";
+    feeding->result = XAL_SHEET_TOO_LARGE;
+    return false;
+  }
+  feeding->context = ExpatContext{&listener, feeding->parser};
+  XML_SetUserData(feeding->parser, &feeding->context);
+  XML_SetElementHandler(feeding->parser, onStart, onEnd);
+  XML_SetCharacterDataHandler(feeding->parser, onText);
+  return true;
+}
+
+// Parses one piece (pieces longer than expat takes at once are split); false once the parse has stopped.
+bool feed(Feeding* feeding, std::string_view piece, bool last) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  for (size_t at = 0; feeding->result == XAL_SHEET_OK;) {
+    const size_t length = std::min(kChunk, piece.size() - at);
+    const bool end = last && at + length == piece.size();
+    if (XML_Parse(feeding->parser, piece.data() + at, static_cast<int>(length), end ? XML_TRUE : XML_FALSE) !=
         XML_STATUS_OK) {
+      const XalXmlListener& listener = *feeding->listener;
       if (listener.stop != nullptr && *listener.stop != XAL_SHEET_OK) {
-        result = *listener.stop;
+        feeding->result = *listener.stop;
       } else {
-        *error = std::string("its XML is damaged (") + XML_ErrorString(XML_GetErrorCode(parser)) + " at line " +
-                 std::to_string(XML_GetCurrentLineNumber(parser)) + ")";
-        result = XAL_SHEET_CORRUPT;
+        *feeding->error = std::string("its XML is damaged (") + XML_ErrorString(XML_GetErrorCode(feeding->parser)) +
+                          " at line " + std::to_string(XML_GetCurrentLineNumber(feeding->parser)) + ")";
+        feeding->result = XAL_SHEET_CORRUPT;
       }
     }
     at += length;
-    if (last) break;
+    if (at >= piece.size()) break;
   }
-  XML_ParserFree(parser);
-  return result;
+  return feeding->result == XAL_SHEET_OK;
+}
+
+bool takePiece(void* context, std::string_view piece, bool last) {
+  return feed(static_cast<Feeding*>(context), piece, last);
+}
+
+}  // namespace
+
+XalSheetResult parse(std::string_view document, const XalXmlListener& listener, std::string* error) {
+  Feeding feeding;
+  if (startFeeding(&feeding, listener, error)) feed(&feeding, document, true);
+  if (feeding.parser != nullptr) XML_ParserFree(feeding.parser);
+  return feeding.result;
+}
+
+XalSheetResult parsePart(const XalZipArchive& archive, const XalZipEntry& entry, const XalXmlListener& listener,
+                         std::string* error) {
+  Feeding feeding;
+  if (!startFeeding(&feeding, listener, error)) return feeding.result;
+  const XalSheetResult read = xal::zip_archive::stream(archive, entry, XalZipTaker{&feeding, takePiece}, error);
+  XML_ParserFree(feeding.parser);
+  return read != XAL_SHEET_OK ? read : feeding.result;
 }
 
 const char* attribute(const char** attributes, std::string_view space, std::string_view local) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/xaledit/sheet/container/zip_archive.h"
 #include "tools/xaledit/sheet/sheet.h"
 
 // One element's name, split at the namespace.
@@ -28,6 +29,10 @@ namespace xal::xml_reader {
 // Parses `document`; XAL_SHEET_CORRUPT with the parser's reason in `error`
 // when it is not well-formed, or the listener's own stop result.
 XalSheetResult parse(std::string_view document, const XalXmlListener& listener, std::string* error);
+
+// Parses the part `entry` of `archive` as it is inflated, never holding it whole.
+XalSheetResult parsePart(const XalZipArchive& archive, const XalZipEntry& entry, const XalXmlListener& listener,
+                         std::string* error);
 
 // The value of the attribute whose namespace and local name are given, or null.
 const char* attribute(const char** attributes, std::string_view space, std::string_view local);

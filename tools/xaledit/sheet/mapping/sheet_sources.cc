@@ -17,13 +17,6 @@ std::string baseName(const std::string& path) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-XalTableKind kindOf(const XalSheetSources& sources, const XalWorkbook& workbook, const XalSheet& sheet,
-                    XalTableKind given) {
-  if (given != XAL_TABLE_UNKNOWN && workbook.sheets.size() == 1) return given;
-  const bool isExport = sheet.name.empty();  // a CSV or TSV file: its name tells the kind
-  return xal::table_columns::kindOfSheet(isExport ? baseName(sources.file) : sheet.name);
-}
-
 void fileMessage(XalSheetSources* sources, XalSheetLevel level, std::string text) {
   sources->messages.push_back(XalSheetMessage{level, UINT32_MAX, UINT32_MAX, std::move(text)});
 }
@@ -45,58 +38,124 @@ std::string tablesWithoutSheet(const std::vector<XalTableKind>& kinds) {
   return words;
 }
 
-void sayLeftOut(XalSheetSources* sources, const std::string& name, const std::string& missing) {
+XalSheetMessage leftOutMessage(const std::string& name, const std::string& missing) {
   if (missing.empty()) {
-    fileMessage(
-        sources, XAL_SHEET_NOTE,
-        "sheet '" + name + "' is named for no table (characters, talk, clues, commands, deaths) and is left out");
+    return XalSheetMessage{
+        XAL_SHEET_NOTE, UINT32_MAX, UINT32_MAX,
+        "sheet '" + name + "' is named for no table (characters, talk, clues, commands, deaths) and is left out"};
+  }
+  return XalSheetMessage{XAL_SHEET_WARNING, UINT32_MAX, UINT32_MAX,
+                         "sheet '" + name +
+                             "' is named for no table and is left out, while the workbook has no sheet for " + missing +
+                             ": a sheet holds a table when it is named for it: characters, talk, clues, commands or "
+                             "deaths (singular or plural, letter case aside, or the table's file name, such as "
+                             "talk.txt)"};
+}
+
+// A file's sheets as its reader meets them: each converted as it is read.
+struct Reading {
+  XalSheetSources* sources = nullptr;
+  XalTableKind given = XAL_TABLE_UNKNOWN;               // the kind of every sheet, when it applies
+  std::vector<XalTableKind> kinds;                      // of the sheets so far
+  std::vector<std::pair<std::string, size_t>> leftOut;  // a sheet's name, where its message goes
+  XalTableConversion conversion;
+  bool converting = false;
+};
+
+void readingBegin(void* context, const std::string& name) {
+  auto* reading = static_cast<Reading*>(context);
+  XalSheetSources* sources = reading->sources;
+  const XalTableKind kind = reading->given != XAL_TABLE_UNKNOWN ? reading->given
+                            : name.empty() ? xal::table_columns::kindOfSheet(baseName(sources->file))
+                                           : xal::table_columns::kindOfSheet(name);
+  reading->kinds.push_back(kind);
+  reading->converting = false;
+  if (kind == XAL_TABLE_UNKNOWN) {
+    reading->leftOut.emplace_back(name, sources->messages.size());
     return;
   }
-  fileMessage(sources, XAL_SHEET_WARNING,
-              "sheet '" + name + "' is named for no table and is left out, while the workbook has no sheet for " +
-                  missing +
-                  ": a sheet holds a table when it is named for it: characters, talk, clues, commands or deaths "
-                  "(singular or plural, letter case aside, or the table's file name, such as talk.txt)");
+  for (const XalSheetTable& table : sources->tables) {
+    if (table.kind != kind) continue;
+    fileMessage(sources, XAL_SHEET_ERROR,
+                "sheet '" + name + "' is a second " + std::string(xal::table_kind::word(kind)) +
+                    " table; only one sheet can hold each table");
+    return;
+  }
+  sources->tables.push_back(XalSheetTable{});
+  startTable(&reading->conversion, kind, sources->file, name, &sources->tables.back());
+  reading->converting = true;
+}
+
+bool readingCell(void* context, const XalCell& cell, std::string* error) {
+  auto* reading = static_cast<Reading*>(context);
+  return !reading->converting || addCell(&reading->conversion, cell, error);
+}
+
+void readingEnd(void* context, const std::vector<XalMerge>& merges) {
+  auto* reading = static_cast<Reading*>(context);
+  if (reading->converting) finishTable(&reading->conversion, merges);
+  reading->converting = false;
+}
+
+// The notes (or warnings) of the sheets left out, where they were met.
+void sayLeftOut(Reading* reading) {
+  const std::string missing = tablesWithoutSheet(reading->kinds);
+  std::vector<XalSheetMessage>& messages = reading->sources->messages;
+  for (size_t i = reading->leftOut.size(); i-- > 0;) {
+    const auto& [name, at] = reading->leftOut[i];
+    messages.insert(messages.begin() + static_cast<ptrdiff_t>(at), leftOutMessage(name, missing));
+  }
 }
 
 }  // namespace
 
 bool isSheetFile(const std::string& path) { return fileType(path) != XAL_SHEET_FILE_NONE; }
 
+// A workbook's sheets are converted as they are read, except under --kind,
+// which names the kind of a workbook's only sheet: such a workbook is read
+// whole first to know whether it has only one.
 void readSources(const std::string& path, XalTableKind kind, XalSheetSources* sources) {
   *sources = XalSheetSources{};
   sources->file = path;
-  XalWorkbook workbook;
-  sources->result = readFile(path, &workbook, &sources->error);
-  if (sources->result != XAL_SHEET_OK) return;
-  std::vector<XalTableKind> kinds;
-  for (const XalSheet& sheet : workbook.sheets) kinds.push_back(kindOf(*sources, workbook, sheet, kind));
-  const std::string missing = tablesWithoutSheet(kinds);
-  for (size_t i = 0; i < workbook.sheets.size(); ++i) {
-    const XalSheet& sheet = workbook.sheets[i];
-    const XalTableKind sheetKind = kinds[i];
-    if (sheetKind == XAL_TABLE_UNKNOWN && sheet.name.empty()) {  // an export: the file is of no use
-      sources->result = XAL_SHEET_UNSUPPORTED;
-      sources->error =
-          "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
-          "commands.csv or deaths.csv (or .tsv), or give --kind";
-      return;
-    }
-    if (sheetKind == XAL_TABLE_UNKNOWN) {
-      sayLeftOut(sources, sheet.name, missing);
-      continue;
-    }
-    bool twice = false;
-    for (const XalSheetTable& table : sources->tables) twice = twice || table.kind == sheetKind;
-    if (twice) {
-      fileMessage(sources, XAL_SHEET_ERROR,
-                  "sheet '" + sheet.name + "' is a second " + std::string(xal::table_kind::word(sheetKind)) +
-                      " table; only one sheet can hold each table");
-      continue;
-    }
-    sources->tables.push_back(XalSheetTable{});
-    toTable(sheet, sheetKind, path, &sources->tables.back());
+  const XalSheetFileType type = fileType(path);
+  const bool isExport = type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV;
+  if (isExport && kind == XAL_TABLE_UNKNOWN && xal::table_columns::kindOfSheet(baseName(path)) == XAL_TABLE_UNKNOWN) {
+    sources->result = XAL_SHEET_UNSUPPORTED;
+    sources->error =
+        "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
+        "commands.csv or deaths.csv (or .tsv), or give --kind";
+    return;
   }
+  std::string bytes;
+  sources->result = readWhole(path, &bytes, &sources->error);
+  if (sources->result != XAL_SHEET_OK) return;
+  Reading reading;
+  reading.sources = sources;
+  reading.given = isExport ? kind : XAL_TABLE_UNKNOWN;
+  const XalSheetSink sink{&reading, readingBegin, readingCell, readingEnd};
+  if (isExport || kind == XAL_TABLE_UNKNOWN) {
+    sources->result = readBytesInto(bytes, type, sink, &sources->error);
+  } else {
+    XalWorkbook workbook;
+    sources->result = readBytes(bytes, type, &workbook, &sources->error);
+    if (workbook.sheets.size() == 1) reading.given = kind;
+    for (const XalSheet& sheet : workbook.sheets) {
+      if (sources->result != XAL_SHEET_OK) break;
+      readingBegin(&reading, sheet.name);
+      for (const XalCell& cell : sheet.cells) {
+        if (!readingCell(&reading, cell, &sources->error)) {
+          sources->result = XAL_SHEET_TOO_LARGE;
+          break;
+        }
+      }
+      readingEnd(&reading, sheet.merges);
+    }
+  }
+  if (sources->result != XAL_SHEET_OK) {
+    sources->tables.clear();
+    return;
+  }
+  sayLeftOut(&reading);
   if (sources->tables.empty() && sources->messages.empty()) {
     fileMessage(sources, XAL_SHEET_ERROR, "it holds no sheet");
   }

@@ -1,7 +1,8 @@
 // A sheet's rows become source lines one to one: each mapped cell is one
 // field, with the delimiter its field ends at. The compilers read fields up to
 // delimiters, so a cell whose text would move a delimiter is refused at the
-// cell rather than written into a table that would read differently.
+// cell rather than written into a table that would read differently. Cells
+// come one at a time in the sheet's order; only the row being read is kept.
 #include "tools/xaledit/sheet/mapping/sheet_table.h"
 
 #include <algorithm>
@@ -19,59 +20,22 @@ namespace {
 constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 constexpr size_t kUnmapped = std::string_view::npos;
 
-// One row's cells.
-struct SheetRow {
-  uint32_t row = 0;
-  std::vector<const XalCell*> cells;
-};
-
-// Which field each column of the sheet fills.
-struct ColumnMap {
-  std::vector<size_t> fieldOf;     // by column; kUnmapped for a notes column
-  std::vector<uint32_t> columnOf;  // by field; UINT32_MAX when the sheet has no such column
-  bool header = false;
-  uint32_t headerRow = 0;
-};
-
-struct Conversion {
-  std::vector<XalSheetField> fields;
-  XalSheetTable* table;
-};
-
-void say(Conversion* conversion, XalSheetLevel level, uint32_t row, uint32_t column, std::string text) {
+void say(XalTableConversion* conversion, XalSheetLevel level, uint32_t row, uint32_t column, std::string text) {
   conversion->table->messages.push_back(XalSheetMessage{level, row, column, std::move(text)});
   if (level == XAL_SHEET_ERROR) ++conversion->table->errors;
 }
 
-bool before(const XalCell* a, const XalCell* b) { return a->row != b->row ? a->row < b->row : a->column < b->column; }
-
-std::vector<SheetRow> rowsOf(const XalSheet& sheet) {
-  std::vector<const XalCell*> cells;
-  cells.reserve(sheet.cells.size());
-  for (const XalCell& cell : sheet.cells) cells.push_back(&cell);
-  // The readers give cells in order; a workbook written out of order is sorted.
-  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
-  std::vector<SheetRow> rows;
-  for (const XalCell* cell : cells) {
-    if (rows.empty() || rows.back().row != cell->row) rows.push_back(SheetRow{cell->row, {}});
-    rows.back().cells.push_back(cell);
-  }
-  return rows;
-}
-
-uint32_t columnCount(const std::vector<SheetRow>& rows) {
-  uint32_t count = 0;
-  for (const SheetRow& row : rows) count = std::max(count, row.cells.back()->column + 1);
-  return count;
+size_t fieldOfColumn(const XalColumnMap& map, uint32_t column) {
+  return column < map.fieldOf.size() ? map.fieldOf[column] : kUnmapped;
 }
 
 // A first row is a header when at least half its cells, and one at least, name fields.
-bool isHeader(const SheetRow& row, const std::vector<XalSheetField>& fields) {
+bool isHeader(const std::vector<XalCell>& row, const std::vector<XalSheetField>& fields) {
   size_t named = 0;
-  for (const XalCell* cell : row.cells) {
-    if (cell->type == XAL_CELL_TEXT && xal::table_columns::fieldNamed(fields, cell->text) != kUnmapped) ++named;
+  for (const XalCell& cell : row) {
+    if (cell.type == XAL_CELL_TEXT && xal::table_columns::fieldNamed(fields, cell.text) != kUnmapped) ++named;
   }
-  return named > 0 && named * 2 >= row.cells.size();
+  return named > 0 && named * 2 >= row.size();
 }
 
 std::string columnList(const std::vector<uint32_t>& columns) {
@@ -84,65 +48,55 @@ std::string columnList(const std::vector<uint32_t>& columns) {
   return list;
 }
 
-void noteLeftOut(Conversion* conversion, const std::vector<uint32_t>& columns, uint32_t row) {
-  if (columns.empty()) return;
+XalSheetMessage leftOutNote(const XalTableConversion& conversion, const std::vector<uint32_t>& columns, uint32_t row) {
   const bool one = columns.size() == 1;
-  say(conversion, XAL_SHEET_NOTE, row, columns.front(),
-      std::string(one ? "column " : "columns ") + columnList(columns) + (one ? " is" : " are") + " not part of the " +
-          std::string(xal::table_kind::word(conversion->table->kind)) + " table and " + (one ? "is" : "are") +
-          " left out");
+  return XalSheetMessage{XAL_SHEET_NOTE, row, columns.front(),
+                         std::string(one ? "column " : "columns ") + columnList(columns) + (one ? " is" : " are") +
+                             " not part of the " + std::string(xal::table_kind::word(conversion.table->kind)) +
+                             " table and " + (one ? "is" : "are") + " left out"};
 }
 
-ColumnMap mapByHeader(Conversion* conversion, const SheetRow& header, uint32_t columns) {
-  ColumnMap map;
-  map.header = true;
-  map.headerRow = header.row;
-  map.fieldOf.assign(columns, kUnmapped);
+void mapByHeader(XalTableConversion* conversion, const std::vector<XalCell>& header) {
+  XalColumnMap& map = conversion->map;
+  map.fieldOf.assign(header.back().column + 1, kUnmapped);
   map.columnOf.assign(conversion->fields.size(), UINT32_MAX);
   std::vector<uint32_t> leftOut;
-  for (const XalCell* cell : header.cells) {
+  for (const XalCell& cell : header) {
     const size_t field =
-        cell->type == XAL_CELL_TEXT ? xal::table_columns::fieldNamed(conversion->fields, cell->text) : kUnmapped;
+        cell.type == XAL_CELL_TEXT ? xal::table_columns::fieldNamed(conversion->fields, cell.text) : kUnmapped;
     if (field == kUnmapped) {
-      leftOut.push_back(cell->column);
+      leftOut.push_back(cell.column);
     } else if (map.columnOf[field] != UINT32_MAX) {
-      say(conversion, XAL_SHEET_ERROR, cell->row, cell->column,
+      say(conversion, XAL_SHEET_ERROR, cell.row, cell.column,
           "a second column for the " + std::string(conversion->fields[field].name) + " (the first is " +
               columnList({map.columnOf[field]}) + ")");
     } else {
-      map.columnOf[field] = cell->column;
-      map.fieldOf[cell->column] = field;
+      map.columnOf[field] = cell.column;
+      map.fieldOf[cell.column] = field;
     }
   }
   for (size_t field = 0; field < conversion->fields.size(); ++field) {
     if (map.columnOf[field] == UINT32_MAX && conversion->fields[field].shape != XAL_FIELD_SEQUENCE) {
-      say(conversion, XAL_SHEET_ERROR, header.row, header.cells.front()->column,
+      say(conversion, XAL_SHEET_ERROR, header.front().row, header.front().column,
           "the header row has no column for the " + std::string(conversion->fields[field].name));
     }
   }
-  noteLeftOut(conversion, leftOut, header.row);
-  return map;
+  if (!leftOut.empty()) {
+    conversion->table->messages.push_back(leftOutNote(*conversion, leftOut, header.front().row));
+  }
 }
 
-ColumnMap mapByPosition(Conversion* conversion, const std::vector<SheetRow>& rows, uint32_t columns) {
-  ColumnMap map;
-  map.fieldOf.assign(columns, kUnmapped);
+// Without a header the columns are the fields in their order; the columns
+// past them are named in one note at the end, put first.
+void mapByPosition(XalTableConversion* conversion) {
+  XalColumnMap& map = conversion->map;
+  map.byPosition = true;
+  map.fieldOf.clear();
   map.columnOf.assign(conversion->fields.size(), UINT32_MAX);
-  for (size_t field = 0; field < conversion->fields.size() && field < columns; ++field) {
-    map.fieldOf[field] = field;
+  for (size_t field = 0; field < conversion->fields.size(); ++field) {
+    map.fieldOf.push_back(field);
     map.columnOf[field] = static_cast<uint32_t>(field);
   }
-  std::vector<uint32_t> leftOut;
-  for (uint32_t column = static_cast<uint32_t>(conversion->fields.size()); column < columns; ++column) {
-    for (const SheetRow& row : rows) {
-      if (std::any_of(row.cells.begin(), row.cells.end(), [&](const XalCell* c) { return c->column == column; })) {
-        leftOut.push_back(column);
-        break;
-      }
-    }
-  }
-  noteLeftOut(conversion, leftOut, rows.empty() ? 0 : rows.front().row);
-  return map;
 }
 
 // A number cell's integer; false when it holds a fraction or is out of range.
@@ -175,7 +129,7 @@ bool showsAsWhole(std::string_view shown, const std::string& whole) {
 // A number cell in a field of words takes the text it shows; in a field of
 // numbers and keywords, the whole number it holds when that is what it shows.
 // Whatever else it shows is refused, naming what the designer sees.
-bool numberText(Conversion* conversion, const XalCell& cell, const XalSheetField& field, std::string* text) {
+bool numberText(XalTableConversion* conversion, const XalCell& cell, const XalSheetField& field, std::string* text) {
   const std::string name(field.name);
   std::string whole;
   const bool isWhole = integerText(cell.text, &whole);
@@ -210,7 +164,7 @@ bool numberText(Conversion* conversion, const XalCell& cell, const XalSheetField
 }
 
 // The cell's text as its field takes it; false (with the error said) when it cannot.
-bool cellText(Conversion* conversion, const XalCell& cell, const XalSheetField& sheetField, std::string* text) {
+bool cellText(XalTableConversion* conversion, const XalCell& cell, const XalSheetField& sheetField, std::string* text) {
   const std::string_view field = sheetField.name;
   switch (cell.type) {
     case XAL_CELL_NO_VALUE:
@@ -228,6 +182,10 @@ bool cellText(Conversion* conversion, const XalCell& cell, const XalSheetField& 
       break;
   }
   text->clear();
+  if (cell.text.find('\r') == std::string::npos) {
+    text->append(cell.text);
+    return true;
+  }
   for (size_t at = 0; at < cell.text.size(); ++at) {
     // A carriage return before a line feed is dropped, as the compilers read it.
     if (cell.text[at] == '\r' && at + 1 < cell.text.size() && cell.text[at + 1] == '\n') continue;
@@ -241,6 +199,16 @@ bool isList(XalFieldShape shape) { return shape == XAL_FIELD_LIST_TAB || shape =
 
 // The first reason the text cannot stand in its field, or empty.
 std::string faultOf(std::string_view text, const XalSheetField& field) {
+  // The common case, in one pass: no control byte at all (tab, line feed,
+  // carriage return, NUL and 0x1A are all below 0x20).
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    if (!isList(field.shape) && text == kSentinel) return "the words END OF FILE, which end the table";
+    if (!isList(field.shape) && text.size() > field.longest) {
+      return std::to_string(text.size()) + " bytes, more than the " + std::to_string(field.longest) +
+             " its field holds";
+    }
+    return {};
+  }
   if (text.find('\t') != std::string_view::npos) return "a tab, which would split the field in two";
   if (endsLine(field.shape) && text.find('\n') != std::string_view::npos) {
     return "a line break, which would end the line in the middle of the field";
@@ -273,37 +241,33 @@ std::string listFault(std::string_view items, size_t longest) {
 }
 
 // Appends one field (its delimiter included) and the span of its cell.
-void appendField(Conversion* conversion, const XalSheetField& field, std::string text, uint32_t row, uint32_t column) {
+void appendField(XalTableConversion* conversion, const XalSheetField& field, std::string_view text, uint32_t row,
+                 uint32_t column) {
   XalSheetTable* table = conversion->table;
   table->cells.spans.push_back(XalCellSpan{table->bytes.size(), row, column});
-  if (isList(field.shape) && (text.empty() || text.back() != ',')) text.push_back(',');
   table->bytes += text;
+  if (isList(field.shape) && (text.empty() || text.back() != ',')) table->bytes.push_back(',');
   table->bytes.push_back(endsLine(field.shape) ? '\n' : '\t');
 }
 
-const XalCell* cellOf(const SheetRow& row, uint32_t column) {
-  for (const XalCell* cell : row.cells) {
-    if (cell->column == column) return cell;
-  }
-  return nullptr;
-}
-
 // The row's fields' texts; false when one cannot stand in its field.
-bool rowTexts(Conversion* conversion, const SheetRow& row, const ColumnMap& map, std::vector<std::string>* texts) {
+bool rowTexts(XalTableConversion* conversion) {
   bool fine = true;
-  texts->assign(conversion->fields.size(), std::string());
+  std::vector<std::string>& texts = conversion->texts;
+  texts.resize(conversion->fields.size());
   for (size_t i = 0; i < conversion->fields.size(); ++i) {
     const XalSheetField& field = conversion->fields[i];
-    const XalCell* cell = map.columnOf[i] == UINT32_MAX ? nullptr : cellOf(row, map.columnOf[i]);
-    if (cell == nullptr) continue;
-    if (!cellText(conversion, *cell, field, &(*texts)[i])) {
+    texts[i].clear();
+    if (!conversion->present[i]) continue;
+    const XalCell& cell = conversion->cells[i];
+    if (!cellText(conversion, cell, field, &texts[i])) {
       fine = false;
       continue;
     }
-    std::string fault = faultOf((*texts)[i], field);
-    if (fault.empty() && isList(field.shape)) fault = listFault((*texts)[i], field.longest);
+    std::string fault = faultOf(texts[i], field);
+    if (fault.empty() && isList(field.shape)) fault = listFault(texts[i], field.longest);
     if (!fault.empty()) {
-      say(conversion, XAL_SHEET_ERROR, cell->row, cell->column, "the " + std::string(field.name) + " holds " + fault);
+      say(conversion, XAL_SHEET_ERROR, cell.row, cell.column, "the " + std::string(field.name) + " holds " + fault);
       fine = false;
     }
   }
@@ -311,70 +275,138 @@ bool rowTexts(Conversion* conversion, const SheetRow& row, const ColumnMap& map,
 }
 
 // One row as one source line.
-void appendRow(Conversion* conversion, const SheetRow& row, const ColumnMap& map) {
-  std::vector<std::string> texts;
-  if (!rowTexts(conversion, row, map, &texts)) return;
-  const std::string identifier = texts[0];
+void appendRow(XalTableConversion* conversion) {
+  if (!rowTexts(conversion)) return;
+  const std::vector<std::string>& texts = conversion->texts;
+  const char* identifier = texts[0].c_str();
   for (size_t i = 0; i < conversion->fields.size(); ++i) {
     const XalSheetField& field = conversion->fields[i];
-    const uint32_t column = map.columnOf[i] == UINT32_MAX ? row.cells.front()->column : map.columnOf[i];
-    if (field.shape == XAL_FIELD_SEQUENCE && xal::identifier::numberValue(identifier.c_str()) != 0) {
+    const uint32_t mappedColumn = conversion->map.columnOf[i];
+    const uint32_t column = mappedColumn == UINT32_MAX ? conversion->firstColumn : mappedColumn;
+    if (field.shape == XAL_FIELD_SEQUENCE && xal::identifier::numberValue(identifier) != 0) {
       if (!texts[i].empty()) {  // the compiler would take it for the next field
-        say(conversion, XAL_SHEET_ERROR, row.row, column,
-            "a sequence number beside the numeric identifier " + identifier +
+        say(conversion, XAL_SHEET_ERROR, conversion->row, column,
+            "a sequence number beside the numeric identifier " + texts[0] +
                 ", which takes none: leave this cell empty or write the identifier as a keyword");
       }
       continue;
     }
-    appendField(conversion, field, std::move(texts[i]), row.row, column);
+    appendField(conversion, field, texts[i], conversion->row, column);
   }
 }
 
-bool holdsField(const SheetRow& row, const ColumnMap& map) {
-  return std::any_of(row.cells.begin(), row.cells.end(), [&](const XalCell* cell) {
-    return cell->column < map.fieldOf.size() && map.fieldOf[cell->column] != kUnmapped;
-  });
-}
-
-bool isSentinelRow(const SheetRow& row, const ColumnMap& map) {
-  const XalCell* first = map.columnOf[0] == UINT32_MAX ? nullptr : cellOf(row, map.columnOf[0]);
-  return first != nullptr && first->type == XAL_CELL_TEXT && first->text == kSentinel;
+bool isSentinelRow(const XalTableConversion& conversion) {
+  return conversion.present[0] && conversion.cells[0].type == XAL_CELL_TEXT && conversion.cells[0].text == kSentinel;
 }
 
 std::string rowsBelow(size_t count) {
   return count == 1 ? std::string("the row below") : "the " + std::to_string(count) + " rows below";
 }
 
-// The rows from `first` on that hold a field, each as one source line; an
-// END OF FILE row is one only when it is the last.
-void appendEntries(Conversion* conversion, const std::vector<SheetRow>& rows, size_t first, const ColumnMap& map) {
-  std::vector<const SheetRow*> entries;
-  for (size_t i = first; i < rows.size(); ++i) {
-    if (holdsField(rows[i], map)) entries.push_back(&rows[i]);
+// The row read so far, ended: a source line when it holds a field; an END OF
+// FILE row waits until the rows below it are counted.
+void endRow(XalTableConversion* conversion) {
+  if (!conversion->inRow) return;
+  conversion->inRow = false;
+  if (!conversion->holdsField) return;
+  for (XalPendingEnd& end : conversion->ends) ++end.entriesBelow;
+  if (isSentinelRow(*conversion)) {
+    conversion->ends.push_back(
+        XalPendingEnd{conversion->row, conversion->map.columnOf[0], conversion->table->messages.size(), 0});
+  } else {
+    appendRow(conversion);
   }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const SheetRow& row = *entries[i];
-    if (!isSentinelRow(row, map)) {
-      appendRow(conversion, row, map);
-    } else if (i + 1 < entries.size()) {
-      say(conversion, XAL_SHEET_ERROR, row.row, map.columnOf[0],
-          "an END OF FILE row inside the sheet: the compiler would stop here and lose " +
-              rowsBelow(entries.size() - i - 1) + "; delete it (the table ends where the sheet does)");
+  std::fill(conversion->present.begin(), conversion->present.end(), false);
+}
+
+// An END OF FILE row is an error only when an entry follows it.
+void sayEnds(XalTableConversion* conversion) {
+  std::vector<XalSheetMessage>& messages = conversion->table->messages;
+  for (size_t i = conversion->ends.size(); i-- > 0;) {
+    const XalPendingEnd& end = conversion->ends[i];
+    if (end.entriesBelow == 0) continue;
+    messages.insert(
+        messages.begin() + static_cast<ptrdiff_t>(end.messageAt),
+        XalSheetMessage{XAL_SHEET_ERROR, end.row, end.column,
+                        "an END OF FILE row inside the sheet: the compiler would stop here and lose " +
+                            rowsBelow(end.entriesBelow) + "; delete it (the table ends where the sheet does)"});
+    ++conversion->table->errors;
+  }
+}
+
+// Starts a row at `cell`.
+void startRow(XalTableConversion* conversion, const XalCell& cell) {
+  conversion->inRow = true;
+  conversion->row = cell.row;
+  conversion->holdsField = false;
+  conversion->firstColumn = cell.column;
+  conversion->endRow = cell.row + 1;
+}
+
+// Takes a cell of an entry row.
+void takeCell(XalTableConversion* conversion, const XalCell& cell) {
+  if (!conversion->inRow || cell.row != conversion->row) {
+    endRow(conversion);
+    startRow(conversion, cell);
+  }
+  conversion->lastColumn = cell.column;
+  const size_t field = fieldOfColumn(conversion->map, cell.column);
+  if (field == kUnmapped) {
+    if (conversion->map.byPosition) {
+      if (conversion->leftOut.size() <= cell.column) conversion->leftOut.resize(cell.column + 1, false);
+      conversion->leftOut[cell.column] = true;
     }
+    return;
   }
+  conversion->holdsField = true;
+  conversion->present[field] = true;
+  XalCell& kept = conversion->cells[field];
+  kept.row = cell.row;
+  kept.column = cell.column;
+  kept.type = cell.type;
+  kept.text.assign(cell.text);
+  kept.shown.assign(cell.shown);
+  kept.shownAs = cell.shownAs;
+  kept.date = cell.date;
 }
 
-const SheetRow* rowAt(const std::vector<SheetRow>& rows, uint32_t row) {
-  const auto at = std::lower_bound(rows.begin(), rows.end(), row,
-                                   [](const SheetRow& r, uint32_t wanted) { return r.row < wanted; });
-  return at != rows.end() && at->row == row ? &*at : nullptr;
+// The first row, once it is complete: the header, or the first entry.
+void settleFirstRow(XalTableConversion* conversion) {
+  conversion->mapped = true;
+  std::vector<XalCell> first = std::move(conversion->firstRow);
+  conversion->firstRow.clear();
+  if (!first.empty() && isHeader(first, conversion->fields)) {
+    mapByHeader(conversion, first);
+    conversion->endRow = first.front().row + 1;
+    conversion->firstEntryRow = first.front().row + 1;
+    return;
+  }
+  mapByPosition(conversion);
+  conversion->firstEntryRow = first.empty() ? 0 : first.front().row;
+  for (const XalCell& cell : first) takeCell(conversion, cell);
 }
 
-std::string quoted(const XalCell* cell) {
-  if (cell == nullptr) return {};
-  std::string text = cell->type == XAL_CELL_NUMBER && cell->shownAs == XAL_SHOWN_EXACT ? cell->shown : cell->text;
+// The span of the field at `row` and `column`, or null when the table has none there.
+const XalCellSpan* spanAt(const XalSheetTable& table, uint32_t row, uint32_t column, size_t* index) {
+  const std::vector<XalCellSpan>& spans = table.cells.spans;
+  auto at = std::lower_bound(spans.begin(), spans.end(), row,
+                             [](const XalCellSpan& span, uint32_t wanted) { return span.row < wanted; });
+  for (; at != spans.end() && at->row == row; ++at) {
+    if (at->column != column) continue;
+    *index = static_cast<size_t>(at - spans.begin());
+    return &*at;
+  }
+  return nullptr;
+}
+
+// The text the table took from the field that starts at span `index`, its delimiter left out.
+std::string fieldText(const XalSheetTable& table, size_t index) {
+  const std::vector<XalCellSpan>& spans = table.cells.spans;
+  const uint64_t start = spans[index].offset;
+  const uint64_t end = index + 1 < spans.size() ? spans[index + 1].offset : table.bytes.size();
+  std::string text = table.bytes.substr(start, end - start - 1);
   if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return "'" + text + "'";
+  return text;
 }
 
 std::string rangeName(const XalMerge& merge) {
@@ -383,49 +415,44 @@ std::string rangeName(const XalMerge& merge) {
 }
 
 // What one cell of a merge gives its row: "B3 gives row 3 an empty details".
-std::string whatItGives(const std::vector<SheetRow>& rows, const XalMerge& merge, uint32_t row, uint32_t column,
+std::string whatItGives(const XalTableConversion& conversion, const XalMerge& merge, uint32_t row, uint32_t column,
                         const XalSheetField& field) {
-  const SheetRow* sheetRow = rowAt(rows, row);
-  const XalCell* cell = sheetRow == nullptr ? nullptr : cellOf(*sheetRow, column);
-  const bool first = row == merge.row && column == merge.column;
   std::string text = cellName(row, column) + " gives row " + std::to_string(uint64_t{row} + 1) + " ";
-  if (cell == nullptr) return text + "an empty " + std::string(field.name);
-  return text + "the " + std::string(field.name) + " " + quoted(cell) + (first ? "" : ", hidden under the merge");
+  size_t index = 0;
+  if (spanAt(*conversion.table, row, column, &index) == nullptr) return text + "nothing: the row is no entry";
+  const std::string taken = fieldText(*conversion.table, index);
+  if (taken.empty() || (isList(field.shape) && taken == ",")) return text + "an empty " + std::string(field.name);
+  const bool first = row == merge.row && column == merge.column;
+  return text + "the " + std::string(field.name) + " '" + taken + "'" + (first ? "" : ", hidden under the merge");
 }
 
 // A merged range shows its first cell's value across all of it, while each
 // row of the table takes only what its own cell holds.
-void warnMerges(Conversion* conversion, const XalSheet& sheet, const std::vector<SheetRow>& rows, const ColumnMap& map,
-                uint32_t firstEntryRow) {
+void warnMerges(XalTableConversion* conversion, const std::vector<XalMerge>& merges, uint32_t firstEntryRow) {
   constexpr size_t kNamedCells = 6;  // cells spelt out; the rest are counted
-  for (const XalMerge& merge : sheet.merges) {
+  const XalColumnMap& map = conversion->map;
+  for (const XalMerge& merge : merges) {
     std::vector<std::string> gives;
     size_t more = 0;
-    const uint64_t lastRow = uint64_t{merge.row} + merge.rows;
+    const uint64_t lastRow = std::min<uint64_t>(uint64_t{merge.row} + merge.rows, conversion->endRow);
     for (uint64_t row = std::max(merge.row, firstEntryRow); row < lastRow; ++row) {
-      if (rowAt(rows, static_cast<uint32_t>(row)) == nullptr && row != merge.row) {
-        if (gives.size() < kNamedCells) {
-          gives.push_back("row " + std::to_string(row + 1) + " holds nothing and is no entry");
-        } else {
-          ++more;
-        }
-        continue;
-      }
       for (uint64_t column = merge.column; column < uint64_t{merge.column} + merge.columns; ++column) {
-        if (column >= map.fieldOf.size() || map.fieldOf[column] == kUnmapped) continue;
+        const size_t field = fieldOfColumn(map, static_cast<uint32_t>(column));
+        if (field == kUnmapped) continue;
         if (gives.size() >= kNamedCells) {
           ++more;
           continue;
         }
-        gives.push_back(whatItGives(rows, merge, static_cast<uint32_t>(row), static_cast<uint32_t>(column),
-                                    conversion->fields[map.fieldOf[column]]));
+        gives.push_back(whatItGives(*conversion, merge, static_cast<uint32_t>(row), static_cast<uint32_t>(column),
+                                    conversion->fields[field]));
       }
     }
     if (gives.size() + more < 2) continue;  // a merge over one field of one entry changes nothing
-    const SheetRow* top = rowAt(rows, merge.row);
-    std::string text = "cells " + rangeName(merge) + " are merged and show " +
-                       (top != nullptr && cellOf(*top, merge.column) != nullptr ? quoted(cellOf(*top, merge.column))
-                                                                                : std::string("nothing")) +
+    size_t index = 0;
+    const std::string shown = spanAt(*conversion->table, merge.row, merge.column, &index) != nullptr
+                                  ? "'" + fieldText(*conversion->table, index) + "'"
+                                  : std::string("nothing");
+    std::string text = "cells " + rangeName(merge) + " are merged and show " + shown +
                        " across them, but each row takes only its own cell: ";
     for (size_t i = 0; i < gives.size(); ++i) text += (i > 0 ? "; " : "") + gives[i];
     if (more > 0) text += "; and " + std::to_string(more) + " cells more";
@@ -433,24 +460,88 @@ void warnMerges(Conversion* conversion, const XalSheet& sheet, const std::vector
   }
 }
 
+bool before(const XalCell& a, const XalCell& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; }
+
 }  // namespace
 
-void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, XalSheetTable* table) {
+void startTable(XalTableConversion* conversion, XalTableKind kind, const std::string& file,
+                const std::string& sheetName, XalSheetTable* table) {
+  *conversion = XalTableConversion{};
   *table = XalSheetTable{};
   table->kind = kind;
   table->cells.file = file;
-  table->cells.sheet = sheet.name;
-  Conversion conversion{xal::table_columns::of(kind), table};
-  const std::vector<SheetRow> rows = rowsOf(sheet);
-  const uint32_t columns = columnCount(rows);
-  const bool header = !rows.empty() && isHeader(rows.front(), conversion.fields);
-  const ColumnMap map =
-      header ? mapByHeader(&conversion, rows.front(), columns) : mapByPosition(&conversion, rows, columns);
-  appendEntries(&conversion, rows, header ? 1 : 0, map);
-  warnMerges(&conversion, sheet, rows, map, header ? rows.front().row + 1 : 0);
-  const uint32_t endRow = rows.empty() ? 0 : rows.back().row + 1;
-  table->cells.spans.push_back(XalCellSpan{table->bytes.size(), endRow, 0});
+  table->cells.sheet = sheetName;
+  conversion->table = table;
+  conversion->fields = xal::table_columns::of(kind);
+  conversion->cells.resize(conversion->fields.size());
+  conversion->present.assign(conversion->fields.size(), false);
+}
+
+bool addCell(XalTableConversion* conversion, const XalCell& cell, std::string* error) {
+  if (conversion->stopped) return false;
+  const bool first = conversion->firstRow.empty() && !conversion->inRow;
+  const XalCell* last = !conversion->mapped && !conversion->firstRow.empty() ? &conversion->firstRow.back() : nullptr;
+  const bool inOrder = last != nullptr     ? before(*last, cell)
+                       : conversion->inRow ? cell.row > conversion->row ||
+                                                 (cell.row == conversion->row && cell.column > conversion->lastColumn)
+                                           : first || cell.row >= conversion->endRow;
+  if (!inOrder) {
+    *error = "cell " + cellName(cell.row, cell.column) +
+             " comes after a cell below or right of it; open the workbook in its spreadsheet program and save it "
+             "again";
+    conversion->stopped = true;
+    return false;
+  }
+  if (conversion->table->bytes.size() > kMaxKeptBytes) {
+    *error = "cell " + cellName(cell.row, cell.column) + ": the table made so far is larger than " +
+             std::to_string(kMaxKeptBytes >> 20) + " MB, repeats counted, more than a game's table needs";
+    conversion->stopped = true;
+    return false;
+  }
+  if (!conversion->mapped) {
+    if (conversion->firstRow.empty() || conversion->firstRow.front().row == cell.row) {
+      conversion->firstRow.push_back(cell);
+      return true;
+    }
+    settleFirstRow(conversion);
+  }
+  takeCell(conversion, cell);
+  return true;
+}
+
+void finishTable(XalTableConversion* conversion, const std::vector<XalMerge>& merges) {
+  if (!conversion->mapped) settleFirstRow(conversion);
+  endRow(conversion);
+  sayEnds(conversion);
+  if (conversion->map.byPosition) {
+    std::vector<uint32_t> leftOut;
+    for (uint32_t column = 0; column < conversion->leftOut.size(); ++column) {
+      if (conversion->leftOut[column]) leftOut.push_back(column);
+    }
+    if (!leftOut.empty()) {
+      conversion->table->messages.insert(conversion->table->messages.begin(),
+                                         leftOutNote(*conversion, leftOut, conversion->firstEntryRow));
+    }
+  }
+  warnMerges(conversion, merges, conversion->firstEntryRow);
+  XalSheetTable* table = conversion->table;
+  table->cells.spans.push_back(XalCellSpan{table->bytes.size(), conversion->endRow, 0});
   table->bytes += kTableEnd;
+}
+
+void toTable(const XalSheet& sheet, XalTableKind kind, const std::string& file, XalSheetTable* table) {
+  XalTableConversion conversion;
+  startTable(&conversion, kind, file, sheet.name, table);
+  std::vector<const XalCell*> cells;
+  cells.reserve(sheet.cells.size());
+  for (const XalCell& cell : sheet.cells) cells.push_back(&cell);
+  const auto order = [](const XalCell* a, const XalCell* b) { return before(*a, *b); };
+  if (!std::is_sorted(cells.begin(), cells.end(), order)) std::stable_sort(cells.begin(), cells.end(), order);
+  std::string error;
+  for (const XalCell* cell : cells) {
+    if (!addCell(&conversion, *cell, &error)) break;
+  }
+  finishTable(&conversion, sheet.merges);
 }
 
 }  // namespace xal::sheet
