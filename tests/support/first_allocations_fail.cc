@@ -1,7 +1,8 @@
 // A library preloaded into a program under test (LD_PRELOAD): the first N heap
 // allocations the program asks for once its main has begun fail, where N is
-// XAL_FAIL_FIRST_ALLOCATIONS. What the C and C++ runtimes allocate before main
-// is left alone. Each failure it causes is told on standard error as
+// XAL_FAIL_FIRST_ALLOCATIONS, after the first XAL_SKIP_ALLOCATIONS (default 0)
+// have been let through. What the C and C++ runtimes allocate before main is
+// left alone. Each failure it causes is told on standard error as
 // "allocation failed on purpose\n", so a test sees that it took effect.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -22,10 +23,12 @@ namespace {
 
 std::atomic<bool> gArmed{false};
 std::atomic<long> gToFail{0};
+std::atomic<long> gToSkip{0};
 
 // True when this allocation is one of those to fail.
 bool failsNow() {
   if (!gArmed.load(std::memory_order_relaxed)) return false;
+  if (gToSkip.fetch_sub(1) > 0) return false;
   if (gToFail.fetch_sub(1) <= 0) return false;
   constexpr char kNote[] = "allocation failed on purpose\n";
   [[maybe_unused]] const ssize_t n = ::write(2, kNote, sizeof kNote - 1);
@@ -40,7 +43,9 @@ MainFunction gMain = nullptr;
 
 int armedMain(int argc, char** argv, char** environment) {
   const char* count = std::getenv("XAL_FAIL_FIRST_ALLOCATIONS");
+  const char* skip = std::getenv("XAL_SKIP_ALLOCATIONS");
   gToFail.store(count != nullptr ? std::atol(count) : 0);
+  gToSkip.store(skip != nullptr ? std::atol(skip) : 0);
   gArmed.store(true);
   return gMain(argc, argv, environment);
 }
