@@ -46,6 +46,10 @@ head -3 "$work/game.out"
 
 echo "-- the game against the installed record library: gcc and clang, through pkg-config and find_package"
 flags=(-std=c99 -Wall -Wextra -Werror -pedantic)
+for cc in gcc clang; do
+  $cc "${flags[@]}" -I records/include -fsyntax-only records/src/*.c
+  echo "$cc: the record library's sources are C99 without a warning"
+done
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/lib/$(gcc -print-multiarch)/pkgconfig"
 for cc in gcc clang; do
   read -r -a found <<<"$(pkg-config --cflags --libs xalrecords)"

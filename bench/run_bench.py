@@ -38,6 +38,8 @@ COMPILERS = {
     "command": "XalEditCommand",
 }
 ORDER = ("death", "character", "talk", "clue", "command")
+# "all" in --cpus: the processors the run was given, whatever set it is pinned to since.
+PROCESSORS_AT_START = tuple(sorted(os.sched_getaffinity(0)))
 
 # Compiler / cat, by the processors the run may use: (one, two or three, four or more).
 # The character compiler echoes every record twice and keeps them all until its verdict.
@@ -457,7 +459,7 @@ def summary(results):
 def parse_cpus(text):
     """A processor set: "all", or numbers and ranges such as 0-1,4."""
     if text == "all":
-        return sorted(os.sched_getaffinity(0))
+        return list(PROCESSORS_AT_START)
     out = set()
     for part in text.split(","):
         lo, _, hi = part.partition("-")
@@ -475,7 +477,7 @@ def bench_on_processor_sets(args, work, tables):
         for cpu_set in args.cpus:
             cpus = parse_cpus(cpu_set)
             os.sched_setaffinity(0, cpus)
-            log("\n######## %d processor%s (%s)" % (len(cpus), "" if len(cpus) == 1 else "s", cpu_set))
+            log("\n######## %s" % processor_set_text(os.sched_getaffinity(0)))
             all_ok &= bench_default(args, work, tables)
             columns.append((len(cpus), dict(summary.last)))
     finally:
@@ -661,6 +663,33 @@ def bench_check(args, work, tables):
     return all_ok
 
 
+def processor_set_text(cpus):
+    """The processors as ranges ("0-1,4"), with their count."""
+    ranges, cpus = [], sorted(cpus)
+    for cpu in cpus:
+        if ranges and ranges[-1][1] == cpu - 1:
+            ranges[-1][1] = cpu
+        else:
+            ranges.append([cpu, cpu])
+    text = ",".join("%d" % a if a == b else "%d-%d" % (a, b) for a, b in ranges)
+    return "%s (%d processor%s)" % (text, len(cpus), "" if len(cpus) == 1 else "s")
+
+
+def bench_check_on_processor_sets(args, work, tables):
+    """bench_check on each processor set of --cpus (the compiler and the
+    checker both run on it), or on the processors this run has."""
+    ok, everything = True, sorted(os.sched_getaffinity(0))
+    try:
+        for cpu_set in args.cpus or [None]:
+            if cpu_set is not None:
+                os.sched_setaffinity(0, parse_cpus(cpu_set))
+            log("\n######## check on %s" % processor_set_text(os.sched_getaffinity(0)))
+            ok &= bench_check(args, work, tables)
+    finally:
+        os.sched_setaffinity(0, everything)
+    return ok
+
+
 def check_error(errors_path):
     """None when the check's diagnostics hold no error: a generated table
     compiles, so only warnings and notes may be said about it."""
@@ -756,7 +785,7 @@ def main(argv=None):
             ok &= bench_on_processor_sets(args, work, tables) if args.cpus \
                 else bench_default(args, work, tables)
         if args.check:
-            ok &= bench_check(args, work, tables)
+            ok &= bench_check_on_processor_sets(args, work, tables)
         if args.scaling:
             ok &= bench_scaling(args, work, tables)
         if args.small:

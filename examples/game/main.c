@@ -1,5 +1,7 @@
 /* Greyfen Hall, the smallest game: it loads its five record files with the
- * XalEdit record library and prints every record, field by field.
+ * XalEdit record library and prints every record, field by field, for each
+ * data folder: the one given, or those it was built with (the game's own
+ * language first, then each translation's).
  *   greyfen [DATA_FOLDER]
  * Exit status 0 when every table loads, 1 when one does not. */
 #include <stdio.h>
@@ -10,6 +12,13 @@
 #ifndef GREYFEN_DATA
 #define GREYFEN_DATA "data"
 #endif
+
+/* The folders a run without arguments loads, as string literals separated by commas. */
+#ifndef GREYFEN_FOLDERS
+#define GREYFEN_FOLDERS GREYFEN_DATA
+#endif
+
+static const char* const kFolders[] = {GREYFEN_FOLDERS};
 
 static const uint32_t kTables[] = {XAL_KIND_CHARACTER, XAL_KIND_TALK, XAL_KIND_CLUE, XAL_KIND_COMMAND, XAL_KIND_DEATH};
 
@@ -104,12 +113,23 @@ static int show_table(const char* folder, uint32_t kind) {
   return 1;
 }
 
-int main(int argc, char** argv) {
-  const char* folder = argc > 1 ? argv[1] : GREYFEN_DATA;
+/* Loads the five tables of one folder; 0 when one does not load. */
+static int show_folder(const char* folder) {
   size_t i;
   int loaded = 1;
   for (i = 0; i < sizeof kTables / sizeof kTables[0]; ++i) {
     if (!show_table(folder, kTables[i])) loaded = 0;
+  }
+  return loaded;
+}
+
+int main(int argc, char** argv) {
+  size_t i;
+  int loaded = 1;
+  if (argc > 1) return show_folder(argv[1]) ? 0 : 1;
+  for (i = 0; i < sizeof kFolders / sizeof kFolders[0]; ++i) {
+    if (i > 0) printf("\n%s:\n", kFolders[i]);
+    if (!show_folder(kFolders[i])) loaded = 0;
   }
   return loaded ? 0 : 1;
 }

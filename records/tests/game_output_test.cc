@@ -94,21 +94,46 @@ std::string expectedFor(const XalTableDescription& table, const std::string& rec
   return expected;
 }
 
-TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
-  xaltest::TempDir dir;
+// The game's output for the record files in `folder`, and what decode makes of them.
+void expectTheGameShowsWhatDecodeReads(const std::string& folder) {
   std::string expected;
   for (const XalRegisteredTable& registered : xal::registry::all()) {
     const XalTableDescription& table = *registered.description;
-    const std::string source = std::string(XAL_EXAMPLES_DIR) + "/" + std::string(table.sourceFiles.front());
-    const xaltest::RunResult compiled = xaltest::run(xaltest::tool(std::string(table.program)),
-                                                     {source, dir.file(std::string(table.recordFile))}, dir.path());
-    ASSERT_EQ(compiled.exitStatus, 0);
-    expected += expectedFor(table, xaltest::readFile(dir.file(std::string(table.recordFile))));
+    expected += expectedFor(table, xaltest::readFile(folder + "/" + std::string(table.recordFile)));
   }
-  const xaltest::RunResult game = xaltest::run(xaltest::tool("greyfen_records"), {dir.path()}, dir.path());
+  const xaltest::RunResult game = xaltest::run(xaltest::tool("greyfen_records"), {folder}, folder);
   EXPECT_EQ(game.exitStatus, 0) << game.err;
   EXPECT_EQ(game.err, "");
   EXPECT_EQ(game.out, expected);
+}
+
+std::string exampleSource(const XalTableDescription& table) {
+  return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(table.sourceFiles.front());
+}
+
+TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
+  xaltest::TempDir dir;
+  for (const XalRegisteredTable& registered : xal::registry::all()) {
+    const XalTableDescription& table = *registered.description;
+    const xaltest::RunResult compiled =
+        xaltest::run(xaltest::tool(std::string(table.program)),
+                     {exampleSource(table), dir.file(std::string(table.recordFile))}, dir.path());
+    ASSERT_EQ(compiled.exitStatus, 0);
+  }
+  expectTheGameShowsWhatDecodeReads(dir.path());
+}
+
+// The example's French tables, as xaledit builds them from the translation.
+TEST(ExampleGame, PrintsTheTranslatedTablesAsDecodeReadsThem) {
+  xaltest::TempDir dir;
+  const std::string translation = std::string(XAL_EXAMPLES_DIR) + "/translations/fr.po";
+  for (const XalRegisteredTable& registered : xal::registry::all()) {
+    const xaltest::RunResult built = xaltest::run(
+        xaltest::tool("xaledit"),
+        {"build", "--translation", translation, "-o", dir.path(), exampleSource(*registered.description)}, dir.path());
+    ASSERT_EQ(built.exitStatus, 0) << built.err;
+  }
+  expectTheGameShowsWhatDecodeReads(dir.path());
 }
 
 TEST(ExampleGame, ATableThatDoesNotLoadIsNamedWithItsFault) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,3 +125,24 @@ TEST(BuildPromises, UnderWerrorATableWithAWarningIsNotWritten) {
 }
 
 }  // namespace
+
+// The tables are compiled while they are checked: a table the check stops
+// leaves no file of that compile behind, beside its old record file or a
+// record file that was never there, while the other tables are built.
+TEST(BuildPromises, ATableTheCheckStopsLeavesNothingOfItsCompile) {
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), longTalkTable(256) + "\n");            // no error: built
+  writeFile(dir.file("deaths.txt"), "3\tShot.\n4\tDrowned.\n");          // no sentinel: the compiler fails
+  writeFile(dir.file("clues.txt"), "not a clue at all\nEND OF FILE\t");  // an error at the first line
+  writeFile(dir.file("xalClue.dat"), std::string("\x01\x00\x00\x20\x00\x00\x00\x00x\0", 10));
+  const std::string oldClues = readFile(dir.file("xalClue.dat"));
+  const xaltest::RunResult built = xaledit({"build", "."}, dir.path());
+  EXPECT_EQ(built.exitStatus, 1) << built.err;
+  EXPECT_EQ(built.out.rfind("talk.txt -> xalTalk.dat: 256 records", 0), 0u) << built.out;  // its references warn
+  EXPECT_EQ(std::count(built.out.begin(), built.out.end(), '\n'), 1) << built.out;
+  EXPECT_NE(built.err.find("deaths.txt: error: "), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("clues.txt: error: "), std::string::npos) << built.err;
+  EXPECT_EQ(readFile(dir.file("xalClue.dat")), oldClues);
+  EXPECT_EQ(xaltest::listFiles(dir.path()),
+            (std::vector<std::string>{"clues.txt", "deaths.txt", "talk.txt", "xalClue.dat", "xalTalk.dat"}));
+}

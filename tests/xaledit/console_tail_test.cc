@@ -1,6 +1,6 @@
 // The console tail keeps exactly the last kilobytes of what a parse prints,
 // however the writes are cut and however much comes before them.
-#include "tools/xaledit/check/console_tail.h"
+#include "tools/xaledit/common/console_tail.h"
 
 #include <gtest/gtest.h>
 

@@ -368,6 +368,19 @@ TEST(BuildOver, AnUnchangedRecordFileIsNotTouched) {
   EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_mtime, 1000000000);
 }
 
+TEST(BuildOver, ARecordFileKeepsItsOwnerWhenRootBuildsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), kTalkFixed);
+  ASSERT_EQ(xaledit({"build", "talk.txt"}, dir.path()).exitStatus, 0);
+  ASSERT_EQ(::chown(dir.file("xalTalk.dat").c_str(), 4321, 8765), 0);
+  writeFile(dir.file("talk.txt"), kTalk);
+  const xaltest::RunResult built = xaledit({"build", "talk.txt"}, dir.path());
+  EXPECT_EQ(built.out, "talk.txt -> xalTalk.dat: 2 records\n") << built.err;
+  EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_uid, 4321u);
+  EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_gid, 8765u);
+}
+
 // A table of about 20 MB that fix mends at its first line: its checks take long
 // enough for an editor's save to come while fix runs.
 std::string largeTableToFix(const std::string& firstText) {

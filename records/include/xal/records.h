@@ -61,7 +61,7 @@ enum {
   XAL_END = 1,          /* xal_record_read: no record starts at the offset (the file ends there) */
   XAL_BAD_FILE = 2,     /* the bytes are no record file of the kind; the fault says where and why */
   XAL_NO_MEMORY = 3,    /* the allocation failed */
-  XAL_CANNOT_READ = 4,  /* the file could not be opened or read; errno tells why */
+  XAL_CANNOT_READ = 4,  /* the file could not be opened or read (errno may tell why) */
   XAL_NO_LAYOUT = 5,    /* the kind is no table's (XAL_KIND_ROOM, or not a kind at all) */
   XAL_SHORT_MEMORY = 6, /* the memory the caller gave holds no index of this many records */
   XAL_NOT_FOUND = 7     /* no record holds the identifier */

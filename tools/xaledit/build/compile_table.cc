@@ -1,6 +1,6 @@
 // The compilers' own parse and layout, run without their console: the
 // records go to a temporary file in the record file's folder, which is
-// flushed to disk and then renamed over the old record file.
+// flushed to disk and later renamed over the old record file.
 #include "tools/xaledit/build/compile_table.h"
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/console_tail.h"
 #include "tools/xaledit/common/last_line.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/platform/replace_file.h"
@@ -16,11 +17,6 @@
 namespace xal::build {
 
 namespace {
-
-// The last line the parser printed: on a failure, its reason.
-std::string lastLine(const XalOut& console) {
-  return xal::last_line::of(std::string_view(console.buffer != nullptr ? console.buffer : "", console.used));
-}
 
 bool sameBytes(const std::string& a, const std::string& b) {
   XalFileView first;
@@ -34,13 +30,13 @@ bool sameBytes(const std::string& a, const std::string& b) {
   return same;
 }
 
-// Writes the records to a temporary file and renames it over the target.
-XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target) {
-  XalCompileOutcome outcome;
+// Writes the records to a new temporary file beside the target and puts it on disk.
+XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target) {
+  XalCompiledTable compiled;
+  XalCompileOutcome& outcome = compiled.outcome;
   outcome.result = XAL_COMPILE_WRITE_FAILED;
-  std::string temporary;
-  std::FILE* stream = xal::replace_file::createBeside(target.path, &temporary, &outcome.message);
-  if (stream == nullptr) return outcome;
+  std::FILE* stream = xal::replace_file::createBeside(target.path, &compiled.temporary, &outcome.message);
+  if (stream == nullptr) return compiled;
   XalOut file;
   xal::out_stream::open(&file, stream);
   const uint64_t records = table.writeRecords(first, &file);
@@ -51,48 +47,86 @@ XalCompileOutcome writeRecords(const XalRegisteredTable& table, const void* firs
   if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
   const bool closed = xal::out_stream::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
-  ok = ok && closed;
-  if (ok && target.exists && sameBytes(temporary, target.path)) {
-    xal::replace_file::discard(temporary);  // not touched: its time stays for make-style tools
-    outcome = XalCompileOutcome{XAL_COMPILE_WRITTEN, records, "", true};
-    return outcome;
-  }
-  // Other hard links keep the old records: a game reading the file through one reads on undisturbed.
-  if (ok && xal::replace_file::renameOver(temporary, target.path, &reason)) {
+  if (ok && closed) {
     outcome.result = XAL_COMPILE_WRITTEN;
     outcome.records = records;
-    return outcome;
+    return compiled;
   }
   outcome.message = "cannot write " + target.path + ": " + reason;
-  xal::replace_file::discard(temporary);
-  return outcome;
+  throwAway(&compiled);
+  return compiled;
+}
+
+// The parse, on bytes in place, and the records written while the bytes are still there.
+XalCompiledTable compileBytes(const XalRegisteredTable& table, const std::string& sourcePath, std::string_view bytes,
+                              const XalOutputTarget& target) {
+  XalCompiledTable compiled;
+  XalConsoleTail console;  // the compiler's lines, a character table's echo among them: only a failure's is shown
+  if (!xal::console_tail::start(&console)) {
+    compiled.outcome.message = "not enough memory";
+    return compiled;
+  }
+  XalArena arena;
+  XalEnv env{&arena, &console.out};
+  env.sourceBytes = bytes.data();
+  env.sourceSize = bytes.size();
+  const void* first = nullptr;
+  const uint8_t result = table.readRecords(sourcePath.c_str(), &env, &first);
+  if (result != XAL_PARSE_FAILED && result != 0) {
+    compiled = writeRecords(table, first, target);  // the records point into the bytes: written while they stand
+    xal::console_tail::finish(&console);
+  } else {
+    compiled.outcome.message = xal::last_line::of(xal::console_tail::finish(&console));
+  }
+  xal::zero_alloc::release(&arena);
+  return compiled;
 }
 
 }  // namespace
 
-XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
+XalCompiledTable compileBeside(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
                                const std::string* bytes) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
-  if (table == nullptr) return XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind", false};
-  XalArena arena;
-  XalOut console;  // the compiler's lines: only a failure's is shown
-  xal::out_stream::openMemory(&console);
-  XalEnv env{&arena, &console};
-  if (bytes != nullptr) {
-    env.sourceBytes = bytes->data();
-    env.sourceSize = bytes->size();
+  if (table == nullptr)
+    return XalCompiledTable{XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "no compiler for this kind", false}, {}};
+  if (bytes != nullptr) return compileBytes(*table, sourcePath, *bytes, target);
+  XalFileView view;
+  std::string error;
+  if (xal::file_view::open(&view, sourcePath.c_str(), &error) != XAL_FILE_OK) {
+    return XalCompiledTable{
+        XalCompileOutcome{XAL_COMPILE_REJECTED, 0, "cannot read " + sourcePath + ": " + error, false}, {}};
   }
-  XalCompileOutcome outcome;
-  const void* first = nullptr;
-  const uint8_t result = table->readRecords(sourcePath.c_str(), &env, &first);
-  if (result == XAL_PARSE_FAILED || result == 0) {
-    outcome.message = lastLine(console);
-  } else {
-    outcome = writeRecords(*table, first, target);  // the records may point into the mapped source: written first
+  XalCompiledTable compiled = compileBytes(*table, sourcePath, xal::file_view::bytes(view), target);
+  xal::file_view::close(&view);
+  return compiled;
+}
+
+XalCompileOutcome putInPlace(XalCompiledTable* compiled, const XalOutputTarget& target) {
+  if (compiled->outcome.result != XAL_COMPILE_WRITTEN) return compiled->outcome;
+  if (target.exists && sameBytes(compiled->temporary, target.path)) {
+    throwAway(compiled);  // not touched: its time stays for make-style tools
+    compiled->outcome.unchanged = true;
+    return compiled->outcome;
   }
-  xal::out_stream::close(&console);
-  xal::zero_alloc::release(&arena);
-  return outcome;
+  // Other hard links keep the old records: a game reading the file through one reads on undisturbed.
+  std::string reason;
+  if (xal::replace_file::renameOver(compiled->temporary, target.path, &reason)) {
+    compiled->temporary.clear();
+    return compiled->outcome;
+  }
+  throwAway(compiled);
+  return XalCompileOutcome{XAL_COMPILE_WRITE_FAILED, 0, "cannot write " + target.path + ": " + reason, false};
+}
+
+void throwAway(XalCompiledTable* compiled) {
+  if (!compiled->temporary.empty()) xal::replace_file::discard(compiled->temporary);
+  compiled->temporary.clear();
+}
+
+XalCompileOutcome compileTable(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
+                               const std::string* bytes) {
+  XalCompiledTable compiled = compileBeside(sourcePath, kind, target, bytes);
+  return putInPlace(&compiled, target);
 }
 
 }  // namespace xal::build

@@ -8,6 +8,7 @@
 #include "tools/xaledit/decode/decode.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/platform/target_file.h"
+#include "xal/records.h"
 
 namespace xal::build {
 
@@ -52,6 +53,13 @@ std::string otherKindHeld(std::string_view bytes, XalTableKind kind) {
   return {};
 }
 
+// True when `bytes` are whole records of `kind` with every identifier of its class.
+bool holdsOnlyRecordsOfItsClass(std::string_view bytes, XalTableKind kind) {
+  size_t count = 0;
+  xal_fault fault;
+  return xal_records_check(xal::table_kind::recordKind(kind), bytes.data(), bytes.size(), 0, &count, &fault) == XAL_OK;
+}
+
 bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error) {
   XalFileView file;
   std::string reason;
@@ -62,6 +70,11 @@ bool holdsRecords(const std::string& path, XalTableKind kind, std::string* error
   XalDecodeFault fault;
   uint64_t records = 0;
   const std::string_view bytes = xal::file_view::bytes(file);
+  // The common case, an earlier build's own file, in one pass: whole records whose identifiers are all of the class.
+  if (holdsOnlyRecordsOfItsClass(bytes, kind)) {
+    xal::file_view::close(&file);
+    return true;
+  }
   bool recordFile = xal::decode::isRecordFile(bytes, kind, &fault, &records);
   if (!recordFile) *error = whyNoRecordFile(bytes, kind, fault);
   if (recordFile) *error = otherKindHeld(bytes, kind);

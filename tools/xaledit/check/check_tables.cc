@@ -3,6 +3,7 @@
 #include "tools/xaledit/check/check_tables.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/identifier.h"
 #include "core/messages.h"
@@ -243,12 +244,21 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
   const uint32_t referencedKinds = referencedKindsOf(kinds);
   checks->resize(tables.size());
   std::vector<const XalHeardTable*> group;
+  // Each table is heard on its own first, so the tables are heard side by side:
+  // the first on this thread, each other on a thread of its own.
+  std::vector<std::thread> hearing;
   for (size_t i = 0; i < tables.size(); ++i) {
     XalTableCheck& check = (*checks)[i];
     check.table = &tables[i];
-    hearLoaded(tables[i], &check.source, enabled, referencedKinds, options.indexes, &check.heard);
     group.push_back(&check.heard);
+    if (i == 0) continue;
+    hearing.emplace_back(hearLoaded, std::cref(tables[i]), &check.source, enabled, referencedKinds, options.indexes,
+                         &check.heard);
   }
+  if (!tables.empty()) {
+    hearLoaded(tables[0], &(*checks)[0].source, enabled, referencedKinds, options.indexes, &(*checks)[0].heard);
+  }
+  for (std::thread& thread : hearing) thread.join();
   std::vector<XalJudgedReferences> judged;
   std::vector<uint64_t> unjudged(tables.size(), 0);
   for (size_t i = 0; i < tables.size(); ++i) {

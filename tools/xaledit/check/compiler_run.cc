@@ -5,7 +5,7 @@
 #include "core/driver.h"
 #include "core/messages.h"
 #include "tools/registry/table_registry.h"
-#include "tools/xaledit/check/console_tail.h"
+#include "tools/xaledit/common/console_tail.h"
 #include "tools/xaledit/common/last_line.h"
 
 namespace xal::check {

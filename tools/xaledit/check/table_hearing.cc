@@ -245,6 +245,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   if (hearing->walk.setup->indexes) {
     hearing->walk.result->index.emplace_back();
     hearing->walk.result->index.back().start = start;
+    hearing->walk.result->index.back().fields.reserve(tableOf(hearing).fields.size());  // one allocation an entry
   }
   if (hearing->stopped) return;
   ++hearing->walk.entries;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tools/registry/table_registry.h"
@@ -62,11 +63,8 @@ bool makeOutputFolder(const std::string& folder) {
   return false;
 }
 
-// The temporary files that killed builds left beside `record`: removed, or named when a build still runs.
-void sweepLeftovers(const std::string& record) {
-  std::vector<std::string> removed;
-  std::vector<std::string> kept;
-  xal::replace_file::sweepLeftovers(record, &removed, &kept);
+// Names the temporary files that killed builds left: those removed, and those of a build that still runs.
+void printSwept(const std::vector<std::string>& removed, const std::vector<std::string>& kept) {
   for (const std::string& file : removed) {
     std::fprintf(stderr, "%s: note: removed %s, which an earlier build left when it was stopped\n", kCommand,
                  file.c_str());
@@ -79,9 +77,55 @@ void sweepLeftovers(const std::string& record) {
   }
 }
 
+// The temporary files that killed builds left beside `record`: removed, or named when a build still runs.
+void sweepLeftovers(const std::string& record) {
+  std::vector<std::string> removed;
+  std::vector<std::string> kept;
+  xal::replace_file::sweepLeftovers(record, &removed, &kept);
+  printSwept(removed, kept);
+}
+
+// What a table's build did before its check was known: whether its record
+// file may be replaced, and its records in a temporary file beside it.
+struct PreparedTable {
+  bool guarded = false;  // the record file may be replaced
+  XalOutputTarget target;
+  std::string why;                   // why not
+  std::vector<std::string> removed;  // leftovers beside a link's file, swept first
+  std::vector<std::string> kept;
+  XalCompiledTable compiled;
+};
+
+// The guard and the compile of one table, which need nothing of its check:
+// they run while the tables are checked, and their temporary file is used
+// only when the check lets the table be built.
+void prepareTable(const XalBuildTable& table, const std::vector<std::string>& sources, bool force,
+                  PreparedTable* prepared) {
+  prepared->guarded = checkOutput(table.record, table.kind, sources, force, &prepared->target, &prepared->why);
+  if (!prepared->guarded) return;
+  // A link's file: its temporary files lie beside it, and are swept before this build makes its own there.
+  if (prepared->target.path != table.record) {
+    xal::replace_file::sweepLeftovers(prepared->target.path, &prepared->removed, &prepared->kept);
+  }
+  prepared->compiled = compileBeside(table.source, table.kind, prepared->target, table.bytes ? &*table.bytes : nullptr);
+}
+
+// Each checkable table prepared on a thread of its own.
+std::vector<std::thread> startPreparing(const std::vector<XalBuildTable>& tables, const std::vector<bool>& skipped,
+                                        const std::vector<std::string>& sources, bool force,
+                                        std::vector<PreparedTable>* prepared) {
+  prepared->resize(tables.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (tables[i].sheetErrors > 0 || skipped[i]) continue;
+    threads.emplace_back(prepareTable, std::cref(tables[i]), std::cref(sources), force, &(*prepared)[i]);
+  }
+  return threads;
+}
+
 // Writes one checked table; the exit status it asks for.
-int buildTable(const XalBuildTable& table, const XalCheckReport& report, const std::vector<std::string>& sources,
-               const XalCheckOptions& checkOptions, bool force) {
+int buildTable(const XalBuildTable& table, const XalCheckReport& report, PreparedTable* prepared,
+               const XalCheckOptions& checkOptions) {
   if (report.unreadable) return kUsage;  // the check has said why
   if (table.sheetErrors > 0) {
     reportNotBuilt(table, counted(table.sheetErrors, "cell", "cells") + " it cannot hold");
@@ -92,16 +136,13 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, const s
                                             : counted(report.warnings, "warning", "warnings") + " under --werror");
     return kNotBuilt;
   }
-  XalOutputTarget target;
-  std::string why;
-  if (!checkOutput(table.record, table.kind, sources, force, &target, &why)) {
+  if (!prepared->guarded) {
     std::fprintf(stderr, "%s: %s: error: will not write over %s: %s\n", kCommand, table.source.c_str(),
-                 table.record.c_str(), why.c_str());
+                 table.record.c_str(), prepared->why.c_str());
     return kNotBuilt;
   }
-  if (target.path != table.record) sweepLeftovers(target.path);  // a link's file: its temporary files lie beside it
-  const XalCompileOutcome outcome =
-      compileTable(table.source, table.kind, target, table.bytes ? &*table.bytes : nullptr);
+  printSwept(prepared->removed, prepared->kept);
+  const XalCompileOutcome outcome = putInPlace(&prepared->compiled, prepared->target);
   if (outcome.result != XAL_COMPILE_WRITTEN) {
     const std::string compiler(xal::table_kind::compilerName(table.kind));
     reportNotBuilt(table, outcome.result == XAL_COMPILE_REJECTED ? compiler + " stops on it: " + outcome.message
@@ -170,11 +211,19 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
+  // The tables are compiled while they are checked; a translation's texts are known only after the check.
+  const bool translating = !options.translation.empty();
+  std::vector<bool> untranslatable(tables.size(), false);
+  std::vector<PreparedTable> prepared;
+  std::vector<std::thread> preparing;
+  if (!translating) preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
-  std::vector<bool> untranslatable(tables.size(), false);
-  if (!options.translation.empty())
+  if (translating) {
     status = translateTables(options.translation, checkOptions, &tables, &untranslatable);
+    preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
+  }
+  for (std::thread& thread : preparing) thread.join();
   for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {
     const bool wasChecked = tables[i].sheetErrors == 0;
     const XalCheckReport report = wasChecked && checkedAt < reports.size() ? reports[checkedAt++] : XalCheckReport{};
@@ -183,7 +232,8 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
       if (kNotBuilt > status) status = kNotBuilt;
       continue;
     }
-    const int tableStatus = buildTable(tables[i], report, sources, checkOptions, options.force);
+    const int tableStatus = buildTable(tables[i], report, &prepared[i], checkOptions);
+    throwAway(&prepared[i].compiled);  // a table not built leaves no temporary file
     if (tableStatus > status) status = tableStatus;
   }
   std::fflush(stdout);

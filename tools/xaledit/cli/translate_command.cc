@@ -127,7 +127,7 @@ bool writeIfChanged(const std::string& path, const std::string& bytes, bool* cha
 }
 
 std::string render(const std::vector<XalTextTable>& tables, const std::string& date) {
-  return xal::po_writer::write(xal::translation_template::build(tables, date));
+  return xal::translation_template::write(tables, date);
 }
 
 // The creation date a template at `path` has, when it is one.

@@ -7,6 +7,7 @@
 #include "generated/xal_version.h"
 #include "tools/xaledit/lsp/features.h"
 #include "tools/xaledit/lsp/table_encoding.h"
+#include "tools/xaledit/lsp/translation_documents.h"
 #include "tools/xaledit/lsp/uri.h"
 #include "tools/xaledit/lsp/workspace.h"
 
@@ -101,6 +102,7 @@ void initialize(XalServer* server, const Json& id, const Json& params) {
 
 // After a document opened or changed: its group is brought up to date and what changed shown.
 void changed(XalServer* server, const XalDocument& document) {
+  if (xal::translation_documents::isTranslation(document)) return xal::translation_documents::publish(server, document);
   const std::string key = xal::workspace::groupKey(document);
   server->groups[key].key = key;
   xal::features::publishGroup(server, key, &document);

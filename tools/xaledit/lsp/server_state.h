@@ -12,18 +12,7 @@
 #include "tools/xaledit/lsp/documents.h"
 #include "tools/xaledit/lsp/json_access.h"
 #include "tools/xaledit/lsp/table_facts.h"
-
-// What tells that a file on disk is still the one read: its identity, size
-// and modification time.
-struct XalFileStamp {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  uint64_t size = 0;
-  int64_t modified = 0;  // nanoseconds of the file clock
-  bool exists = false;
-
-  bool operator==(const XalFileStamp&) const = default;
-};
+#include "tools/xaledit/platform/target_file.h"
 
 // One table of a group: an open document, or a file on disk read once and
 // kept until it changes. It is heard on its own only when its bytes change;
@@ -36,7 +25,7 @@ struct XalGroupMember {
   XalTableKind kind = XAL_TABLE_UNKNOWN;
   const XalDocument* open = nullptr;  // null: the bytes are `disk`
   std::string disk;                   // the bytes of a table read from disk
-  XalFileStamp stamp;                 // of the file that `disk` holds
+  XalFileStamp stamp;                 // of the file that `disk` holds: identity, size, modification time
   XalLineIndex diskLines;
   bool heardValid = false;
   uint64_t heardRevision = 0;      // the revision of the open document that was heard

@@ -5,8 +5,6 @@
 // none, in the open documents' own folders) and only up to a size.
 #include "tools/xaledit/lsp/workspace.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -47,20 +45,6 @@ std::string_view pathOf(const XalCandidate& candidate) {
 
 std::string_view uriOf(const XalCandidate& candidate) {
   return candidate.open != nullptr ? std::string_view(candidate.open->uri) : std::string_view(candidate.fileUri);
-}
-
-XalFileStamp stampOf(const std::string& path) {
-  XalFileStamp stamp;
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return stamp;
-  std::error_code error;
-  const auto modified = fs::last_write_time(fs::path(path), error);
-  stamp.exists = true;
-  stamp.device = static_cast<uint64_t>(status.st_dev);
-  stamp.inode = static_cast<uint64_t>(status.st_ino);
-  stamp.size = static_cast<uint64_t>(status.st_size);
-  stamp.modified = error ? 0 : static_cast<int64_t>(modified.time_since_epoch().count());
-  return stamp;
 }
 
 bool readBytes(const std::string& path, std::string* bytes) {
@@ -162,17 +146,25 @@ void logOnce(XalServer* server, const std::string& key, const std::string& messa
 // Takes a table on disk into `member`, read again only when its stamp moved;
 // false when it is too large to be read beside the open documents.
 bool takeFile(XalServer* server, XalGroupMember* member) {
-  const XalFileStamp stamp = stampOf(member->path);
+  const XalFileStamp stamp = xal::target_file::stampOf(member->path);
   if (stamp.size > kLargestSiblingTable) {
     logOnce(server, member->path + " " + std::to_string(stamp.size),
             member->path + " is larger than " + std::to_string(kLargestSiblingTable >> 20) +
                 " MB and is not read: references into it are not checked");
     return false;
   }
-  if (member->heardValid && member->stamp == stamp) return true;
+  // A file read in the same tick of the file clock as a write may have changed with the same stamp: read again.
+  if (member->heardValid && xal::target_file::sameStamp(member->stamp, stamp) &&
+      !xal::target_file::stampTooRecent(member->stamp)) {
+    return true;
+  }
+  std::string bytes;
+  const bool read = readBytes(member->path, &bytes);
+  const bool same = read && member->stamp.exists && bytes == member->disk;
   member->stamp = stamp;
-  member->disk.clear();
-  if (!readBytes(member->path, &member->disk)) member->stamp.exists = false;
+  member->stamp.exists = read;
+  if (same) return true;  // what was heard still holds
+  member->disk = std::move(bytes);
   member->diskLines = xal::positions::indexLines(member->disk);
   member->heardValid = false;
   return true;

@@ -88,8 +88,12 @@ namespace xal::sheet {
 inline constexpr uint64_t kMaxFileBytes = uint64_t{256} << 20;  // a workbook or export on disk
 inline constexpr uint64_t kMaxPartBytes = uint64_t{256} << 20;  // one part of a workbook, inflated
 inline constexpr uint64_t kMaxCells = uint64_t{4} << 20;        // cells that hold something (a million rows of a table)
-inline constexpr uint32_t kMaxRows = 1u << 20;                  // rows of a sheet (a spreadsheet's own limit)
-inline constexpr uint32_t kMaxColumns = 1u << 14;               // columns of a sheet
+// Cells that hold something a reader hands on, repeats counted: every
+// column of a table's million rows and more, so that a sheet streamed into
+// its table is bounded by its table's bytes, not by its cells.
+inline constexpr uint64_t kMaxHandedCells = uint64_t{16} << 20;
+inline constexpr uint32_t kMaxRows = 1u << 20;     // rows of a sheet (a spreadsheet's own limit)
+inline constexpr uint32_t kMaxColumns = 1u << 14;  // columns of a sheet
 // Bytes of all the cells' texts a workbook may make, repeats expanded: as
 // much as the largest file it could be read from, so that a small file
 // cannot make a large sheet.

@@ -133,6 +133,14 @@ bool readStrings(Reader* reader, std::string_view line, size_t at, std::string* 
       if (at >= line.size()) return fail(reader, quote + 1, "unterminated string: no closing quote on its line");
       const char c = line[at];
       if (c == '"') break;
+      if (c != '\\') {
+        // A run of plain bytes up to the next quote or backslash, at once.
+        size_t end = at + 1;
+        while (end < line.size() && line[end] != '"' && line[end] != '\\') ++end;
+        out->append(line.data() + at, end - at);
+        at = end;
+        continue;
+      }
       if (c == '\\') {
         const size_t escape = at;
         ++at;
@@ -391,6 +399,15 @@ bool readLines(Reader* reader) {
   return true;
 }
 
+// About how many messages `text` holds (its lines that start with msgid), so they are not moved as they come.
+size_t messagesIn(std::string_view text) {
+  size_t count = 0;
+  for (size_t at = text.find("msgid "); at != std::string_view::npos; at = text.find("msgid ", at + 6)) {
+    if (at == 0 || text[at - 1] == '\n') ++count;
+  }
+  return count < kMaxMessages ? count : kMaxMessages;
+}
+
 XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
   *catalog = XalPoCatalog{};
   catalog->name = name;
@@ -398,6 +415,7 @@ XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* 
   reader.text = text;
   reader.catalog = catalog;
   reader.error = error;
+  catalog->messages.reserve(messagesIn(text));
   if (!readLines(&reader)) {
     return error->message.rfind("more than ", 0) == 0 ? XAL_PO_TOO_LARGE : XAL_PO_MALFORMED;
   }
@@ -455,12 +473,18 @@ Charset charsetNamed(const std::string& name, bool fromUtf16) {
 
 }  // namespace
 
-XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+namespace {
+
+XalPoResult tooLarge(XalPoError* error) {
   *error = XalPoError{};
-  if (bytes.size() > kMaxFileBytes) {
-    error->message = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-    return XAL_PO_TOO_LARGE;
-  }
+  error->message = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+  return XAL_PO_TOO_LARGE;
+}
+
+// Reads a file's bytes, taken over so that a large file is held once.
+XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+  *error = XalPoError{};
+  if (bytes.size() > kMaxFileBytes) return tooLarge(error);
   std::string text;
   bool fromUtf16 = false;
   const XalEncoding encoding = xal::text_encoding::detect(bytes);
@@ -469,12 +493,13 @@ XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* 
     xal::text_encoding::toUtf8(bytes, encoding, &text, &unused);  // UTF-16 always reads
     fromUtf16 = true;
   } else {
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
-    text.assign(bytes);
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    text = std::move(bytes);
   }
   XalPoResult result = parse(text, name, catalog, error);
   if (result != XAL_PO_OK) return result;
-  catalog->text = text;  // for spots inside strings
+  catalog->text = std::move(text);  // kept for spots inside strings
+  const std::string& kept = catalog->text;
   const std::string charset = charsetOf(*catalog);
   const Charset kind = charsetNamed(charset, fromUtf16);
   if (kind == UNKNOWN) {
@@ -488,28 +513,34 @@ XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* 
     std::string utf8;
     size_t undefinedAt = 0;
     if (kind == LATIN1) {
-      xal::text_codec::fromLatin1(text, &utf8);
-    } else if (!xal::text_codec::fromWindows1252(text, &utf8, &undefinedAt)) {
+      xal::text_codec::fromLatin1(kept, &utf8);
+    } else if (!xal::text_codec::fromWindows1252(kept, &utf8, &undefinedAt)) {
       char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[undefinedAt]));
-      error->spot = spotOf(text, undefinedAt);
+      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(kept[undefinedAt]));
+      error->spot = spotOf(kept, undefinedAt);
       error->message = std::string("the byte ") + byte +
                        " is no character in Windows-1252, the header's charset: convert the file with msgconv "
                        "--to-code=UTF-8";
       return XAL_PO_MALFORMED;
     }
-    text = std::move(utf8);
-    result = parse(text, name, catalog, error);
+    result = parse(utf8, name, catalog, error);
     if (result != XAL_PO_OK) return result;
+    catalog->text = std::move(utf8);
     xal::po_catalog::setHeaderField(&catalog->header, "Content-Type", "text/plain; charset=UTF-8");
-  } else if (const size_t bad = xal::utf8::firstInvalid(text); bad != std::string::npos) {
-    error->spot = spotOf(text, bad);
+  } else if (const size_t bad = xal::utf8::firstInvalid(kept); bad != std::string::npos) {
+    error->spot = spotOf(kept, bad);
     error->message = "invalid UTF-8 (the file's charset is " + (charset.empty() ? std::string("UTF-8") : charset) +
                      "): convert the file with msgconv --to-code=UTF-8";
     return XAL_PO_MALFORMED;
   }
-  catalog->text = std::move(text);
   return XAL_PO_OK;
+}
+
+}  // namespace
+
+XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+  if (bytes.size() > kMaxFileBytes) return tooLarge(error);
+  return readOwned(std::string(bytes), name, catalog, error);
 }
 
 XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError* error) {
@@ -525,8 +556,7 @@ XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError*
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
     if (bytes.size() + got > kMaxFileBytes) {
       std::fclose(file);
-      error->message = "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-      return XAL_PO_TOO_LARGE;
+      return tooLarge(error);
     }
     bytes.append(chunk, got);
   }
@@ -536,7 +566,7 @@ XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError*
     error->message = "cannot read it";
     return XAL_PO_UNREADABLE;
   }
-  return read(bytes, path, catalog, error);
+  return readOwned(std::move(bytes), path, catalog, error);
 }
 
 }  // namespace xal::po_reader

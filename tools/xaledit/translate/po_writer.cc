@@ -58,10 +58,23 @@ void writeMessage(std::string* out, const XalPoMessage& message) {
 
 }  // namespace
 
+namespace {
+
+// A byte that a PO string does not hold as it is: a quote, a backslash, a control byte, or one past ASCII
+// (which is kept when it starts a UTF-8 sequence).
+bool special(unsigned char byte) { return byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'; }
+
+}  // namespace
+
 std::string escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && !special(static_cast<unsigned char>(text[end]))) ++end;
+    out.append(text, at, end - at);
+    if (end == text.size()) break;
+    at = end;
     const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
@@ -90,17 +103,18 @@ std::string escaped(const std::string& text) {
             continue;
           }
         }
-        if (byte < 0x20 || byte >= 0x7F) {
-          char octal[8];
-          std::snprintf(octal, sizeof octal, "\\%03o", byte);
-          out += octal;
-        } else {
-          out += c;
-        }
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", byte);
+        out += octal;
     }
     ++at;
   }
   return out;
+}
+
+void appendMessage(std::string* out, const XalPoMessage& message) {
+  if (!out->empty()) *out += "\n";
+  writeMessage(out, message);
 }
 
 std::string write(const XalPoCatalog& catalog) {

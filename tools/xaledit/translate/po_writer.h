@@ -11,6 +11,9 @@ namespace xal::po_writer {
 
 std::string write(const XalPoCatalog& catalog);
 
+// One message appended to `out`, with the blank line before it unless it is the first.
+void appendMessage(std::string* out, const XalPoMessage& message);
+
 // `text` as the inside of a PO string: backslash, quote and control bytes escaped.
 std::string escaped(const std::string& text);
 

@@ -27,7 +27,22 @@ void addDuplicates(XalTranslationRun* run) {
   }
 }
 
+// The catalog read, held against the texts of `sources`.
+void holdAgainst(const std::vector<XalTextSource>& sources, XalTranslationRun* run) {
+  run->tables.clear();
+  for (const XalTextSource& source : sources) run->tables.push_back(xal::table_texts::collect(source));
+  run->check = xal::translation_check::check(run->catalog, run->tables);
+  addDuplicates(run);
+}
+
 }  // namespace
+
+bool holdText(std::string_view text, const std::string& name, const std::vector<XalTextSource>& sources,
+              XalTranslationRun* run, XalPoError* error) {
+  if (xal::po_reader::read(text, name, &run->catalog, error) != XAL_PO_OK) return false;
+  holdAgainst(sources, run);
+  return true;
+}
 
 void printReadError(FILE* out, const std::string& name, const XalPoError& error) {
   if (error.spot.line == 0) {
@@ -47,10 +62,7 @@ bool prepare(const std::string& path, const std::vector<XalTextSource>& sources,
     if (out != nullptr) printReadError(out, path, error);
     return false;
   }
-  run->tables.clear();
-  for (const XalTextSource& source : sources) run->tables.push_back(xal::table_texts::collect(source));
-  run->check = xal::translation_check::check(run->catalog, run->tables);
-  addDuplicates(run);
+  holdAgainst(sources, run);
   xal::translation_check::dropDisabled(&run->check, disabled);
   if (out == nullptr) return true;
   if (json) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/xaledit/translate/po_catalog.h"
@@ -28,6 +29,11 @@ namespace xal::translated_tables {
 // Warnings named in `disabled` (-Wno-NAME) are neither printed nor counted.
 bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
              const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run);
+
+// A PO file's bytes (a document being edited) held against `sources`, nothing
+// printed; false with the reader's error when it is malformed.
+bool holdText(std::string_view text, const std::string& name, const std::vector<XalTextSource>& sources,
+              XalTranslationRun* run, XalPoError* error);
 
 // True when the translation stops table `table`: an error in one of its
 // texts, an error of the translation as a whole, or under `werror` a warning.

@@ -57,8 +57,8 @@ void atTranslation(Checking* checking, const XalPoMessage& message, const TextAt
   XalTranslationFinding finding;
   finding.level = level;
   finding.name = name;
-  finding.where = xal::po_catalog::placeOf(
-      *checking->catalog, message, xal::po_catalog::spotInTranslation(*checking->catalog, message, index), true);
+  finding.spot = xal::po_catalog::spotInTranslation(*checking->catalog, message, index);
+  finding.where = xal::po_catalog::placeOf(*checking->catalog, message, finding.spot, true);
   finding.message = std::move(why);
   finding.noteWhere = xal::table_texts::spotOf(table, text);
   finding.note = "the source text it translates is here";
@@ -175,6 +175,7 @@ XalTranslationFinding atMessage(const Checking& checking, const XalPoMessage& me
   XalTranslationFinding finding;
   finding.level = XAL_TRANSLATION_WARNING;
   finding.name = name;
+  finding.spot = message.at;
   finding.where = xal::po_catalog::placeOf(*checking.catalog, message, message.at, false);
   finding.message = std::move(why);
   return finding;

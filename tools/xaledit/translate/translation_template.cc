@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/translate/po_writer.h"
 #include "tools/xaledit/translate/translation_key.h"
 
 namespace xal::translation_template {
@@ -34,17 +35,18 @@ std::string speakerOf(const XalTableText& text, const Names& names) {
   return speaker;
 }
 
-XalPoMessage messageOf(const XalTextTable& table, const XalTableText& text, const Names& names) {
+// The message of one text, in `message` (whose strings keep their room from the text before).
+void fill(XalPoMessage* message, const XalTextTable& table, const XalTableText& text, const Names& names) {
   const XalFieldDescription& field = table.description->fields[text.field];
-  XalPoMessage message;
-  message.extractedComments.push_back("field: " + std::string(field.name));
-  if (text.hasSpeaker) message.extractedComments.push_back("speaker: " + speakerOf(text, names));
-  message.extractedComments.push_back(xal::translation_key::limitOf(field));
-  message.references.push_back(xal::table_texts::placeOf(table, text));
-  message.hasContext = true;
-  message.context = text.key;
-  message.id = text.text;
-  return message;
+  message->extractedComments.resize(text.hasSpeaker ? 3 : 2);
+  message->extractedComments[0].assign("field: ").append(field.name);
+  if (text.hasSpeaker) message->extractedComments[1] = "speaker: " + speakerOf(text, names);
+  message->extractedComments.back() = xal::translation_key::limitOf(field);
+  message->references.resize(1);
+  message->references[0] = xal::table_texts::placeOf(table, text);
+  message->hasContext = true;
+  message->context = text.key;
+  message->id = text.text;
 }
 
 }  // namespace
@@ -71,15 +73,21 @@ XalPoMessage header(const std::string& date) {
   return header;
 }
 
-XalPoCatalog build(const std::vector<XalTextTable>& tables, const std::string& date) {
-  XalPoCatalog catalog;
-  catalog.hasHeader = true;
-  catalog.header = header(date);
+std::string write(const std::vector<XalTextTable>& tables, const std::string& date) {
+  size_t bytes = 0;
+  for (const XalTextTable& table : tables) bytes += table.bytes != nullptr ? table.bytes->size() : 0;
+  std::string out;
+  out.reserve(bytes + bytes / 2 + 4096);
+  xal::po_writer::appendMessage(&out, header(date));
   const Names names = namesOf(tables);
+  XalPoMessage message;
   for (const XalTextTable& table : tables) {
-    for (const XalTableText& text : table.texts) catalog.messages.push_back(messageOf(table, text, names));
+    for (const XalTableText& text : table.texts) {
+      fill(&message, table, text, names);
+      xal::po_writer::appendMessage(&out, message);
+    }
   }
-  return catalog;
+  return out;
 }
 
 std::string now() {

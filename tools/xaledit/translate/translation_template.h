@@ -11,8 +11,8 @@
 
 namespace xal::translation_template {
 
-// The template of the texts of `tables`, created at `date` ("2027-01-03 12:49+0000").
-XalPoCatalog build(const std::vector<XalTextTable>& tables, const std::string& date);
+// The template of the texts of `tables`, created at `date` ("2027-01-03 12:49+0000"), as a PO file's bytes.
+std::string write(const std::vector<XalTextTable>& tables, const std::string& date);
 
 // The header of a template created at `date`.
 XalPoMessage header(const std::string& date);

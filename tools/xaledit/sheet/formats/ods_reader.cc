@@ -135,8 +135,8 @@ void handOn(OdsState* state, XalCell* cell, uint32_t row, uint32_t repeat) {
                std::to_string(xal::sheet::kMaxColumns));
       break;
     }
-    if (++state->cells > xal::sheet::kMaxCells) {
-      fail(state, XAL_SHEET_TOO_LARGE, "it holds more than " + std::to_string(xal::sheet::kMaxCells) + " cells");
+    if (++state->cells > xal::sheet::kMaxHandedCells) {
+      fail(state, XAL_SHEET_TOO_LARGE, "it holds more than " + std::to_string(xal::sheet::kMaxHandedCells) + " cells");
       break;
     }
     cell->column = static_cast<uint32_t>(column + i);

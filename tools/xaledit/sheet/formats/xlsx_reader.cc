@@ -224,9 +224,9 @@ void endSheetCell(SheetState* state) {
   cell.shownAs = XAL_SHOWN_UNKNOWN;
   cell.date = false;
   if (cellContent(state, &cell) && state->stop == XAL_SHEET_OK) {
-    if (++state->cells > xal::sheet::kMaxCells) {
+    if (++state->cells > xal::sheet::kMaxHandedCells) {
       state->stop = XAL_SHEET_TOO_LARGE;
-      state->error = "it holds more than " + std::to_string(xal::sheet::kMaxCells) + " cells";
+      state->error = "it holds more than " + std::to_string(xal::sheet::kMaxHandedCells) + " cells";
     } else if (!state->sink->cell(state->sink->context, cell, &state->error)) {
       state->stop = XAL_SHEET_TOO_LARGE;
     }

@@ -1,6 +1,6 @@
 // The console tail: a stream whose device keeps the last few kilobytes in
 // memory and drops what came before them.
-#include "tools/xaledit/check/console_tail.h"
+#include "tools/xaledit/common/console_tail.h"
 
 #include <cstring>
 
