@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/sanitizers.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/decode/decode.h"
 #include "xal/records.h"
@@ -111,8 +113,8 @@ std::string exampleSource(const XalTableDescription& table) {
   return std::string(XAL_EXAMPLES_DIR) + "/" + std::string(table.sourceFiles.front());
 }
 
-TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
-  xaltest::TempDir dir;
+// The example tables compiled into `dir` by their compilers.
+void compileExamples(const xaltest::TempDir& dir) {
   for (const XalRegisteredTable& registered : xal::registry::all()) {
     const XalTableDescription& table = *registered.description;
     const xaltest::RunResult compiled =
@@ -120,8 +122,50 @@ TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
                      {exampleSource(table), dir.file(std::string(table.recordFile))}, dir.path());
     ASSERT_EQ(compiled.exitStatus, 0);
   }
+}
+
+TEST(ExampleGame, PrintsTheExampleTablesAsDecodeReadsThem) {
+  xaltest::TempDir dir;
+  compileExamples(dir);
   expectTheGameShowsWhatDecodeReads(dir.path());
 }
+
+#ifdef XAL_FIRST_ALLOCATIONS_FAIL
+// Whichever allocation fails, in the C library's stdio or in the record
+// library, the game says which table did not load and why, and nothing crashes.
+TEST(ExampleGame, ATableWithoutMemoryIsRefusedWithItsReason) {
+  if (xaltest::kSanitized) GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded";
+  xaltest::TempDir dir;
+  compileExamples(dir);
+  const xaltest::RunResult whole = xaltest::run(xaltest::tool("greyfen_records"), {dir.path()}, dir.path());
+  ASSERT_EQ(whole.exitStatus, 0);
+  size_t outOfMemory = 0;
+  for (int skipped = 0; skipped <= 30; ++skipped) {
+    SCOPED_TRACE(skipped);
+    xaltest::ChildOptions options;
+    options.environment = {std::string("LD_PRELOAD=") + XAL_FIRST_ALLOCATIONS_FAIL, "XAL_FAIL_FIRST_ALLOCATIONS=1",
+                           "XAL_SKIP_ALLOCATIONS=" + std::to_string(skipped)};
+    const xaltest::RunResult game = xaltest::run(xaltest::tool("greyfen_records"), {dir.path()}, dir.path(), options);
+    ASSERT_EQ(game.signal, 0);
+    size_t refused = 0;
+    std::istringstream lines(game.err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line == "allocation failed on purpose") continue;
+      const bool named = line.rfind("greyfen: " + dir.path() + "/xal", 0) == 0 &&
+                         (line.ends_with(": out of memory") || line.ends_with(": the file cannot be read"));
+      EXPECT_TRUE(named) << line;
+      outOfMemory += line.ends_with(": out of memory") ? 1 : 0;
+      ++refused;
+    }
+    EXPECT_LE(refused, 1u) << "one allocation fails: one table at most";
+    EXPECT_EQ(game.exitStatus, refused > 0 ? 1 : 0) << game.err;
+    if (refused == 0) {
+      EXPECT_EQ(game.out, whole.out);
+    }
+  }
+  EXPECT_GT(outOfMemory, 0u) << "no allocation of the record library's failed";
+}
+#endif
 
 // The example's French tables, as xaledit builds them from the translation.
 TEST(ExampleGame, PrintsTheTranslatedTablesAsDecodeReadsThem) {
