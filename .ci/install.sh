@@ -21,6 +21,13 @@ for program in "$prefix"/bin/*; do
     status=1
   fi
 done
+# The record library's page, in section 3.
+page="$prefix/share/man/man3/xalrecords.3.gz"
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null || echo "man could not read it")
+if [ ! -f "$page" ] || [ -n "$warnings" ] || ! lexgrog "$page" >/dev/null; then
+  echo "man page $page: ${warnings:-missing or without a NAME line}"
+  status=1
+fi
 # The editor files: the Neovim plugin, the Emacs mode, and the .vsix when the VS Code stage built one.
 editors="$prefix/share/xaledit/editors"
 for file in nvim/lua/xaledit/init.lua nvim/plugin/xaledit.lua emacs/xaledit-mode.el; do

@@ -421,6 +421,8 @@ TEST(FixOver, ASaveWhileFixRunsIsNotLost) {
   const std::string saved = largeTableToFix("Good EVENING.");  // the designer's edit, of the same size
   // How long fix takes here, on a copy.
   writeFile(dir.file("time.txt"), original);
+  ASSERT_EQ(xaledit({"fix", "--kind", "talk", "time.txt"}, dir.path()).signal, 0);  // the caches warmed
+  writeFile(dir.file("time.txt"), original);
   const auto began = std::chrono::steady_clock::now();
   ASSERT_EQ(xaledit({"fix", "--kind", "talk", "time.txt"}, dir.path()).signal, 0);
   const auto oneRun = std::chrono::steady_clock::now() - began;
@@ -433,12 +435,13 @@ TEST(FixOver, ASaveWhileFixRunsIsNotLost) {
     save(path, saved, how);
     fix.join();
     const std::string left = readFile(path);
-    // The save came after fix read the table: it is kept, and fix says so. (A
-    // save that came before the read was fixed with the rest: nothing is lost.)
+    // A save after fix read the table is kept, and fix says so; one before
+    // the read was fixed with the rest, one after fix's end stands: nothing
+    // is lost either way. Lost is the save under fix's result.
     const bool keptTheSave = left == saved;
     const bool fixedTheSave = left.compare(0, 6, "HELLO\t") == 0 && left.find("Good EVENING.") != std::string::npos;
     EXPECT_TRUE(keptTheSave || fixedTheSave) << "the designer's save was lost; fix said: " << result.err.substr(0, 300);
-    if (keptTheSave) {
+    if (keptTheSave && result.exitStatus != 0) {
       EXPECT_EQ(result.exitStatus, 2);
       EXPECT_TRUE(contains(result.err, "it changed after it was read")) << result.err.substr(0, 300);
     }
