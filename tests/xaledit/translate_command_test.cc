@@ -279,6 +279,9 @@ TEST(TranslateCommand, EachTranslationIsCheckedAgainstWhatItsRecordHolds) {
        "7:2: error: the translation is blank while its source text is not [translation-empty]"},
       {"a trailing space", "death 3 description", "Fin ",
        "7:5: warning: a trailing space that the source text does not have [-Wtranslation-spaces]"},
+      {"a line break at the end that the source lacks", "character ALAQUA description", "Elle.\\n",
+       "7:7: warning: the translation ends with a line break where its source text does not, or the other way "
+       "round: msgfmt --check refuses such a file [-Wtranslation-line-ends]"},
       {"a tab the source lacks", "talk HELLO 1 details", "Bon\\tsoir",
        "7:5: warning: a tab, which the source text does not have: the record keeps it [-Wtranslation-tab]"},
   };
