@@ -5,6 +5,9 @@
 #                          prints (standard output and error) must be the lines
 #                          below it, exactly
 #   <!-- ci: run -->       every line runs and must exit with status 0
+#   <!-- ci: path -->      the lines run from the top folder and the PATH they
+#                          leave is the PATH of every later block: nothing else
+#                          puts xaledit on it
 #   <!-- ci: textconv -->  the lines run in a new git repository that keeps a
 #                          record file; git diff must then show it entry by entry
 #   <!-- ci: covered by WHERE ... --> another stage runs it (WHERE must exist)
@@ -16,6 +19,9 @@ readme=README.md
 bin=$PWD/build/release/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A home of its own: blocks that set up an editor write there, as on a fresh account.
+export HOME=$work/home
+mkdir -p "$HOME"
 
 failed=0
 blocks=0
@@ -58,6 +64,23 @@ run_lines() {
   done <"$block"
 }
 
+# The PATH a block leaves, for the blocks after it.
+path_block() {
+  local at=$1 block=$2 left
+  if left=$(bash -c "$(cat "$block")"$'\n''printf %s "$PATH"' 2>"$work/out"); then
+    export PATH=$left
+    # The one the release build made, not one installed elsewhere on the machine.
+    if [ "$(readlink -f "$(command -v xaledit || true)")" = "$(readlink -f "$bin/xaledit")" ]; then
+      echo "path  xaledit is $bin/xaledit"
+    else
+      fail "$at: after the block, the PATH's xaledit is '$(command -v xaledit || true)', not $bin/xaledit"
+    fi
+  else
+    fail "$at: the PATH block"
+    sed 's/^/      /' "$work/out"
+  fi
+}
+
 # A repository with the example talk record file, then a change to it: git diff
 # through the block's text converter shows the changed entry.
 textconv() {
@@ -66,16 +89,16 @@ textconv() {
   cp build/data/xalTalk.dat "$repo/xalTalk.dat"
   (cd "$repo" && git init -q && git add xalTalk.dat &&
      git -c user.name=ci -c user.email=ci@localhost commit -qm tables)
-  (cd "$repo" && PATH="$bin:$PATH" bash "$block")
+  (cd "$repo" && bash "$block")
   sed 's/only just swept/just swept/' examples/talk.txt >"$work/talk.txt"
   "$bin/xaledit" build --kind talk -o "$repo" "$work/talk.txt" >/dev/null
   # Read whole: grep -q ending early would stop git with SIGPIPE, which pipefail reports.
-  shown=$(cd "$repo" && PATH="$bin:$PATH" git diff)
+  shown=$(cd "$repo" && git diff)
   if grep -q '^+HELLO 1 (0x80030001): .*I have just swept them\."$' <<<"$shown"; then
     echo "git diff shows the changed entry through the text converter"
   else
     fail "$at: git diff with the text converter"
-    (cd "$repo" && PATH="$bin:$PATH" git diff) | sed 's/^/      /'
+    (cd "$repo" && git diff) | sed 's/^/      /'
   fi
 }
 
@@ -89,6 +112,7 @@ while IFS= read -r line; do
       case "$marker" in
         compare) compare "$start" "$work/block" ;;
         run) run_lines "$start" "$work/block" ;;
+        path) path_block "$start" "$work/block" ;;
         textconv) textconv "$start" "$work/block" ;;
         "covered by "*)
           where=${marker#covered by }

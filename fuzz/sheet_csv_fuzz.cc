@@ -29,6 +29,9 @@ void checkTable(const XalSheet& sheet, XalTableKind kind, std::string_view input
   XalSheet back;
   std::string error;
   if (!xal::sheet::tableToSheet(table.bytes, kind, &back, &error)) {
+    // Export reads a table as its compiler does: one its compiler stops in
+    // (a death number that is none, say) has no entries past that point.
+    if (error.find("its compiler stops reading") != std::string::npos) return;
     xal::fuzz::fail("a converted table does not read back: " + error, xal::fuzz::hexDump(input));
   }
   XalSheetTable again;

@@ -7,8 +7,12 @@
 # the wine program, XAL_WINE_SHARDS how many cases run at a time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-exe_dir="$(cd "${1:-$root/build/windows/bin}" && pwd)"
 wine=${WINE:-/usr/lib/wine/wine64}
+if [ ! -x "$wine" ]; then
+  echo "wine64 is not installed: apt-get install -y --no-install-recommends wine64"
+  exit 1
+fi
+exe_dir="$(cd "${1:-$root/build/windows/bin}" && pwd)"
 work="$root/build/wine-golden"
 shards=${XAL_WINE_SHARDS:-4}
 

@@ -72,7 +72,8 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
       "duplicate-identifier", "after-sentinel", "unknown-reference", "list-item-words", "entry-after-sentinel",
       "text-after-number", "missing-class", "wrong-class", "unchecked-references", "cr-line-ends",
       // with --translation
-      "untranslated", "fuzzy-translation", "stale-translation", "unknown-key", "translation-spaces", "translation-tab"};
+      "untranslated", "fuzzy-translation", "stale-translation", "unknown-key", "translation-spaces", "translation-tab",
+      "translation-line-ends"};
   const xaltest::RunResult list = xaledit({"check", "-W"});
   std::vector<std::string> listed;
   for (size_t start = 0; start < list.out.size();) {

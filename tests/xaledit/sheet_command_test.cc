@@ -317,6 +317,46 @@ TEST(SheetCommand, ExportRefusesATableASheetCannotHoldAndWritesNothing) {
   EXPECT_EQ(xaledit({"export", "talk.txt", "deaths.txt", "-o", "two.csv"}, dir.path()).exitStatus, 2);
 }
 
+// Export reads a table as its compiler does, by hearing its parse: where the
+// compiler reads an entry, the sheet has a row; where it stops, so does export.
+TEST(SheetCommand, ExportReadsATableAsItsCompilerDoes) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string table;
+    int status;
+    std::string message;  // on standard error, when refused
+  };
+  const Case cases[] = {
+      {"a word that is no keyword is still a field", "talk.txt", "NOSUCHWORD\t1\tNOBODY\t0\tHi.\nEND OF FILE\t\n", 0,
+       ""},
+      {"a numeric identifier reads no sequence number", "talk.txt", "2147680259\tALAQUA\t0\tOh!\nEND OF FILE\t\n", 0,
+       ""},
+      {"no END OF FILE line: the table ends with its last entry", "deaths.txt", "1\tYou fall.\n2\tYou drown.\n", 0, ""},
+      {"CR LF line ends and what follows the END OF FILE line", "deaths.txt",
+       "1\tYou fall.\r\nEND OF FILE\tnotes after the end\n", 0, ""},
+      {"a death number that is none stops the compiler there", "deaths.txt", "1\tA\nX\tB\nEND OF FILE\t\n", 1,
+       "xaledit export: deaths.txt: error: line 2: its compiler stops reading in this entry (error in file, it "
+       "wasn't written correctly)\n"},
+      {"a table cut short", "deaths.txt", "1\tcut short", 1,
+       "xaledit export: deaths.txt: error: line 1: the table ends inside this entry\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file(c.file), c.table);
+    const xaltest::RunResult exported = xaledit({"export", c.file, "-o", "out.csv"}, dir.path());
+    EXPECT_EQ(exported.exitStatus, c.status) << exported.err;
+    if (c.status != 0) {
+      EXPECT_EQ(exported.err, c.message);
+      continue;
+    }
+    const xaltest::RunResult imported =
+        xaledit({"import", "out.csv", "--kind", c.file[0] == 't' ? "talk" : "death", "-o", "back"}, dir.path());
+    EXPECT_EQ(imported.exitStatus, 0) << imported.err;
+  }
+}
+
 // --- workbooks from a real spreadsheet program ---
 
 std::string soffice() {

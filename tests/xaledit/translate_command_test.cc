@@ -99,6 +99,26 @@ TEST(TranslateCommand, GettextAndTranslateToolkitReadWhatWeWriteAndWeReadWhatThe
   EXPECT_EQ(external("msgfmt", {"--check", "-o", "/dev/null", "ours.po"}, dir.path()).exitStatus, 0);
 }
 
+TEST(TranslateCommand, AWorkbooksTablesGiveTheSameKeysWithCellReferences) {
+  xaltest::TempDir dir;
+  gameIn(dir);
+  ASSERT_EQ(xaledit({"export", "game/characters.txt", "game/talk.txt", "-o", "game.ods"}, dir.path()).exitStatus, 0);
+  const RunResult fromSheet = xaledit({"translate", "extract", "game.ods"}, dir.path());
+  ASSERT_EQ(fromSheet.exitStatus, 0) << fromSheet.err;
+  const RunResult fromText = xaledit({"translate", "extract", "game/characters.txt", "game/talk.txt"}, dir.path());
+  const auto keys = [](const std::string& pot) {
+    std::string out;
+    for (size_t at = pot.find("msgctxt "); at != std::string::npos; at = pot.find("msgctxt ", at + 1)) {
+      out += pot.substr(at, pot.find('\n', at) - at + 1);
+    }
+    return out;
+  };
+  EXPECT_EQ(keys(fromSheet.out), keys(fromText.out));
+  EXPECT_NE(fromSheet.out.find("#: game.ods:characters!B2\nmsgctxt \"character ALAQUA name\""), std::string::npos);
+  EXPECT_NE(fromSheet.out.find("#: game.ods:talk!E3\nmsgctxt \"talk HELLO 1 details\""), std::string::npos)
+      << fromSheet.out;
+}
+
 // Each record file of the French build is the one its compiler writes from the French tables.
 void expectFrenchRecords(const std::string& folder) {
   for (const XalRegisteredTable& table : xal::registry::all()) {
@@ -261,6 +281,9 @@ TEST(TranslateCommand, EachTranslationIsCheckedAgainstWhatItsRecordHolds) {
        "7:5: warning: a trailing space that the source text does not have [-Wtranslation-spaces]"},
       {"a leading space", "death 3 description", " Fin",
        "7:2: warning: a leading space that the source text does not have [-Wtranslation-spaces]"},
+      {"a line break at the end that the source lacks", "character ALAQUA description", "Elle.\\n",
+       "7:7: warning: the translation ends with a line break where its source text does not, or the other way "
+       "round: msgfmt --check refuses such a file [-Wtranslation-line-ends]"},
       {"a tab the source lacks", "talk HELLO 1 details", "Bon\\tsoir",
        "7:5: warning: a tab, which the source text does not have: the record keeps it [-Wtranslation-tab]"},
   };

@@ -106,14 +106,14 @@ async function build() {
   if (task) await vscode.tasks.executeTask(task);
 }
 
-// Decoded record files are shown read-only: xaledit-decoded:/PATH/xalTalk.dat?talk.
+// Decoded record files are shown read-only, under the record file's name:
+// xaledit-decoded:/PATH/xalTalk.dat (decoded)?{"file":PATH,"kind":"talk"}.
 function decodedProvider(session) {
   return {
     async provideTextDocumentContent(uri) {
       const program = server.findProgram();
       if (!program) return `${server.notFound}\n`;
-      const file = uri.path;
-      const kind = uri.query;
+      const { file, kind } = JSON.parse(uri.query);
       const args = ['decode', ...(kind ? ['--kind', kind] : []), file];
       const result = await runXaledit(program, args, path.dirname(file));
       if (result.code !== 0) {
@@ -128,9 +128,17 @@ function decodedProvider(session) {
   };
 }
 
+// The record file open in the active tab (VS Code shows it as binary), if any.
+function activeRecordFile() {
+  const tab = vscode.window.tabGroups && vscode.window.tabGroups.activeTabGroup.activeTab;
+  const uri = tab && tab.input && tab.input.uri;
+  return uri instanceof vscode.Uri && uri.scheme === 'file' && /\.dat$/i.test(uri.fsPath) ? uri : undefined;
+}
+
 async function decode(session, target) {
   if (!programOrSay(session)) return;
-  let uri = target instanceof vscode.Uri ? target : undefined;
+  let uri = target instanceof vscode.Uri ? target : activeRecordFile();
+  session.output.appendLine(`Decode: ${uri ? uri.fsPath : 'no record file open, asking for one'}`);
   if (!uri) {
     const picked = await vscode.window.showOpenDialog({
       canSelectMany: false,
@@ -149,7 +157,11 @@ async function decode(session, target) {
     if (!chosen) return;
     kind = chosen;
   }
-  const decoded = vscode.Uri.from({ scheme: 'xaledit-decoded', path: uri.fsPath, query: kind });
+  const decoded = vscode.Uri.from({
+    scheme: 'xaledit-decoded',
+    path: `${uri.path} (decoded)`,
+    query: JSON.stringify({ file: uri.fsPath, kind }),
+  });
   const document = await vscode.workspace.openTextDocument(decoded);
   await vscode.languages.setTextDocumentLanguage(document, tables.languageOfKind(kind));
   await vscode.window.showTextDocument(document, { preview: false });

@@ -62,6 +62,7 @@ async function start(session) {
     offerSetup(session, notFound);
     return undefined;
   }
+  session.output.appendLine(`Starting ${program} lsp`);
   const server = { command: program, args: ['lsp'], transport: TransportKind.stdio };
   const client = new LanguageClient('xaledit', 'XalEdit', { run: server, debug: server }, clientOptions(session));
   session.client = client;
@@ -102,7 +103,10 @@ function createSession(context) {
   context.subscriptions.push(session.output, session.watcher, { dispose: () => stop(session) });
   context.subscriptions.push(
     vscode.workspace.onDidChangeConfiguration((event) => {
-      if (event.affectsConfiguration('xaledit.path')) restart(session);
+      if (event.affectsConfiguration('xaledit.path')) {
+        session.output.appendLine('xaledit.path changed: restarting the server');
+        restart(session);
+      }
     }),
   );
   return session;

@@ -67,16 +67,22 @@ function layTables() {
     Buffer.from([0x94]), Buffer.from(' '), Buffer.from([0x97]), Buffer.from(' no: just cold.\n'),
     Buffer.from('2\tThe stairs.\nEND OF FILE\t'),
   ]));
+  fs.mkdirSync(path.join(game, 'sheet'));
+  fs.writeFileSync(path.join(game, 'sheet', 'talk.csv'),
+    'identifier,sequence number,first reference,second reference,details\r\n' +
+    'HELLO,1,ALAQUA,0,"Good evening, ""inspector""."\r\nHELO,2,ALAQUA,0,Mind the mud.\r\n');
   fs.mkdirSync(path.join(game, 'bom'));
   fs.writeFileSync(path.join(game, 'bom', 'deaths.txt'), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), deaths]));
   fs.mkdirSync(path.join(game, 'crlf'));
   fs.writeFileSync(path.join(game, 'crlf', 'deaths.txt'), Buffer.from(deaths.toString('latin1').replace(/\n/g, '\r\n'), 'latin1'));
 }
 
-function writeSettings(userData) {
+let settingsFile;
+function writeSettings(userData, program = process.env.XAL_XALEDIT) {
   fs.mkdirSync(path.join(userData, 'User'), { recursive: true });
-  fs.writeFileSync(path.join(userData, 'User', 'settings.json'), JSON.stringify({
-    'xaledit.path': process.env.XAL_XALEDIT,
+  settingsFile = path.join(userData, 'User', 'settings.json');
+  fs.writeFileSync(settingsFile, JSON.stringify({
+    'xaledit.path': program,
     'files.autoSave': 'off',
     'workbench.startupEditor': 'none',
     'workbench.tips.enabled': false,
@@ -120,7 +126,7 @@ function assertSameBytes(actual, expected, what) {
   assert.fail(`${what}: the bytes differ from offset ${at}: ${around(actual)} instead of ${around(expected)}`);
 }
 
-async function openFile(relative) {
+async function openFile(relative, { text = true } = {}) {
   await chord(['Control'], 'KeyP');
   await page.waitForSelector('.quick-input-widget input', { visible: true });
   await page.keyboard.type(relative);
@@ -136,7 +142,14 @@ async function openFile(relative) {
     (name) => [...document.querySelectorAll('.tab.active')].some((tab) => tab.textContent.includes(name)),
     { timeout: 60000 }, path.basename(relative),
   );
-  await page.waitForSelector('.editor-instance .monaco-editor.focused', { timeout: 60000 });
+  if (text) await page.waitForSelector('.editor-instance .monaco-editor.focused', { timeout: 60000 });
+}
+
+async function waitForActiveTab(name, timeout = 60000) {
+  await page.waitForFunction(
+    (wanted) => [...document.querySelectorAll('.tab.active')].some((tab) => tab.textContent.includes(wanted)),
+    { timeout, polling: 250 }, name,
+  );
 }
 
 async function runCommand(title) {
@@ -180,9 +193,10 @@ async function waitForTabs() {
   );
 }
 
+let userData;
 before(async () => {
   layTables();
-  const userData = path.join(work, 'user-data');
+  userData = path.join(work, 'user-data');
   const extensions = path.join(work, 'extensions');
   writeSettings(userData);
   const home = path.join(work, 'home');
@@ -318,3 +332,83 @@ for (const [folder, describe] of [
     assertSameBytes(after, Buffer.from(lines.join(lineEnd), 'latin1'), `${folder}/deaths.txt`);
   });
 }
+
+test("a spreadsheet export's mistake is shown at its cell", async () => {
+  await openFile('sheet/talk.csv');
+  await chord(['Control', 'Shift'], 'KeyM');
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('.markers-panel .monaco-list-row')].some((row) =>
+      row.textContent.includes("'HELO' in the identifier is no keyword") && row.textContent.includes('[Ln 3, Col 1]')),
+    { timeout: 60000, polling: 250 },
+  );
+  await screenshot('export-cell');
+});
+
+test('XalEdit: Build runs xaledit build as a task and writes the record files', async () => {
+  const records = path.join(game, 'xalTalk.dat');
+  assert.equal(fs.existsSync(records), false);
+  await runCommand('XalEdit: Build');
+  const deadline = Date.now() + 60000;
+  while (!fs.existsSync(records) && Date.now() < deadline) await pause(250);
+  await screenshot('build-task');
+  assert.ok(fs.existsSync(records), 'xalTalk.dat written beside talk.txt');
+});
+
+test('XalEdit: Decode record file opens the table read-only', async () => {
+  await openFile('xalTalk.dat', { text: false });
+  await page.click('.tab.active');
+  try {
+    await runCommand('XalEdit: Decode record file');
+    await waitForActiveTab('xalTalk.dat (decoded)');
+  } finally {
+    await screenshot('decode');
+  }
+  await waitForText('.editor-instance .view-lines', 'Greyfen');
+  const first = () => page.$eval('.editor-instance .view-line', (line) => line.textContent);
+  const before = await first();
+  await page.keyboard.press('Home');
+  await page.keyboard.type('Z');
+  await pause(500);
+  assert.equal(await first(), before, 'typing changes nothing');
+  assert.ok(before.startsWith('INIT'), before);
+});
+
+// Types VALUE into the one setting that the Settings editor shows.
+async function typeSetting(value) {
+  const input = '.settings-editor .setting-item-contents input';
+  await page.waitForSelector(input, { visible: true, timeout: 60000 });
+  await page.click(input);
+  await chord(['Control'], 'KeyA');
+  await page.keyboard.type(value);
+  await page.keyboard.press('Tab');
+}
+
+async function clickButton(container, label) {
+  await page.waitForFunction(
+    (css, text) => [...document.querySelectorAll(`${css} .monaco-button`)].some((button) => button.textContent.trim() === text),
+    { timeout: 60000, polling: 250 }, container, label,
+  );
+  await page.evaluate((css, text) => {
+    [...document.querySelectorAll(`${css} .monaco-button`)].find((button) => button.textContent.trim() === text).click();
+  }, container, label);
+}
+
+test('a wrong xaledit.path is named with its remedy, and mending the setting restarts the server', async () => {
+  await runCommand('Preferences: Open User Settings');
+  await page.waitForSelector('.settings-editor', { visible: true, timeout: 60000 });
+  await page.keyboard.type('xaledit.path');
+  await waitForText('.settings-editor', '1 Setting Found');
+  await typeSetting(path.join(work, 'no-such-xaledit'));
+  await waitForText('.notifications-toasts', 'xaledit was not found: install it or set xaledit.path');
+  await screenshot('not-found');
+  await clickButton('.notifications-toasts', 'Open Setting');
+  await waitForText('.settings-editor', '1 Setting Found');
+  await typeSetting(process.env.XAL_XALEDIT);
+  // The server is back: a new mistake is reported.
+  await openFile('talk.txt');
+  await goTo('5:2');
+  await page.keyboard.type('Q');
+  await waitForText('.markers-panel', 'GQOODBYE');
+  await screenshot('restarted');
+  await chord(['Control'], 'KeyZ');
+});

@@ -17,9 +17,11 @@ if [ -z "$chromium" ]; then
   exit 1
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# XAL_KEEP_WORK=1 keeps the folder (the tables, code-server's logs) for a look afterwards.
+[ -n "${XAL_KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
 rm -rf "$here/artefacts"
 mkdir -p "$here/artefacts"
+echo "work folder: $work"
 export XAL_WORK=$work XAL_XALEDIT=$xaledit XAL_VSIX=$vsix XAL_CHROMIUM=$chromium
 export XAL_EXAMPLES=$here/../../../examples XAL_ARTEFACTS=$here/artefacts
 exec timeout 600 node --test --test-concurrency=1 --test-reporter=spec "$here/e2e.test.mjs"

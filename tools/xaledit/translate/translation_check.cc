@@ -160,6 +160,14 @@ bool checkContent(Checking* checking, const XalPoMessage& message, const TextAt&
                   "translation-spaces",
                   std::string(leading ? "a leading" : "a trailing") + " space that the source text does not have");
   }
+  const bool startsApart = (translation.front() == '\n') != (text.text.front() == '\n');
+  if (startsApart || (translation.back() == '\n') != (text.text.back() == '\n')) {
+    atTranslation(checking, message, at, startsApart ? 0 : translation.size() - 1, XAL_TRANSLATION_WARNING,
+                  "translation-line-ends",
+                  std::string("the translation ") + (startsApart ? "starts" : "ends") +
+                      " with a line break where its source text does not, or the other way round: msgfmt --check "
+                      "refuses such a file");
+  }
   if (field.delimiter == '\n') {
     if (const size_t tab = translation.find('\t');
         tab != std::string::npos && text.text.find('\t') == std::string::npos) {
@@ -237,6 +245,7 @@ constexpr XalTranslationWarning kWarnings[] = {
     {"unknown-key", "a message whose key no text of the tables has: it is not used"},
     {"translation-spaces", "a translation with a leading or trailing space that its source text does not have"},
     {"translation-tab", "a tab in a translation whose source text has none: the record keeps it"},
+    {"translation-line-ends", "a translation that starts or ends with a line break where its source text does not"},
 };
 
 }  // namespace

@@ -1,12 +1,19 @@
-// Fields are read as the compilers read them: each up to its delimiter, a
-// list item by item until the character after a comma is the list's end,
-// and a sequence number only after an identifier whose number value is 0.
+// A table read back into a sheet by hearing its own compiler's parse: each
+// entry a row, each field the cell of its column, its text as the parse
+// found it between its start and its delimiter. Export has no grammar of its
+// own: where the compiler reads a field, the sheet has a cell.
 #include "tools/xaledit/sheet/mapping/table_rows.h"
 
+#include <algorithm>
+
 #include "core/field_reader.h"
-#include "core/identifier.h"
+#include "core/parse_events.h"
+#include "core/parse_frame.h"
+#include "core/zero_alloc.h"
+#include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/console_tail.h"
+#include "tools/xaledit/common/last_line.h"
 #include "tools/xaledit/sheet/mapping/sheet_table.h"
-#include "tools/xaledit/sheet/mapping/table_columns.h"
 
 namespace xal::sheet {
 
@@ -14,114 +21,138 @@ namespace {
 
 constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
 
-struct TableCursor {
+// Records written nowhere: the parse rewinds its arena behind each one.
+bool dropBytes(XalOut*, const char*, size_t) { return true; }
+bool nothingFailed(XalOut*) { return true; }
+XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
+
+// The sheet being made from what the parse tells.
+struct RowsHearing {
+  XalParseListener listener;  // first: the parse knows only this
   std::string_view text;
-  size_t at = 0;
+  XalSheet* sheet = nullptr;
+  uint32_t row = 0;         // the row of the entry being read; 0 before the first
+  uint64_t entryStart = 0;  // where it starts in `text`
+  bool ended = false;       // the parse reached the END OF FILE line
+  bool cutShort = false;    // a field met the end of the input before its delimiter
+  uint64_t stoppedAt = 0;   // where the parse stopped
 };
 
-bool fieldUpTo(TableCursor* cursor, char delimiter, std::string* field) {
-  const size_t end = cursor->text.find(delimiter, cursor->at);
-  if (end == std::string_view::npos) return false;
-  field->assign(cursor->text.substr(cursor->at, end - cursor->at));
-  cursor->at = end + 1;
-  return true;
+void heardEntry(XalParseListener* self, uint64_t start) {
+  auto* hearing = reinterpret_cast<RowsHearing*>(self);
+  ++hearing->row;
+  hearing->entryStart = start;
 }
 
-// The list's text, commas included, its end character consumed.
-bool listUpTo(TableCursor* cursor, char endCharacter, std::string* list) {
-  const size_t start = cursor->at;
-  for (;;) {
-    const size_t comma = cursor->text.find(',', cursor->at);
-    if (comma == std::string_view::npos || comma + 1 >= cursor->text.size()) return false;
-    cursor->at = comma + 1;
-    if (cursor->text[cursor->at] == endCharacter) {
-      list->assign(cursor->text.substr(start, cursor->at - start));
-      ++cursor->at;
-      return true;
-    }
-  }
+void heardField(XalParseListener* self, const XalFieldEvent& event) {
+  auto* hearing = reinterpret_cast<RowsHearing*>(self);
+  if (event.result == XAL_FIELD_ENDED) hearing->cutShort = true;
+  if (event.result != XAL_FIELD_OK || event.end <= event.start || event.end > hearing->text.size()) return;
+  // The field's bytes as they stand, up to the delimiter the parse took after them.
+  const std::string_view field = hearing->text.substr(event.start, event.end - event.start - 1);
+  if (field.empty()) return;
+  XalCell cell;
+  cell.row = hearing->row;
+  cell.column = event.field;
+  cell.text.assign(field);
+  hearing->sheet->cells.push_back(std::move(cell));
 }
 
-bool readField(TableCursor* cursor, const XalSheetField& field, const std::string& identifier, std::string* text) {
-  switch (field.shape) {
-    case XAL_FIELD_SEQUENCE:
-      if (xal::identifier::numberValue(identifier.c_str()) != 0) {
-        text->clear();
-        return true;
-      }
-      return fieldUpTo(cursor, '\t', text);
-    case XAL_FIELD_SHORT:
-    case XAL_FIELD_LONG_TAB:
-      return fieldUpTo(cursor, '\t', text);
-    case XAL_FIELD_LIST_TAB:
-      return listUpTo(cursor, '\t', text);
-    case XAL_FIELD_LIST_LINE:
-      return listUpTo(cursor, '\n', text);
-    case XAL_FIELD_LONG_LINE:
-      return fieldUpTo(cursor, '\n', text);
-  }
-  return false;
+void heardItem(XalParseListener*, const XalFieldEvent&) {}  // a list's cell is its whole field
+
+void heardEnd(XalParseListener* self, uint8_t result, uint64_t at) {
+  auto* hearing = reinterpret_cast<RowsHearing*>(self);
+  hearing->ended = result == XAL_PARSE_OK;
+  hearing->stoppedAt = at;
 }
 
 uint32_t lineAt(std::string_view text, size_t at) {
-  uint32_t line = 1;
-  for (size_t i = 0; i < at && i < text.size(); ++i) line += text[i] == '\n';
-  return line;
+  return 1 + static_cast<uint32_t>(
+                 std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n'));
 }
 
-void keepRow(XalSheet* sheet, uint32_t row, const std::vector<std::string>& texts) {
-  for (uint32_t column = 0; column < texts.size(); ++column) {
-    if (!texts[column].empty()) sheet->cells.push_back(XalCell{row, column, XAL_CELL_TEXT, texts[column]});
-  }
+// Runs the table's compiler parser on `text`, heard by `hearing`; the line
+// the compiler prints when it fails.
+std::string hearParse(const XalRegisteredTable& table, std::string_view text, RowsHearing* hearing) {
+  XalConsoleTail console;
+  if (!xal::console_tail::start(&console)) return "no memory for the compiler's console";
+  XalArena arena;
+  char dropped[4096];
+  XalOut nowhere;
+  nowhere.buffer = dropped;
+  nowhere.capacity = sizeof dropped;
+  nowhere.device = &kNowhere;
+  XalEnv env{&arena, &console.out};
+  env.recordFile = &nowhere;
+  env.sourceBytes = text.data();
+  env.sourceSize = text.size();
+  env.listener = &hearing->listener;
+  table.readHeard("table", &env);
+  const std::string printed = xal::console_tail::finish(&console);
+  xal::zero_alloc::release(&arena);
+  return xal::last_line::of(printed);
 }
 
-}  // namespace
-
-std::string asCompilerReads(std::string_view bytes) {
+// The table's bytes as its compiler reads them, up to its END OF FILE line
+// (left out); `endLine` tells whether it has one.
+std::string compilerText(std::string_view bytes, bool* endLine) {
   std::string text;
   text.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size() && bytes[at] != '\x1A'; ++at) {
     if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
     text.push_back(bytes[at]);
   }
+  *endLine = false;
   for (size_t line = 0; line < text.size();) {  // the END OF FILE line: the first field of an entry
     const size_t end = text.find('\n', line);
     if (text.compare(line, kSentinel.size() + 1, std::string(kSentinel) + "\t") == 0) {
       text.resize(line);
+      *endLine = true;
       break;
     }
     if (end == std::string::npos) break;
     line = end + 1;
   }
-  return text + std::string(kTableEnd);
+  return text;
+}
+
+}  // namespace
+
+std::string asCompilerReads(std::string_view bytes) {
+  bool endLine = false;
+  return compilerText(bytes, &endLine) + std::string(kTableEnd);
 }
 
 bool tableToSheet(std::string_view bytes, XalTableKind kind, XalSheet* sheet, std::string* error) {
-  const std::vector<XalSheetField> fields = xal::table_columns::of(kind);
-  const std::string text = asCompilerReads(bytes);
+  const XalRegisteredTable* table = xal::registry::ofKind(kind);
   *sheet = XalSheet{};
-  sheet->name =
-      std::string(xal::table_kind::sourceFileName(kind).substr(0, xal::table_kind::sourceFileName(kind).size() - 4));
-  std::vector<std::string> texts;
-  for (const XalSheetField& field : fields) texts.emplace_back(field.name);
-  keepRow(sheet, 0, texts);
-  TableCursor cursor{text};
-  for (uint32_t row = 1;; ++row) {
-    const size_t entryAt = cursor.at;
-    std::string identifier;
-    if (!fieldUpTo(&cursor, '\t', &identifier)) break;  // past the END OF FILE line
-    if (identifier == kSentinel) break;
-    texts.assign(fields.size(), std::string());
-    texts[0] = identifier;
-    for (size_t i = 1; i < fields.size(); ++i) {
-      if (!readField(&cursor, fields[i], identifier, &texts[i])) {
-        *error = "line " + std::to_string(lineAt(text, entryAt)) + ": the table ends inside this entry";
-        return false;
-      }
-    }
-    keepRow(sheet, row, texts);
+  if (table == nullptr) {
+    *error = "no compiler reads this kind of table";
+    return false;
   }
-  return true;
+  // The compiler reads the table as it stands: without an END OF FILE line
+  // of its own, it meets the end of the input, not a converted table's end.
+  bool endLine = false;
+  std::string text = compilerText(bytes, &endLine);
+  if (endLine) text += kTableEnd;
+  const std::string_view file = xal::table_kind::sourceFileName(kind);
+  sheet->name = std::string(file.substr(0, file.rfind('.')));
+  uint32_t column = 0;
+  for (const XalFieldDescription& field : table->description->fields) {
+    sheet->cells.push_back(XalCell{0, column++, XAL_CELL_TEXT, std::string(field.name)});
+  }
+  RowsHearing hearing;
+  hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table->description};
+  hearing.text = text;
+  hearing.sheet = sheet;
+  const std::string failure = hearParse(*table, text, &hearing);
+  // A table without its END OF FILE line ends where its last entry does, as a sheet's does.
+  if (hearing.ended || (hearing.cutShort && hearing.entryStart >= text.size())) return true;
+  *error =
+      "line " + std::to_string(lineAt(text, hearing.entryStart)) +
+      (hearing.cutShort ? std::string(": the table ends inside this entry")
+                        : ": its compiler stops reading in this entry" + (failure.empty() ? "" : " (" + failure + ")"));
+  return false;
 }
 
 }  // namespace xal::sheet
