@@ -26,7 +26,9 @@ void cutAndEnd(int signal) {
     // The bytes before the offset are this run's; past it, the old file's.
     // Nothing written yet leaves the old file as it was.
     const off_t written = ::lseek(fd, 0, SEEK_CUR);
-    if (written > 0) (void)::ftruncate(fd, written);
+    if (written > 0 && ::ftruncate(fd, written) != 0) {
+      // A failed cut leaves nothing more that a handler could do.
+    }
   }
   // The handler was reset on entry: the signal ends the process once this returns.
   ::raise(signal);

@@ -52,7 +52,9 @@ bool keepOwner(std::FILE* stream, unsigned owner, unsigned group) {
   if (::fstat(fd, &status) != 0) return false;
   if (status.st_uid == owner && status.st_gid == group) return true;
   if (::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return true;
-  (void)::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group));  // one of the user's groups
+  if (::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(group)) != 0) {
+    // The group is one of the user's or it stays as it is: the owner alone decides.
+  }
   return status.st_uid == owner;
 }
 
