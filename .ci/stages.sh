@@ -84,11 +84,26 @@ ci_finish() {
   fi
 }
 
+# Each stage runs in a process group of its own (timeout's), out of reach of a
+# signal to CI's: stopping CI ends them, through timeout, which passes the
+# signal on to its whole group.
+ci_stop() {
+  local pid
+  trap - INT TERM HUP
+  for pid in "${!ci_pid_stage[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  wait
+  echo "== CI stopped by a signal; ended the stages still running:$(printf " %s" "${ci_pid_stage[@]}")"
+  exit "$1"
+}
+
 # Starts what can start, then waits for one stage to end; until none is left.
 run_stages() {
   local name running pid status progress
   rm -rf "$ci_logs"
   mkdir -p "$ci_logs"
+  trap 'ci_stop 130' INT
+  trap 'ci_stop 143' TERM
+  trap 'ci_stop 129' HUP
   echo "== ${#ci_names[@]} stages, at most $CI_SLOTS at a time on $ci_processors processors; logs in $ci_logs"
   while :; do
     progress=1

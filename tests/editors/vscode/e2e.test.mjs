@@ -354,10 +354,61 @@ test('XalEdit: Build runs xaledit build as a task and writes the record files', 
   assert.ok(fs.existsSync(records), 'xalTalk.dat written beside talk.txt');
 });
 
-// Last: the server stays stopped afterwards.
-test('a changed xaledit.path restarts the server, and one that names no program says so with its remedy', async () => {
-  writeSettings(userData, path.join(work, 'no-such-xaledit'));
+test('XalEdit: Decode record file opens the table read-only', async () => {
+  await openFile('xalTalk.dat', { text: false });
+  await page.click('.tab.active');
+  try {
+    await runCommand('XalEdit: Decode record file');
+    await waitForActiveTab('xalTalk.dat (decoded)');
+  } finally {
+    await screenshot('decode');
+  }
+  await waitForText('.editor-instance .view-lines', 'Greyfen');
+  const first = () => page.$eval('.editor-instance .view-line', (line) => line.textContent);
+  const before = await first();
+  await page.keyboard.press('Home');
+  await page.keyboard.type('Z');
+  await pause(500);
+  assert.equal(await first(), before, 'typing changes nothing');
+  assert.ok(before.startsWith('INIT'), before);
+});
+
+// Types VALUE into the one setting that the Settings editor shows.
+async function typeSetting(value) {
+  const input = '.settings-editor .setting-item-contents input';
+  await page.waitForSelector(input, { visible: true, timeout: 60000 });
+  await page.click(input);
+  await chord(['Control'], 'KeyA');
+  await page.keyboard.type(value);
+  await page.keyboard.press('Tab');
+}
+
+async function clickButton(container, label) {
+  await page.waitForFunction(
+    (css, text) => [...document.querySelectorAll(`${css} .monaco-button`)].some((button) => button.textContent.trim() === text),
+    { timeout: 60000, polling: 250 }, container, label,
+  );
+  await page.evaluate((css, text) => {
+    [...document.querySelectorAll(`${css} .monaco-button`)].find((button) => button.textContent.trim() === text).click();
+  }, container, label);
+}
+
+test('a wrong xaledit.path is named with its remedy, and mending the setting restarts the server', async () => {
+  await runCommand('Preferences: Open User Settings');
+  await page.waitForSelector('.settings-editor', { visible: true, timeout: 60000 });
+  await page.keyboard.type('xaledit.path');
+  await waitForText('.settings-editor', '1 Setting Found');
+  await typeSetting(path.join(work, 'no-such-xaledit'));
   await waitForText('.notifications-toasts', 'xaledit was not found: install it or set xaledit.path');
-  await waitForText('.notifications-toasts', 'Open Setting');
   await screenshot('not-found');
+  await clickButton('.notifications-toasts', 'Open Setting');
+  await waitForText('.settings-editor', '1 Setting Found');
+  await typeSetting(process.env.XAL_XALEDIT);
+  // The server is back: a new mistake is reported.
+  await openFile('talk.txt');
+  await goTo('5:2');
+  await page.keyboard.type('Q');
+  await waitForText('.markers-panel', 'GQOODBYE');
+  await screenshot('restarted');
+  await chord(['Control'], 'KeyZ');
 });
