@@ -1,9 +1,11 @@
 // A library preloaded into a program under test (LD_PRELOAD): the first N heap
 // allocations the program asks for once its main has begun fail, where N is
 // XAL_FAIL_FIRST_ALLOCATIONS, after the first XAL_SKIP_ALLOCATIONS (default 0)
-// have been let through. What the C and C++ runtimes allocate before main is
-// left alone. Each failure it causes is told on standard error as
-// "allocation failed on purpose\n", so a test sees that it took effect.
+// have been let through; or, with XAL_FAIL_ALLOCATIONS_FROM=K, the K-th
+// allocation and every one after it, as when memory runs out. What the C and
+// C++ runtimes allocate before main is left alone. Each failure it causes is
+// told on standard error as "allocation failed on purpose\n" (from the K-th:
+// once), so a test sees that it took effect.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -23,11 +25,25 @@ namespace {
 
 std::atomic<bool> gArmed{false};
 std::atomic<long> gToFail{0};
+std::atomic<long> gToSucceed{-1};  // with XAL_FAIL_ALLOCATIONS_FROM: allocations that succeed before all fail
+std::atomic<bool> gExhausted{false};
 std::atomic<long> gToSkip{0};
 
 // True when this allocation is one of those to fail.
 bool failsNow() {
   if (!gArmed.load(std::memory_order_relaxed)) return false;
+  if (gExhausted.load(std::memory_order_relaxed)) {
+    errno = ENOMEM;
+    return true;
+  }
+  if (gToSucceed.load(std::memory_order_relaxed) >= 0) {
+    if (gToSucceed.fetch_sub(1) > 0) return false;
+    gExhausted.store(true);
+    constexpr char kNote[] = "allocation failed on purpose\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, kNote, sizeof kNote - 1);
+    errno = ENOMEM;
+    return true;
+  }
   if (gToSkip.fetch_sub(1) > 0) return false;
   if (gToFail.fetch_sub(1) <= 0) return false;
   constexpr char kNote[] = "allocation failed on purpose\n";
@@ -45,6 +61,8 @@ int armedMain(int argc, char** argv, char** environment) {
   const char* count = std::getenv("XAL_FAIL_FIRST_ALLOCATIONS");
   const char* skip = std::getenv("XAL_SKIP_ALLOCATIONS");
   gToFail.store(count != nullptr ? std::atol(count) : 0);
+  const char* from = std::getenv("XAL_FAIL_ALLOCATIONS_FROM");
+  if (from != nullptr && std::atol(from) > 0) gToSucceed.store(std::atol(from) - 1);
   gToSkip.store(skip != nullptr ? std::atol(skip) : 0);
   gArmed.store(true);
   return gMain(argc, argv, environment);

@@ -31,7 +31,7 @@ test('minimal client: diagnostics are pushed on open and on change, hover is pla
   assert.equal(definition.uri, uriOf(path.join(folder, 'characters.txt')), 'the folder-mates, with no workspace root');
   const symbols = await server.request(lsp.DocumentSymbolRequest.type, { textDocument: { uri: talk.uri } });
   assert.ok(symbols[0].location, 'flat symbols for a client without the hierarchy');
-  await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: talk.uri } });
+  await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: talk.uri } });
   await server.pushedUntil(talk.uri, (d) => d.length === 0);
   assert.equal(await server.stop(), 0);
 });
@@ -83,7 +83,7 @@ test('a table changed on disk re-checks the open tables that refer to it', async
   await server.pushedUntil(talk.uri, (d) => d.length === 0);
   const characters = path.join(folder, 'characters.txt');
   fs.writeFileSync(characters, fs.readFileSync(characters, 'utf8').replace(/^ALAQUA\t/m, '1234\t'));
-  await server.connection.sendNotification(lsp.DidChangeWatchedFilesNotification.type,
+  await server.notify(lsp.DidChangeWatchedFilesNotification.type,
     { changes: [{ uri: uriOf(characters), type: lsp.FileChangeType.Changed }] });
   const pushed = await server.pushedUntil(talk.uri, (d) => d.some((x) => x.code === 'unknown-reference'));
   assert.match(pushed.find((x) => x.code === 'unknown-reference').message, /ALAQUA/);

@@ -58,7 +58,7 @@ test('full client: every feature on a game folder', async (t) => {
       { textDocument: { uri: deaths.uri }, position: { line: 0, character: 3 } });
     assert.match(hover.contents.value, /the number 1 as the compiler reads it/);
     assert.match(hover.contents.value, /0x10000001/);
-    await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: deaths.uri } });
+    await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: deaths.uri } });
   });
 
   await t.test('completion offers the talk topics in the first field, characters in a reference', async () => {
@@ -149,7 +149,7 @@ test('full client: every feature on a game folder', async (t) => {
     const characters = path.join(folder, 'characters.txt');
     const charactersUri = uriOf(characters);
     const text = fs.readFileSync(characters, 'utf8').replace(/^ALAQUA\t/m, '1234\t');
-    await server.connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
+    await server.notify(lsp.DidChangeTextDocumentNotification.type,
       { textDocument: { uri: charactersUri, version: 2 }, contentChanges: [{ text }] });
     const items = await pull(server, talk.uri);
     const missing = items.filter((d) => d.code === 'unknown-reference');
@@ -188,7 +188,7 @@ test('quick fixes of the closing line and the byte order mark each clear their d
       await server.change(document, applyEdits(document.text, fix.edit.changes[document.uri]));
       const after = await pull(server, document.uri);
       assert.deepEqual(after.filter((d) => d.severity <= 2), [], JSON.stringify(after));
-      await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
+      await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
     });
   }
   assert.equal(await server.stop(), 0);

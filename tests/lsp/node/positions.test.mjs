@@ -83,7 +83,7 @@ test('every range of a CR LF or lone CR table is where check puts it', async (t)
       const document = await server.open(file, c.text);
       const pushed = await server.pushedUntil(document.uri, () => true);
       assert.deepEqual(serverSpots(pushed), expected);
-      await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
+      await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
     });
   }
   assert.equal(await server.stop(), 0);
@@ -102,7 +102,7 @@ test('hover answers for the text after every kind of change', async (t) => {
   };
   const change = async (contentChanges) => {
     talk.version += 1;
-    await server.connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
+    await server.notify(lsp.DidChangeTextDocumentNotification.type,
       { textDocument: { uri: talk.uri, version: talk.version }, contentChanges });
   };
   await t.test('a whole new text with more lines', async () => {

@@ -1,6 +1,7 @@
 // The protocol suite's client: starts `xaledit lsp` with a real JSON-RPC
 // connection, lays out a game folder, and applies edits as an editor would.
 import { spawn } from 'node:child_process';
+import { after } from 'node:test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -62,9 +63,16 @@ export const fullCapabilities = {
 // What an editor of a few years ago offers: no pull, no encodings, plain text.
 export const minimalCapabilities = { textDocument: { publishDiagnostics: {} } };
 
+// Servers still running when a file's tests end (one hung in a failed case)
+// are killed, so that the file ends with its failures instead of waiting.
+const running = new Set();
+after(() => { for (const child of running) child.kill('SIGKILL'); });
+
 // A server with a client connection; diagnostics pushed are kept by URI.
 export async function startServer(capabilities, folder, extra = {}) {
   const child = spawn(xaledit, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  running.add(child);
+  child.on('exit', () => running.delete(child));
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const connection = rpc.createMessageConnection(new rpc.StreamMessageReader(child.stdout),
                                                  new rpc.StreamMessageWriter(child.stdin));
@@ -87,10 +95,14 @@ export async function startServer(capabilities, folder, extra = {}) {
     processId: process.pid, rootUri: folder ? uriOf(folder) : null, capabilities,
     workspaceFolders: folder ? [{ uri: uriOf(folder), name: 'game' }] : null, ...extra,
   }), 'initialize');
-  await connection.sendNotification(lsp.InitializedNotification.type, {});
+  await within(connection.sendNotification(lsp.InitializedNotification.type, {}), 'initialized');
   const server = {
     child, connection, init, exited, pushed, pushes, logged, encodings,
     get refreshes() { return refreshes; },
+    // A notification with its own time limit: a server that reads no more fills the pipe.
+    notify(type, params, what = describeRequest(type, params)) {
+      return within(connection.sendNotification(type, params), what);
+    },
     // A request with its own time limit; `what` names it when it fails.
     request(type, params, what = describeRequest(type, params), token = undefined) {
       return within(connection.sendRequest(type, params, token), what);
@@ -108,19 +120,26 @@ export async function startServer(capabilities, folder, extra = {}) {
     },
     async open(file, text, languageId = 'plaintext') {
       const content = text ?? fs.readFileSync(file, 'utf8');
-      await connection.sendNotification(lsp.DidOpenTextDocumentNotification.type,
-        { textDocument: { uri: uriOf(file), languageId, version: 1, text: content } });
+      await within(connection.sendNotification(lsp.DidOpenTextDocumentNotification.type,
+        { textDocument: { uri: uriOf(file), languageId, version: 1, text: content } }), `opening ${path.basename(file)}`);
       return { uri: uriOf(file), text: content, version: 1 };
     },
     async change(document, newText) {
       document.version += 1;
       document.text = newText;
-      await connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
-        { textDocument: { uri: document.uri, version: document.version }, contentChanges: [{ text: newText }] });
+      await within(connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
+        { textDocument: { uri: document.uri, version: document.version }, contentChanges: [{ text: newText }] }),
+      `changing ${path.basename(document.uri)} to version ${document.version}`);
     },
     async stop() {
-      await within(connection.sendRequest(lsp.ShutdownRequest.type), 'shutdown');
-      await connection.sendNotification(lsp.ExitNotification.type);
+      try {
+        await within(connection.sendRequest(lsp.ShutdownRequest.type), 'shutdown');
+      } catch (error) {
+        child.kill('SIGKILL');  // a server that does not answer does not hold up the cases after it
+        connection.dispose();
+        throw error;
+      }
+      await within(connection.sendNotification(lsp.ExitNotification.type), 'exit');
       const code = await within(exited, 'the server ending after exit');
       connection.dispose();
       return code;

@@ -33,7 +33,7 @@ test('tables on disk are read only inside the workspace folders, through no host
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
-      await server.connection.sendNotification(lsp.DidOpenTextDocumentNotification.type,
+      await server.notify(lsp.DidOpenTextDocumentNotification.type,
         { textDocument: { uri: c.uri, languageId: 'xal-talk', version: 1, text: talk } });
       // Line 1 refers to ALAQUA, whom only the unread characters.txt beside it defines.
       const hover = await hoverOn(server, c.uri, 1, 10);
@@ -42,14 +42,14 @@ test('tables on disk are read only inside the workspace folders, through no host
       const definition = await server.request(lsp.DefinitionRequest.type,
         { textDocument: { uri: c.uri }, position: { line: 1, character: 10 } });
       assert.equal(definition, null);
-      await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: c.uri } });
+      await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: c.uri } });
     });
   }
   await t.test('inside the workspace folder the table beside it is read', async () => {
     const game = path.join(workspace, 'game');
     fs.cpSync(outside, game, { recursive: true });
     const uri = `${uriOf(workspace)}/./game/../game/talk.txt`;
-    await server.connection.sendNotification(lsp.DidOpenTextDocumentNotification.type,
+    await server.notify(lsp.DidOpenTextDocumentNotification.type,
       { textDocument: { uri, languageId: 'xal-talk', version: 1, text: talk } });
     assert.match((await hoverOn(server, uri, 1, 10)).contents.value, /defined in characters\.txt/);
   });
@@ -82,7 +82,7 @@ test('a file name that tells the kind wins over the language id', async (t) => {
   await t.test('the cross-table warnings stay with talk.txt', async () => {
     const characters = path.join(folder, 'characters.txt');
     const text = fs.readFileSync(characters, 'utf8').replace(/^ALAQUA\t/m, '1234\t');
-    await server.connection.sendNotification(lsp.DidChangeTextDocumentNotification.type,
+    await server.notify(lsp.DidChangeTextDocumentNotification.type,
       { textDocument: { uri: uriOf(characters), version: 2 }, contentChanges: [{ text }] });
     const pushed = await server.pushedUntil(uriOf(path.join(folder, 'talk.txt')),
       (d) => d.some((x) => x.code === 'unknown-reference'));
@@ -172,7 +172,7 @@ test('the encoding of a table on disk is told, and a table read as UTF-8 against
       } else {
         assert.equal(warning, undefined, JSON.stringify(server.pushed.get(document.uri)));
       }
-      await server.connection.sendNotification(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
+      await server.notify(lsp.DidCloseTextDocumentNotification.type, { textDocument: { uri: document.uri } });
       server.encodings.delete(document.uri);
     });
   }

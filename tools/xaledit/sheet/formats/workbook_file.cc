@@ -1,9 +1,11 @@
 // Reading a workbook or export file whole, then handing it to its reader.
 #include "tools/xaledit/sheet/formats/workbook_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/ascii_case.h"
+#include "tools/xaledit/common/out_of_memory.h"
 #include "tools/xaledit/sheet/formats/csv_reader.h"
 #include "tools/xaledit/sheet/formats/workbook_formats.h"
 
@@ -23,6 +25,7 @@ std::string lowerExtension(std::string_view path) {
 XalSheetResult slurp(const std::string& path, std::string* bytes, std::string* error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
+    if (errno == ENOMEM) xal::out_of_memory::stop();
     *error = "cannot open it";
     return XAL_SHEET_UNREADABLE;
   }
