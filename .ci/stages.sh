@@ -12,8 +12,9 @@
 # Each build gets CMAKE_BUILD_PARALLEL_LEVEL jobs, a share of three times the
 # processors among the stages that can still run (a stage spends part of its
 # time linking or waiting on one program), so the machine stays busy without
-# holding more compilers than it has memory for; tests run CTEST_PARALLEL_LEVEL
-# (the processors) at a time, most of them waiting on the programs they start.
+# holding more compilers than it has memory for. Tests run as many at a time
+# (CTEST_PARALLEL_LEVEL): a machine crowded with tests fails those that wait on
+# a server or an editor.
 
 ci_processors=$(nproc 2>/dev/null || echo 2)
 CI_SLOTS=${CI_SLOTS:-$(( ci_processors / 2 > 2 ? ci_processors / 2 : 2 ))}
@@ -65,7 +66,7 @@ ci_start() {
   ci_state[$name]=running
   ci_started[$name]=$SECONDS
   echo "-- $name: started ($jobs jobs)"
-  CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$ci_processors CI_JOBS=$jobs \
+  CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs CI_JOBS=$jobs \
     timeout "$CI_STAGE_TIMEOUT" bash -c "${ci_command[$name]}" </dev/null >"$ci_logs/$name.log" 2>&1 &
   ci_pid_stage[$!]=$name
 }
@@ -84,11 +85,26 @@ ci_finish() {
   fi
 }
 
+# Each stage runs in a process group of its own (timeout's), out of reach of a
+# signal to CI's: stopping CI ends them, through timeout, which passes the
+# signal on to its whole group.
+ci_stop() {
+  local pid
+  trap - INT TERM HUP
+  for pid in "${!ci_pid_stage[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  wait
+  echo "== CI stopped by a signal; ended the stages still running:$(printf " %s" "${ci_pid_stage[@]}")"
+  exit "$1"
+}
+
 # Starts what can start, then waits for one stage to end; until none is left.
 run_stages() {
   local name running pid status progress
   rm -rf "$ci_logs"
   mkdir -p "$ci_logs"
+  trap 'ci_stop 130' INT
+  trap 'ci_stop 143' TERM
+  trap 'ci_stop 129' HUP
   echo "== ${#ci_names[@]} stages, at most $CI_SLOTS at a time on $ci_processors processors; logs in $ci_logs"
   while :; do
     progress=1

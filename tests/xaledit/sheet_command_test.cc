@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/workbooks.h"
 #include "tests/support/xaledit.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/table_kind.h"
 #include "tools/xaledit/sheet/container/zip_archive.h"
+#include "tools/xaledit/sheet/formats/workbook_writers.h"
 
 namespace {
 
@@ -355,6 +357,79 @@ TEST(SheetCommand, ExportReadsATableAsItsCompilerDoes) {
         xaledit({"import", "out.csv", "--kind", c.file[0] == 't' ? "talk" : "death", "-o", "back"}, dir.path());
     EXPECT_EQ(imported.exitStatus, 0) << imported.err;
   }
+}
+
+// The small hostile workbooks that used to take all memory and abort: each
+// is refused at the cell or part past a limit, quickly and in little memory.
+TEST(SheetCommand, SmallWorkbooksThatWouldMakeHugeSheetsAreRefusedNamingWhere) {
+  const std::string hugeShared = "<si><t>" + std::string((size_t{1} << 20) + 1, 'y') + "</t></si>";
+  std::string manySheets;  // 50 sheets that are one part
+  std::vector<std::string> oneTarget(50, "worksheets/sheet1.xml");
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string words;
+  } cases[] = {
+      {"a blank repeated four thousand million times", "deaths.ods",
+       xaltest::odsOf("<table:table-row><table:table-cell><text:p>a<text:s text:c=\"4294967295\"/></text:p>"
+                      "</table:table-cell></table:table-row>"),
+       "deaths.ods: error: sheet deaths, cell A1: a text of more than 1048576 bytes, more than a cell may hold"},
+      {"a long cell over every row and column", "deaths.ods",
+       xaltest::odsOf("<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell "
+                      "table:number-columns-repeated=\"16384\"><text:p>" +
+                      std::string(100000, 'x') + "</text:p></table:table-cell></table:table-row>"),
+       "deaths.ods: error: it holds more than 16777216 cells"},
+      {"a shared string longer than any cell", "deaths.xlsx",
+       xaltest::xlsxOf({"<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"}, hugeShared),
+       "its shared string 0 is longer than the 1048576 bytes a cell may hold"},
+      {"fifty sheets that are one part", "game.xlsx",
+       xaltest::xlsxOf({"<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"}, "", oneTarget),
+       "sheets 'deaths' and 'sheet2' are both its part xl/worksheets/sheet1.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file(c.file), c.bytes);
+    xaltest::ChildOptions options;
+    options.timeoutSeconds = 60;
+    const xaltest::RunResult imported = xaledit({"import", c.file, "-o", "out"}, dir.path(), options);
+    EXPECT_EQ(imported.exitStatus, 2) << imported.err;
+    EXPECT_NE(imported.err.find(c.words), std::string::npos) << imported.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/deaths.txt")));
+    EXPECT_LT(imported.peakKilobytes, 400L * 1024) << "it stopped at the limit, not at the end of memory";
+  }
+}
+
+// A talk sheet named "dialogue" and a merged description: the build goes on,
+// with a warning at each that says what the table gets.
+TEST(SheetCommand, ASheetForNoTableAndAMergedRangeAreWarnedAt) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("deaths.ods"),
+                     xaltest::odsOf("<table:table-row><table:table-cell><text:p>1</text:p></table:table-cell>"
+                                    "<table:table-cell table:number-rows-spanned=\"2\"><text:p>You fall.</text:p>"
+                                    "</table:table-cell></table:table-row><table:table-row><table:table-cell>"
+                                    "<text:p>2</text:p></table:table-cell><table:covered-table-cell/>"
+                                    "</table:table-row>"));
+  const xaltest::RunResult built = xaledit({"build", "deaths.ods", "-o", "out"}, dir.path());
+  EXPECT_EQ(built.exitStatus, 0) << built.err;
+  EXPECT_NE(built.err.find("deaths.ods:deaths!B1: warning: cells B1:B2 are merged and show 'You fall.' across them, "
+                           "but each row takes only its own cell: B1 gives row 1 the description 'You fall.'; B2 "
+                           "gives row 2 an empty description (unmerge them and type each row's value)"),
+            std::string::npos)
+      << built.err;
+  const XalSheet characters{"characters", {{0, 0, XAL_CELL_TEXT, "ALAQUA"}, {0, 1, XAL_CELL_TEXT, "Alaqua"}}};
+  const XalSheet dialogue{"dialogue", {{0, 0, XAL_CELL_TEXT, "HELLO"}, {0, 1, XAL_CELL_TEXT, "1"}}};
+  std::string game;
+  std::vector<XalWriteFault> faults;
+  ASSERT_TRUE(xal::sheet::writeWorkbook({characters, dialogue}, XAL_SHEET_FILE_ODS, &game, &faults));
+  xaltest::writeFile(dir.file("game.ods"), game);
+  const xaltest::RunResult checked = xaledit({"check", "game.ods"}, dir.path());
+  EXPECT_NE(checked.err.find("game.ods: warning: sheet 'dialogue' is named for no table and is left out, while the "
+                             "workbook has no sheet for talk, clues, commands and deaths: a sheet holds a table when "
+                             "it is named for it: characters, talk, clues, commands or deaths"),
+            std::string::npos)
+      << checked.err;
 }
 
 // --- workbooks from a real spreadsheet program ---

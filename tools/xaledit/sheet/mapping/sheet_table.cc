@@ -370,6 +370,24 @@ void takeCell(XalTableConversion* conversion, const XalCell& cell) {
   kept.date = cell.date;
 }
 
+// A cell of the first row, kept until the row is known to be the header or
+// an entry. Only what either needs is kept whole: a cell that may be a field
+// of an entry, or a column's name; of the rest, that there is a cell.
+void keepFirst(XalTableConversion* conversion, const XalCell& cell) {
+  constexpr size_t kLongestName = 4096;  // a header text longer than this names no field
+  const bool named = cell.type == XAL_CELL_TEXT && cell.text.size() <= kLongestName &&
+                     xal::table_columns::fieldNamed(conversion->fields, cell.text) != kUnmapped;
+  if (cell.column < conversion->fields.size() || named) {
+    conversion->firstRow.push_back(cell);
+    return;
+  }
+  XalCell stub;
+  stub.row = cell.row;
+  stub.column = cell.column;
+  stub.type = cell.type == XAL_CELL_TEXT ? XAL_CELL_NO_VALUE : cell.type;  // names nothing, as the cell did
+  conversion->firstRow.push_back(std::move(stub));
+}
+
 // The first row, once it is complete: the header, or the first entry.
 void settleFirstRow(XalTableConversion* conversion) {
   conversion->mapped = true;
@@ -500,7 +518,7 @@ bool addCell(XalTableConversion* conversion, const XalCell& cell, std::string* e
   }
   if (!conversion->mapped) {
     if (conversion->firstRow.empty() || conversion->firstRow.front().row == cell.row) {
-      conversion->firstRow.push_back(cell);
+      keepFirst(conversion, cell);
       return true;
     }
     settleFirstRow(conversion);
