@@ -158,6 +158,17 @@ local function run()
           { saved = saved, expected = expected, fileencoding = vim.bo.fileencoding, fileformat = vim.bo.fileformat })
   end
 
+  -- A table's name is known whatever its letter case, as Windows tools often write it.
+  vim.fn.mkdir(game .. '/upper', 'p')
+  for _, case in ipairs({ { 'DEATHS.TXT', 'xal-death' }, { 'Talk.TXT', 'xal-talk' }, { 'Clues.Txt', 'xal-clue' } }) do
+    local handle = assert(io.open(game .. '/upper/' .. case[1], 'wb'))
+    handle:write('END OF FILE\t')
+    handle:close()
+    vim.cmd('edit ' .. game .. '/upper/' .. case[1])
+    check(case[1] .. ' is detected as ' .. case[2], vim.bo.filetype == case[2] and vim.bo.expandtab == false,
+          vim.bo.filetype)
+  end
+
   vim.lsp.stop_client(client.id)
   wait(5000, function() return client.is_stopped() end)
 end

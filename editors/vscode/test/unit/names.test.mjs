@@ -26,6 +26,19 @@ test('kinds from file names, letter case aside', () => {
   assert.equal(tables.kindOfRecordFile('/data/talk.dat'), undefined);
 });
 
+test('spreadsheet exports are told by their extension, letter case aside', () => {
+  const cases = [
+    ['/game/talk.csv', true],
+    ['/game/TALK.CSV', true],
+    ['C:\\game\\Clues.Tsv', true],
+    ['/game/talk-act2.csv', true],
+    ['/game/talk.txt', false],
+    ['/game/talk.csv.bak', false],
+    ['/game/csv', false],
+  ];
+  for (const [file, isExport] of cases) assert.equal(tables.isExportName(file), isExport, file);
+});
+
 test('the watcher glob names every table in any letter case', () => {
   assert.equal(tables.caseless('ab.c'), '[aA][bB].[cC]');
   const glob = tables.tableGlob();
