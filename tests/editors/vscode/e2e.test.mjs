@@ -92,6 +92,7 @@ function writeSettings(userData, program = process.env.XAL_XALEDIT) {
     'update.mode': 'none',
     'telemetry.telemetryLevel': 'off',
     'editor.hover.delay': 100,
+    'xaledit.tableNames': { '**/talk-*.txt': 'talk' },
   }, null, 2));
 }
 
@@ -342,6 +343,21 @@ test("a spreadsheet export's mistake is shown at its cell", async () => {
     { timeout: 60000, polling: 250 },
   );
   await screenshot('export-cell');
+});
+
+test('a table under another name is claimed through xaledit.tableNames', async () => {
+  await openFile('talk-mistakes.txt');
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('.statusbar-item')].some((item) => item.textContent.includes('XalEdit Talk')),
+    { timeout: 60000, polling: 250 },
+  );
+  await chord(['Control', 'Shift'], 'KeyM');
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('.markers-panel .monaco-list-row')].some((row) =>
+      row.textContent.includes("'HELO' in the identifier is no keyword") && row.textContent.includes('[Ln 2, Col 1]')),
+    { timeout: 60000, polling: 250 },
+  );
+  await screenshot('claimed-name');
 });
 
 test('XalEdit: Build runs xaledit build as a task and writes the record files', async () => {
