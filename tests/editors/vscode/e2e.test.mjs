@@ -299,6 +299,17 @@ test('hover shows what a reference becomes', async () => {
   await screenshot('hover');
 });
 
+test("a Tab typed after a field brings the next column's completion", async () => {
+  await page.keyboard.press('Escape');
+  await openFile('talk.txt');
+  await goTo('3:8'); // after HELLO, tab, 2: the first reference comes next
+  await page.keyboard.press('Tab');
+  await waitForText('.suggest-widget', 'ALAQUA');
+  await screenshot('completion-after-tab');
+  await page.keyboard.press('Escape');
+  await chord(['Control'], 'KeyZ');
+});
+
 test('go to definition opens the character table', async () => {
   await page.keyboard.press('Escape');
   await openFile('talk.txt');
