@@ -88,6 +88,7 @@ function(xaledit_add_tables)
     VERBATIM)
 
   set(records)
+  set(stamps)
   foreach(table IN LISTS arg_SOURCES)
     get_filename_component(source "${table}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     _xaledit_table_kind("${source}" kind record)
@@ -95,12 +96,17 @@ function(xaledit_add_tables)
     if(output IN_LIST records)
       message(FATAL_ERROR "xaledit_add_tables: two ${kind} tables would both write ${output}")
     endif()
-    add_custom_command(OUTPUT ${output}
+    # A record file whose bytes would not change keeps its time, so a stamp tells make the table was compiled.
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}.${record}.built)
+    add_custom_command(OUTPUT ${stamp}
+      BYPRODUCTS ${output}
       COMMAND XalEdit::xaledit build --kind ${kind} ${options} -o ${output_dir} ${source}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS ${source} XalEdit::xaledit
       COMMENT "Compiling table ${table} into ${record}"
       VERBATIM)
     list(APPEND records ${output})
+    list(APPEND stamps ${stamp})
   endforeach()
   # Each language into its own folder, named for its file: fr.po gives fr/.
   set(translated)
@@ -127,17 +133,21 @@ function(xaledit_add_tables)
       get_filename_component(source "${table}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       _xaledit_table_kind("${source}" kind record)
       set(output ${language_dir}/${record})
-      add_custom_command(OUTPUT ${output}
+      set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}.${language}.${record}.built)
+      add_custom_command(OUTPUT ${stamp}
+        BYPRODUCTS ${output}
         COMMAND XalEdit::xaledit build --kind ${kind} ${options} --translation ${po} -o ${language_dir} ${source}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${source} ${po} XalEdit::xaledit
         COMMENT "Translating table ${table} into ${language}/${record}"
         VERBATIM)
       list(APPEND translated ${output})
+      list(APPEND stamps ${stamp})
     endforeach()
   endforeach()
 
   add_custom_target(${arg_TARGET}_check DEPENDS ${checked} ${language_checks})
-  add_custom_target(${arg_TARGET} ALL DEPENDS ${records} ${translated})
+  add_custom_target(${arg_TARGET} ALL DEPENDS ${stamps})
   add_dependencies(${arg_TARGET} ${arg_TARGET}_check)
   set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_RECORD_FILES ${records})
   set_property(TARGET ${arg_TARGET} PROPERTY XALEDIT_TRANSLATED_RECORD_FILES ${translated})

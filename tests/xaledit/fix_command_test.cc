@@ -239,18 +239,31 @@ TEST(FixCommand, AWarningTurnedOffIsNotFixed) {
 // A doubled tab whose removal would throw the line out of step is not removed:
 // the table stays as it was, and fix says why.
 TEST(FixCommand, AResultThatIsWorseIsNotKept) {
-  xaltest::TempDir dir;
-  const std::string table =
-      "ALAQUA\t\tThe housekeeper.\t67108865,\nCOMAN\tComan\tThe cook.\t67108869,\nEND OF FILE\t\n";
-  xaltest::writeFile(dir.file("characters.txt"), table);
-  ageFile(dir.file("characters.txt"));
-  const xaltest::RunResult fixed = xaledit({"fix", "characters.txt"}, dir.path());
-  EXPECT_EQ(fixed.exitStatus, 1);
-  EXPECT_EQ(fixed.out, "");
-  EXPECT_NE(fixed.err.find("xaledit fix: characters.txt: the fixes were not made, as "), std::string::npos)
-      << fixed.err;
-  EXPECT_EQ(xaltest::readFile(dir.file("characters.txt")), table);
-  EXPECT_EQ(modified(dir.file("characters.txt")), 1000000000L);
+  const struct {
+    const char* file;
+    const char* table;
+    const char* because;
+  } cases[] = {
+      {"characters.txt", "ALAQUA\t\tThe housekeeper.\t67108865,\nCOMAN\tComan\tThe cook.\t67108869,\nEND OF FILE\t\n",
+       "a line would be thrown out of step (-Wmissing-fields)"},
+      // Without the empty sequence number ALAQUA would be read as one, and every field after it shift.
+      {"talk.txt", "HELLO\t\tALAQUA\t0\tx\tHi.\nEND OF FILE\t\n",
+       "a line would be thrown out of step (-Wtalk-sequence-number)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file(c.file), c.table);
+    ageFile(dir.file(c.file));
+    const xaltest::RunResult fixed = xaledit({"fix", c.file}, dir.path());
+    EXPECT_EQ(fixed.exitStatus, 1);
+    EXPECT_EQ(fixed.out, "");
+    EXPECT_NE(fixed.err.find("xaledit fix: " + std::string(c.file) + ": the fixes were not made, as " + c.because),
+              std::string::npos)
+        << fixed.err;
+    EXPECT_EQ(xaltest::readFile(dir.file(c.file)), c.table);
+    EXPECT_EQ(modified(dir.file(c.file)), 1000000000L);
+  }
 }
 
 // The fixes that can be kept are, beside one that cannot.

@@ -279,6 +279,8 @@ TEST(TranslateCommand, EachTranslationIsCheckedAgainstWhatItsRecordHolds) {
        "7:2: error: the translation is blank while its source text is not [translation-empty]"},
       {"a trailing space", "death 3 description", "Fin ",
        "7:5: warning: a trailing space that the source text does not have [-Wtranslation-spaces]"},
+      {"a leading space", "death 3 description", " Fin",
+       "7:2: warning: a leading space that the source text does not have [-Wtranslation-spaces]"},
       {"a line break at the end that the source lacks", "character ALAQUA description", "Elle.\\n",
        "7:7: warning: the translation ends with a line break where its source text does not, or the other way "
        "round: msgfmt --check refuses such a file [-Wtranslation-line-ends]"},

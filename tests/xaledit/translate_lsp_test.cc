@@ -82,4 +82,35 @@ TEST(TranslateLsp, APoFileShowsItsFindingsAtItsLines) {
   EXPECT_NE(broken.find("\"start\":{\"character\":6,\"line\":3}"), std::string::npos) << broken;
 }
 
+std::string asked(int id, const std::string& method, const std::string& uri, int line, int character) {
+  return framed("{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"method\":\"" + method +
+                "\",\"params\":{\"textDocument\":{\"uri\":\"" + uri + "\"},\"position\":{\"line\":" +
+                std::to_string(line) + ",\"character\":" + std::to_string(character) + "}}}");
+}
+
+TEST(TranslateLsp, HoverShowsTheSourceEntryAndDefinitionGoesToIt) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("talk.txt"), "HELLO\t1\tALAQUA\t0\tGood evening.\nEND OF FILE\t");
+  const std::string uri = "file://" + dir.file("fr.po");
+  const std::string po = std::string(kHeader) +
+                         "#. field: details\nmsgctxt \"talk HELLO 1 details\"\nmsgid \"Good evening.\"\n"
+                         "msgstr \"Bonsoir.\"\n";
+  const std::string out =
+      serve({opened(uri, po, 1), asked(7, "textDocument/hover", uri, 6, 10),
+             asked(8, "textDocument/definition", uri, 4, 3), asked(9, "textDocument/hover", uri, 1, 0)});
+  EXPECT_NE(
+      out.find("\"id\":7,\"jsonrpc\":\"2.0\",\"result\":{\"contents\":{\"kind\":\"plaintext\",\"value\":\"talk "
+               "HELLO 1 details\\n\\nsource text (" +
+               dir.file("talk.txt") +
+               ":1:18):\\nGood evening.\\n\\nat most 99998 bytes, no line break; the translation is 8 bytes\"}}}"),
+      std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"id\":8,\"jsonrpc\":\"2.0\",\"result\":{\"range\":{\"end\":{\"character\":30,\"line\":0},"
+                     "\"start\":{\"character\":17,\"line\":0}},\"uri\":\"file://" +
+                     dir.file("talk.txt") + "\"}}"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\"id\":9,\"jsonrpc\":\"2.0\",\"result\":null"), std::string::npos) << out;  // the header
+}
+
 }  // namespace

@@ -98,6 +98,9 @@ TEST(AfterSentinel, EntriesAreToldFromNotes) {
       {"hello\t1\tALAQUA\t0\tHi.", true},
       {"HELO\t1\tALAQUA\t0\tHi.", true},  // a misspelt keyword is still an entry
       {"  12\tTwelve.", true},
+      {"-1\tShot.", true},  // a negative number: the sign is part of the entry's first field
+      {"+5\tFive.", true},
+      {"GEN_INSULT\t1\tKAILA\t0\tHi.", true},
       {"id\tname\tdescription", true},  // a header row sorted down
       {"Notes: these deaths are the full set for chapter one.", false},
       {"TODO check the cellar", false},

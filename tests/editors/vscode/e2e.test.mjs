@@ -92,6 +92,7 @@ function writeSettings(userData, program = process.env.XAL_XALEDIT) {
     'update.mode': 'none',
     'telemetry.telemetryLevel': 'off',
     'editor.hover.delay': 100,
+    'xaledit.tableNames': { '**/talk-*.txt': 'talk' },
   }, null, 2));
 }
 
@@ -298,6 +299,17 @@ test('hover shows what a reference becomes', async () => {
   await screenshot('hover');
 });
 
+test("a Tab typed after a field brings the next column's completion", async () => {
+  await page.keyboard.press('Escape');
+  await openFile('talk.txt');
+  await goTo('3:8'); // after HELLO, tab, 2: the first reference comes next
+  await page.keyboard.press('Tab');
+  await waitForText('.suggest-widget', 'ALAQUA');
+  await screenshot('completion-after-tab');
+  await page.keyboard.press('Escape');
+  await chord(['Control'], 'KeyZ');
+});
+
 test('go to definition opens the character table', async () => {
   await page.keyboard.press('Escape');
   await openFile('talk.txt');
@@ -342,6 +354,21 @@ test("a spreadsheet export's mistake is shown at its cell", async () => {
     { timeout: 60000, polling: 250 },
   );
   await screenshot('export-cell');
+});
+
+test('a table under another name is claimed through xaledit.tableNames', async () => {
+  await openFile('talk-mistakes.txt');
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('.statusbar-item')].some((item) => item.textContent.includes('XalEdit Talk')),
+    { timeout: 60000, polling: 250 },
+  );
+  await chord(['Control', 'Shift'], 'KeyM');
+  await page.waitForFunction(
+    () => [...document.querySelectorAll('.markers-panel .monaco-list-row')].some((row) =>
+      row.textContent.includes("'HELO' in the identifier is no keyword") && row.textContent.includes('[Ln 2, Col 1]')),
+    { timeout: 60000, polling: 250 },
+  );
+  await screenshot('claimed-name');
 });
 
 test('XalEdit: Build runs xaledit build as a task and writes the record files', async () => {

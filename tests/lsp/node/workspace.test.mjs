@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fullCapabilities, gameFolder, lsp, minimalCapabilities, replaceLine, startServer, uriOf } from './support.mjs';
+import { examples, fullCapabilities, gameFolder, lsp, minimalCapabilities, replaceLine, startServer, uriOf } from './support.mjs';
 
 const hoverOn = (server, uri, line, character) =>
   server.request(lsp.HoverRequest.type, { textDocument: { uri }, position: { line, character } });
@@ -176,5 +176,24 @@ test('the encoding of a table on disk is told, and a table read as UTF-8 against
       server.encodings.delete(document.uri);
     });
   }
+  assert.equal(await server.stop(), 0);
+});
+
+test('a table on disk is kept until it changes, and read again when it does', async () => {
+  const folder = gameFolder();
+  const server = await startServer(minimalCapabilities, folder);
+  const talk = await server.open(path.join(folder, 'talk.txt'), undefined, 'xal-talk');
+  await settled(server, talk.uri);
+  assert.deepEqual(server.pushed.get(talk.uri), []);
+  // No notification of the change on disk: the next keystroke looks at the file's stamp.
+  const characters = path.join(folder, 'characters.txt');
+  fs.writeFileSync(characters, fs.readFileSync(characters, 'utf8').replace(/^ALAQUA\t/m, '1234\t'));
+  await server.change(talk, talk.text.replace('Good evening.', 'Good evening!'));
+  const pushed = await server.pushedUntil(talk.uri, (d) => d.some((x) => x.code === 'unknown-reference'));
+  assert.match(pushed.find((x) => x.code === 'unknown-reference').message, /ALAQUA/);
+  // Put back as it was, with a new modification time but the same bytes: the warnings go.
+  fs.writeFileSync(characters, fs.readFileSync(path.join(examples, 'characters.txt')));
+  await server.change(talk, talk.text.replace('Good evening!', 'Good evening.'));
+  assert.deepEqual(await server.pushedUntil(talk.uri, (d) => d.length === 0), []);
   assert.equal(await server.stop(), 0);
 });

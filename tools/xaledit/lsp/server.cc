@@ -205,6 +205,9 @@ void request(XalServer* server, const Json& id, const std::string& method, const
     server->sawShutdown = true;
     return respond(server, id, nullptr);
   }
+  if (Json answer; xal::translation_documents::answers(*server, method, params, &answer)) {
+    return respond(server, id, answer);
+  }
   for (const XalRequestRoute& route : kRequests) {
     if (route.method != method) continue;
     if (!params.is_object()) return fail(server, id, XAL_RPC_INVALID_PARAMS, "params must be an object");

@@ -3,6 +3,7 @@
 // document's lines, the note in the message.
 #include "tools/xaledit/lsp/translation_documents.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -10,7 +11,9 @@
 
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/lsp/documents.h"
+#include "tools/xaledit/lsp/uri.h"
 #include "tools/xaledit/translate/translated_tables.h"
+#include "tools/xaledit/translate/translation_key.h"
 
 namespace xal::translation_documents {
 
@@ -64,7 +67,66 @@ int severityOf(XalTranslationLevel level) {
   return level == XAL_TRANSLATION_ERROR ? 1 : level == XAL_TRANSLATION_WARNING ? 2 : 3;
 }
 
+// The last line of a message: its translation's last piece.
+uint64_t lastLineOf(const XalPoMessage& message) {
+  if (!message.translationPieces.empty()) return message.translationPieces.back().spot.line;
+  return message.translationAt.line != 0 ? message.translationAt.line : message.at.line;
+}
+
+// The message of the catalog that line `line` is part of, or null.
+const XalPoMessage* messageAtLine(const XalPoCatalog& catalog, uint64_t line) {
+  for (const XalPoMessage& message : catalog.messages) {
+    if (!message.obsolete && message.at.line <= line && line <= lastLineOf(message)) return &message;
+  }
+  return nullptr;
+}
+
+// The range of a text in its table, as the client counts characters.
+Json rangeInTable(const XalServer& server, const XalTextTable& table, const XalTableText& text) {
+  const std::string_view bytes = table.bytes != nullptr ? std::string_view(*table.bytes) : std::string_view();
+  const XalLineIndex lines = xal::positions::indexLines(bytes);
+  const XalTextPosition start = xal::positions::positionOf(bytes, lines, text.start, server.utf8);
+  const XalTextPosition end = xal::positions::positionOf(bytes, lines, text.end, server.utf8);
+  return {{"start", {{"line", start.line}, {"character", start.character}}},
+          {"end", {{"line", end.line}, {"character", end.character}}}};
+}
+
 }  // namespace
+
+bool answers(const XalServer& server, std::string_view method, const Json& params, Json* answer) {
+  if (method != "textDocument/hover" && method != "textDocument/definition") return false;
+  const auto found = server.documents.byUri.find(xal::json_access::text(params, {"textDocument", "uri"}));
+  if (found == server.documents.byUri.end() || !isTranslation(found->second)) return false;
+  const XalDocument& document = found->second;
+  *answer = nullptr;
+  const XalTextPosition position{xal::json_access::count(params, {"position", "line"}),
+                                 xal::json_access::count(params, {"position", "character"})};
+  const size_t offset = xal::positions::offsetOf(document.text, document.lines, position, server.utf8);
+  const auto& starts = document.lines.starts;
+  const uint64_t line = static_cast<uint64_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+  XalTranslationRun run;
+  XalPoError error;
+  const std::string name = document.path.empty() ? document.uri : document.path;
+  if (!xal::translated_tables::holdText(document.text, name, tablesFor(server, name), &run, &error)) return true;
+  const XalPoMessage* message = messageAtLine(run.catalog, line);
+  if (message == nullptr || !message->hasContext) return true;
+  for (const XalTextTable& table : run.tables) {
+    for (const XalTableText& text : table.texts) {
+      if (text.key != message->context) continue;
+      if (method == "textDocument/definition") {
+        *answer = {{"uri", xal::uri::fromPath(table.source.name)}, {"range", rangeInTable(server, table, text)}};
+        return true;
+      }
+      const XalFieldDescription& field = table.description->fields[text.field];
+      const std::string words = text.key + "\n\nsource text (" + xal::table_texts::spotOf(table, text) + "):\n" +
+                                text.text + "\n\n" + xal::translation_key::limitOf(field) + "; the translation is " +
+                                std::to_string(message->translation.size()) + " bytes";
+      *answer = {{"contents", {{"kind", "plaintext"}, {"value", words}}}};
+      return true;
+    }
+  }
+  return true;
+}
 
 bool isTranslation(const XalDocument& document) {
   return endsWith(document.path.empty() ? document.uri : document.path, ".po");

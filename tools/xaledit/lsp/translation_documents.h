@@ -3,6 +3,8 @@
 // `xaledit translate extract` was run), shown as the document's diagnostics.
 #pragma once
 
+#include <string_view>
+
 #include "tools/xaledit/lsp/json_access.h"
 #include "tools/xaledit/lsp/server_state.h"
 
@@ -16,5 +18,11 @@ xal::json_access::Json diagnosticsOf(const XalServer& server, const XalDocument&
 
 // Sends them to the client.
 void publish(XalServer* server, const XalDocument& document);
+
+// A hover (the source entry's text and its limit) or a definition (the
+// entry's text in its table) asked of a translation: true, with the answer,
+// when the request is about one.
+bool answers(const XalServer& server, std::string_view method, const xal::json_access::Json& params,
+             xal::json_access::Json* answer);
 
 }  // namespace xal::translation_documents

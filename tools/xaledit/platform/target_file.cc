@@ -14,7 +14,8 @@ bool sameStamp(const XalFileStamp& then, const XalFileStamp& now) {
   if (then.exists != now.exists) return false;
   if (!then.exists) return true;
   return then.device == now.device && then.inode == now.inode && then.size == now.size &&
-         then.modifiedSeconds == now.modifiedSeconds && then.modifiedNanoseconds == now.modifiedNanoseconds;
+         then.modifiedSeconds == now.modifiedSeconds && then.modifiedNanoseconds == now.modifiedNanoseconds &&
+         then.changedSeconds == now.changedSeconds && then.changedNanoseconds == now.changedNanoseconds;
 }
 
 bool stampTooRecent(const XalFileStamp& stamp) {

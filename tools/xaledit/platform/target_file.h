@@ -14,6 +14,11 @@ struct XalFileStamp {
   uint64_t size = 0;
   int64_t modifiedSeconds = 0;
   int64_t modifiedNanoseconds = 0;
+  // When its bytes or its times last changed, which no tool can set back (a
+  // copy that gives the old modification time back still moves it); 0 where
+  // the system gives none.
+  int64_t changedSeconds = 0;
+  int64_t changedNanoseconds = 0;
   int64_t lookedAtSeconds = 0;  // the clock when it was looked at
 };
 

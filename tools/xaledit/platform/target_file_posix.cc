@@ -24,6 +24,8 @@ XalFileStamp stampFrom(const struct stat& status) {
   stamp.size = static_cast<uint64_t>(status.st_size);
   stamp.modifiedSeconds = static_cast<int64_t>(status.st_mtim.tv_sec);
   stamp.modifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_nsec);
+  stamp.changedSeconds = static_cast<int64_t>(status.st_ctim.tv_sec);
+  stamp.changedNanoseconds = static_cast<int64_t>(status.st_ctim.tv_nsec);
   stamp.lookedAtSeconds = static_cast<int64_t>(::time(nullptr));
   return stamp;
 }
