@@ -150,6 +150,56 @@ TEST(TranslatePromise, UnderWerrorAnUnknownKeyStopsEveryTable) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("fr/xalDeath.dat")));
 }
 
+TEST(TranslatePromise, AWarningTurnedOffNeitherShowsNorStopsAWerrorBuild) {
+  struct Case {
+    const char* warning;
+    std::string po;
+  };
+  const std::string one = message("death 1 description", "One.", "Un.");
+  const Case cases[] = {
+      {"fuzzy-translation", one + message("death 2 description", "Two.", "Deux.", "#, fuzzy\n")},
+      {"stale-translation", one + message("death 2 description", "Too.", "Deux.")},
+      {"untranslated", one},
+      {"unknown-key",
+       one + message("death 2 description", "Two.", "Deux.") + message("death 9 description", "N.", "N.")},
+      {"translation-spaces", one + message("death 2 description", "Two.", "Deux. ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("deaths.txt"), "1\tOne.\n2\tTwo.\nEND OF FILE\t");
+    xaltest::writeFile(dir.file("fr.po"), kHeader + c.po);
+    const std::vector<std::string> build = {"build", "deaths.txt", "--translation", "fr.po", "-o", "fr", "--werror"};
+    const RunResult stopped = xaledit(build, dir.path());
+    EXPECT_EQ(stopped.exitStatus, 1) << stopped.err;
+    EXPECT_NE(stopped.err.find(std::string("[-W") + c.warning + "]"), std::string::npos) << stopped.err;
+    std::vector<std::string> quiet = build;
+    quiet.push_back(std::string("-Wno-") + c.warning);
+    const RunResult built = xaledit(quiet, dir.path());
+    EXPECT_EQ(built.exitStatus, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    EXPECT_NE(xaltest::readFile(dir.file("fr/xalDeath.dat")).find("Un."), std::string::npos);
+    quiet[0] = "check";
+    quiet.erase(quiet.begin() + 4, quiet.begin() + 6);  // no -o
+    const RunResult checked = xaledit(quiet, dir.path());
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_EQ(checked.err, "");
+  }
+}
+
+TEST(TranslatePromise, ATableItsCompilerStopsOnIsNotExtracted) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("deaths.txt"), "1\tOne.\nEND OF FILE\t");
+  xaltest::writeFile(dir.file("characters.txt"), "ALAQUA\t" + std::string(80, 'x') + "\tShe.\t1,\nEND OF FILE\t");
+  const RunResult extracted =
+      xaledit({"translate", "extract", "deaths.txt", "characters.txt", "-o", "game.pot"}, dir.path());
+  EXPECT_EQ(extracted.exitStatus, 1);
+  EXPECT_EQ(extracted.err,
+            "xaledit translate: characters.txt: error: XalEditCharacter stops on this table; xaledit check shows "
+            "where\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("game.pot")));
+}
+
 TEST(TranslatePromise, StatsExitsWithOneWhileATextIsMissing) {
   struct Case {
     const char* name;
