@@ -99,9 +99,9 @@ TEST(CheckCommand, DidYouMeanInAnyLetterCase) {
     const char* line;
     const char* hint;
   } cases[] = {
-      {"an identifier in upper case", "HELO\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
-      {"an identifier in lower case", "helo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
-      {"an identifier in mixed case", "HeLo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO'?"},
+      {"an identifier in upper case", "HELO\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO' or 'HELP'?"},
+      {"an identifier in lower case", "helo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO' or 'HELP'?"},
+      {"an identifier in mixed case", "HeLo\t2\tALAQUA\t0\tHi.\n", "did you mean 'HELLO' or 'HELP'?"},
       {"a reference in upper case", "HELLO\t2\tALAQA\t0\tHi.\n", "did you mean 'ALAQUA'?"},
       {"a reference in lower case", "HELLO\t2\talaqa\t0\tHi.\n", "did you mean 'ALAQUA'?"},
       {"a reference in mixed case", "HELLO\t2\tAlaQa\t0\tHi.\n", "did you mean 'ALAQUA'?"},

@@ -132,7 +132,7 @@ TEST(CheckTraps, GnuFormShowsTheLineTheCaretAndTheHint) {
                             "0\xE2\x86\x92"
                             "Hi again.\n"
                             " ^\n"
-                            " hint: did you mean 'HELLO'?\n");
+                            " hint: did you mean 'HELLO' or 'HELP'?\n");
 }
 
 // A trap on every line is told a thousand times, and the rest counted.

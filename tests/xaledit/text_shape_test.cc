@@ -73,3 +73,29 @@ TEST(FirstTabOrNonAscii, StopsAtTheFirstOfEither) {
 }
 
 }  // namespace
+
+namespace {
+
+// A swap of two neighbours is one slip, as a wrong letter is; a keyword is the
+// mend only when no other is as near, and the hint names every one that is.
+TEST(NearestKeywords, SwappedLettersAreOneSlipAndTiesAreNoMend) {
+  const struct {
+    const char* text;
+    std::vector<std::string_view> nearest;
+    const char* mend;  // onlyNearestKeyword: "" when there is none
+  } cases[] = {
+      {"HELO", {"HELLO", "HELP"}, ""},    // one letter from each
+      {"EHLLO", {"HELLO"}, "HELLO"},      // a swap, not two substitutions
+      {"eWst", {"EAST", "WEST"}, ""},     // one swap from WEST, one letter from EAST
+      {"MIALA", {"FIALA", "IMALA"}, ""},  // one swap from IMALA, one letter from FIALA
+      {"IMALA", {"IMALA"}, "IMALA"},      // the keyword itself
+      {"ALAQA", {"ALAQUA"}, "ALAQUA"},   {"XYZZYX", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(xal::text_shape::nearestKeywords(c.text), c.nearest);
+    EXPECT_EQ(xal::text_shape::onlyNearestKeyword(c.text), std::string_view(c.mend));
+  }
+}
+
+}  // namespace

@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { examples, lsp, minimalCapabilities, startServer, uriOf, xaledit } from './support.mjs';
+import { examples, kWaitMs, lsp, minimalCapabilities, startServer, uriOf, xaledit } from './support.mjs';
 
 // The editor's position of a byte offset in `bytes`.
 function editorPosition(bytes, offset) {
@@ -30,7 +30,7 @@ function checkOffset(bytes, line, column) {
 // "name@line:character" of every diagnostic and related note, as check places them.
 function checkSpots(file, bytes) {
   // Diagnostics go to standard error; the exit status is 1 when the table has errors.
-  const out = spawnSync(xaledit, ['check', '--diagnostics-format=json', file], { encoding: 'utf8', timeout: 5000 }).stderr;
+  const out = spawnSync(xaledit, ['check', '--diagnostics-format=json', file], { encoding: 'utf8', timeout: kWaitMs }).stderr;
   return out.split('\n').filter((l) => l).map((l) => JSON.parse(l)).map((d) => {
     const at = editorPosition(bytes, checkOffset(bytes, d.line, d.column));
     return `${d.name}@${at.line}:${at.character}`;

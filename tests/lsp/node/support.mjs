@@ -24,8 +24,10 @@ export function gameFolder() {
 export const uriOf = (file) => pathToFileURL(file).href;
 
 // Every request and every wait of the suite has a time limit of its own, so
-// a server that hangs fails the case within seconds and says where.
-export const kWaitMs = 5000;
+// a server that hangs fails the case within seconds and says where. A build
+// under a sanitizer runs several times slower and sets a longer one
+// (XAL_LSP_WAIT_MS).
+export const kWaitMs = Number(process.env.XAL_LSP_WAIT_MS) > 0 ? Number(process.env.XAL_LSP_WAIT_MS) : 8000;
 
 export function within(promise, what, ms = kWaitMs) {
   let timer;

@@ -212,10 +212,13 @@ void reportUnknownWord(XalWalk* walk, const XalFieldAt& field, XalIdentifierRole
   const std::string_view text(field.text, field.length);
   std::string message = shown(text) + " in the " + std::string(what) + " is no keyword: it becomes 0";
   if (role == XAL_READ_AS_NUMBERED) message += ", so the identifier is the bare sequence number that follows";
-  const std::string_view nearest = xal::text_shape::nearestKeyword(text);
-  report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message,
-         nearest.empty() ? std::string("write a keyword or a decimal number")
-                         : "did you mean '" + std::string(nearest) + "'?");
+  const std::vector<std::string_view> nearest = xal::text_shape::nearestKeywords(text);
+  std::string hint = nearest.empty() ? "write a keyword or a decimal number" : "did you mean ";
+  for (size_t i = 0; i < nearest.size(); ++i) {
+    if (i > 0) hint += i + 1 == nearest.size() ? " or " : ", ";
+    hint += "'" + std::string(nearest[i]) + "'";
+  }
+  report(walk, XAL_W_UNKNOWN_KEYWORD, field.offset, message, nearest.empty() ? hint : hint + "?");
 }
 
 // The traps of an identifier field whose number value is 0 and that is no keyword.

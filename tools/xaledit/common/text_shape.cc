@@ -19,21 +19,26 @@ using xal::ascii_case::upper;
 
 bool isWhiteSpace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
+// The optimal string alignment distance, letter case aside: insertions,
+// deletions, substitutions and swaps of two neighbours each count one, so a
+// typing slip ("eWst" for "WEST") is as near as a wrong letter.
 size_t editDistance(std::string_view a, std::string_view b) {
-  size_t row[xal::keyword_table::kLongest + 2];
-  if (b.size() > xal::keyword_table::kLongest) return b.size();
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  constexpr size_t kWidth = xal::keyword_table::kLongest + 1;
+  if (b.size() >= kWidth) return b.size();
+  size_t before[kWidth], previous[kWidth], row[kWidth];  // rows i - 2, i - 1 and i
+  for (size_t j = 0; j <= b.size(); ++j) previous[j] = before[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
-      const size_t replace = diagonal + (upper(a[i - 1]) == b[j - 1] ? 0 : 1);
-      row[j] = std::min({above + 1, row[j - 1] + 1, replace});
-      diagonal = above;
+      const size_t replace = previous[j - 1] + (upper(a[i - 1]) == b[j - 1] ? 0 : 1);
+      row[j] = std::min({previous[j] + 1, row[j - 1] + 1, replace});
+      if (i > 1 && j > 1 && upper(a[i - 1]) == b[j - 2] && upper(a[i - 2]) == b[j - 1])
+        row[j] = std::min(row[j], before[j - 2] + 1);
     }
+    std::copy(previous, previous + b.size() + 1, before);
+    std::copy(row, row + b.size() + 1, previous);
   }
-  return row[b.size()];
+  return previous[b.size()];
 }
 
 #if defined(__SSE2__)
@@ -87,31 +92,35 @@ uint32_t keywordValue(std::string_view text) {
   return xal::keyword_table::find(upperCased, text.size());
 }
 
-std::string_view nearestKeyword(std::string_view text) {
-  if (text.empty() || text.size() > xal::keyword_table::kLongest + 2) return {};
-  std::string_view best;
+std::vector<std::string_view> nearestKeywords(std::string_view text) {
+  std::vector<std::string_view> nearest;
+  if (text.empty() || text.size() > xal::keyword_table::kLongest + 2) return nearest;
   const size_t farthest = text.size() <= 4 ? 1 : 2;  // short words are close to too many others
   size_t bestDistance = farthest + 1;
+  std::vector<uint32_t> values;  // two spellings of one value are one candidate
   for (const auto& keyword : xal::keyword_table::kTable) {
     const size_t distance = editDistance(text, keyword.word);
+    if (distance > bestDistance) continue;
     if (distance < bestDistance) {
-      best = keyword.word;
+      nearest.clear();
+      values.clear();
       bestDistance = distance;
     }
+    if (std::find(values.begin(), values.end(), keyword.value) != values.end()) continue;
+    nearest.push_back(keyword.word);
+    values.push_back(keyword.value);
   }
-  return best;
+  return nearest;
+}
+
+std::string_view nearestKeyword(std::string_view text) {
+  const std::vector<std::string_view> nearest = nearestKeywords(text);
+  return nearest.empty() ? std::string_view() : nearest.front();
 }
 
 std::string_view onlyNearestKeyword(std::string_view text) {
-  const std::string_view best = nearestKeyword(text);
-  if (best.empty()) return best;
-  const size_t bestDistance = editDistance(text, best);
-  const uint32_t bestValue = keywordValue(best);
-  for (const auto& keyword : xal::keyword_table::kTable) {
-    if (keyword.word != best && keyword.value != bestValue && editDistance(text, keyword.word) == bestDistance)
-      return {};
-  }
-  return best;
+  const std::vector<std::string_view> nearest = nearestKeywords(text);
+  return nearest.size() == 1 ? nearest.front() : std::string_view();
 }
 
 size_t firstTabOrNonAscii(std::string_view text) {

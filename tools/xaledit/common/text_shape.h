@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xal::text_shape {
 
@@ -23,6 +24,10 @@ uint32_t keywordValue(std::string_view text);
 
 // The closest keyword within a small edit distance, empty when none is close.
 std::string_view nearestKeyword(std::string_view text);
+
+// Every keyword (one spelling of each value) at the least distance from
+// `text`, within the reach nearestKeyword has, in the table's order.
+std::vector<std::string_view> nearestKeywords(std::string_view text);
 
 // The same keyword, but only when no other keyword (another spelling of the
 // same value aside) is as close: empty on a tie.
