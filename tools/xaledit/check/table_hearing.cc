@@ -16,6 +16,7 @@
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
 #include "tools/xaledit/common/identifier_name.h"
+#include "tools/xaledit/common/shown_text.h"
 #include "tools/xaledit/common/text_shape.h"
 
 namespace {
@@ -478,7 +479,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                 "remove one of the two tabs before the " + before);
   } else if (endCharacter == '\n' && text.find('\t') != std::string_view::npos) {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
-                "a tab in the " + std::string(what) + " " + std::string(text.substr(0, text.find('\t'))) +
+                "a tab in the " + std::string(what) + " " + xal::shown_text::quoted(text.substr(0, text.find('\t'))) +
                     ": the line has more fields than a " + kindWord(walk) + " line (a tab inside a " +
                     beforeListWhat(hearing) + " ends it, and the rest is read as the " + what + " list)",
                 "remove the tab, or the extra column");
