@@ -129,6 +129,22 @@ TEST(TranslatePromise, ASpaceAtAnEndIsWarnedOnlyWhereTheSourceHasNoneAtThatEnd) 
   }
 }
 
+TEST(TranslatePromise, UnderWerrorAWarningStopsItsOwnTableAlone) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("talk.txt"), "HELLO\t1\t0\t0\tGood evening.\nEND OF FILE\t");
+  xaltest::writeFile(dir.file("deaths.txt"), "3\tThe end.\nEND OF FILE\t");
+  xaltest::writeFile(dir.file("fr.po"), kHeader +
+                                            message("talk HELLO 1 details", "Good evening.", "Bonsoir.", "#, fuzzy\n") +
+                                            message("death 3 description", "The end.", "La fin."));
+  const RunResult built =
+      xaledit({"build", "talk.txt", "deaths.txt", "--translation", "fr.po", "-o", "fr", "--werror"}, dir.path());
+  EXPECT_EQ(built.exitStatus, 1);
+  EXPECT_NE(built.err.find("talk.txt: error: its translation in fr.po stops it"), std::string::npos) << built.err;
+  EXPECT_EQ(built.err.find("deaths.txt: error"), std::string::npos) << built.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("fr/xalTalk.dat")));
+  EXPECT_NE(xaltest::readFile(dir.file("fr/xalDeath.dat")).find("La fin."), std::string::npos);
+}
+
 TEST(TranslatePromise, UnderWerrorAnUnknownKeyStopsEveryTable) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("talk.txt"), "HELLO\t1\t0\t0\tGood evening.\nEND OF FILE\t");
@@ -231,6 +247,10 @@ TEST(TranslatePromise, StatsExitsWithOneWhileATextIsMissing) {
     const RunResult stats = xaledit({"translate", "stats", "fr.po", "deaths.txt"}, dir.path());
     EXPECT_EQ(stats.exitStatus, c.status) << stats.out << stats.err;
     EXPECT_NE(stats.out.find(c.totals), std::string::npos) << stats.out;
+    const RunResult json = xaledit({"translate", "stats", "--json", "fr.po", "deaths.txt"}, dir.path());
+    EXPECT_EQ(json.exitStatus, c.status);
+    EXPECT_NE(json.out.find(c.status == 0 ? "\"complete\":true}" : "\"complete\":false}"), std::string::npos)
+        << json.out;
   }
 }
 
