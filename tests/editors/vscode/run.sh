@@ -24,4 +24,4 @@ mkdir -p "$here/artefacts"
 echo "work folder: $work"
 export XAL_WORK=$work XAL_XALEDIT=$xaledit XAL_VSIX=$vsix XAL_CHROMIUM=$chromium
 export XAL_EXAMPLES=$here/../../../examples XAL_ARTEFACTS=$here/artefacts
-exec timeout 600 node --test --test-concurrency=1 --test-reporter=spec "$here/e2e.test.mjs"
+exec timeout 600 node --test --test-concurrency=1 --test-reporter=tap "$here/e2e.test.mjs"
