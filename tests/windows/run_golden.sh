@@ -30,10 +30,19 @@ fi
 mkdir -p "$work/bin"
 for exe in "$exe_dir"/XalEdit*.exe; do
   name=$(basename "$exe" .exe)
+  # wine's own client can lose its server as a program ends: it writes
+  # "wine client error:104: " on standard error, which is no word of the
+  # program's (the compilers write nothing there), and is left out; what the
+  # program printed and wrote is compared as ever.
   cat > "$work/bin/$name" <<WRAPPER
 #!/usr/bin/env bash
 set -o pipefail
-"$wine" "$exe" "\$@" | "$work/build/crlf_to_lf"
+err=\$(mktemp)
+trap 'rm -f "\$err"' EXIT
+"$wine" "$exe" "\$@" 2>"\$err" | "$work/build/crlf_to_lf"
+status=\$?
+sed -e 's/wine client error:[0-9]*: //g' "\$err" >&2
+exit "\$status"
 WRAPPER
   chmod +x "$work/bin/$name"
 done
