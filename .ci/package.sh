@@ -26,11 +26,12 @@ dpkg-deb --contents "$deb" | awk '{print $6}'
 echo "-- lintian"
 lintian --fail-on error --display-info "$deb" && echo "lintian: no error"
 
-if dpkg -s xaledit >/dev/null 2>&1; then
+# Installed, that is: a package removed earlier leaves only its state, which is no reason to stop.
+if dpkg-query --showformat='${Status}' --show xaledit 2>/dev/null | grep -q ' installed$'; then
   echo "a package xaledit is installed already: not replacing it"
   exit 1
 fi
-trap '$SUDO dpkg -r xaledit >/dev/null' EXIT
+trap '$SUDO dpkg --purge xaledit >/dev/null' EXIT
 $SUDO dpkg -i "$deb" >/dev/null
 echo "-- installed: xaledit $(dpkg-query --showformat='${Version}' --show xaledit), $(command -v XalEditDeath)"
 man -w XalEditDeath
