@@ -180,7 +180,8 @@ TEST(PoWriter, ACatalogWrittenReadsBackTheSameAndWritesTheSameBytes) {
   message.hasContext = true;
   message.context = "character ALAQUA description";
   message.id = "Tab\there, \"quotes\", back\\slash,\nnew line\n";
-  message.translation = std::string("bell\a, nul\0, sub\x1A, cr\r, del\x7F", 30);
+  static const char kControls[] = "bell\a, nul\0, sub\x1A, cr\r, del\x7F";  // a NUL inside: its length by its size
+  message.translation = std::string(kControls, sizeof kControls - 1);
   catalog.messages.push_back(message);
   XalPoMessage obsolete;
   obsolete.obsolete = true;
