@@ -128,16 +128,27 @@ function assertSameBytes(actual, expected, what) {
 }
 
 async function openFile(relative, { text = true } = {}) {
-  await chord(['Control'], 'KeyP');
-  await page.waitForSelector('.quick-input-widget input', { visible: true });
-  await page.keyboard.type(relative);
   // The file list follows the typing: wait for the wanted file, in its folder, at the top.
+  // Quick open searches a list it may have cached before the file was written (a
+  // build task's record file): when the file is not there, it is opened afresh.
   const folder = path.dirname(relative);
-  await page.waitForFunction(
-    (name, dir) => [...document.querySelectorAll('.quick-input-list .monaco-list-row.focused')].some((row) =>
-      row.textContent.includes(name) && (dir === '.' || row.textContent.includes(dir))),
-    { timeout: 60000, polling: 250 }, path.basename(relative), folder,
-  );
+  for (let attempt = 1; ; attempt++) {
+    await chord(['Control'], 'KeyP');
+    await page.waitForSelector('.quick-input-widget input', { visible: true });
+    await page.keyboard.type(relative);
+    try {
+      await page.waitForFunction(
+        (name, dir) => [...document.querySelectorAll('.quick-input-list .monaco-list-row.focused')].some((row) =>
+          row.textContent.includes(name) && (dir === '.' || row.textContent.includes(dir))),
+        { timeout: 20000, polling: 250 }, path.basename(relative), folder,
+      );
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+      await page.keyboard.press('Escape');
+      await pause(1000);
+    }
+  }
   await page.keyboard.press('Enter');
   await page.waitForFunction(
     (name) => [...document.querySelectorAll('.tab.active')].some((tab) => tab.textContent.includes(name)),
@@ -154,8 +165,18 @@ async function waitForActiveTab(name, timeout = 60000) {
 }
 
 async function runCommand(title) {
-  await page.keyboard.press('F1');
-  await page.waitForSelector('.quick-input-widget input', { visible: true });
+  // A busy window can drop the key that opens the palette: it is pressed again.
+  for (let attempt = 1; ; attempt++) {
+    await page.keyboard.press('F1');
+    try {
+      await page.waitForSelector('.quick-input-widget input', { visible: true, timeout: 15000 });
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+      await page.keyboard.press('Escape');
+      await pause(1000);
+    }
+  }
   await page.keyboard.type(title);
   await waitForText('.quick-input-list .monaco-list-row.focused', title);
   await page.keyboard.press('Enter');
