@@ -9,13 +9,13 @@
 #include "fuzz/harness.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/check/check_tables.h"
-#include "tools/xaledit/check/compiler_run.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/fix/fix_table.h"
 
 namespace {
 
 bool compiles(XalTableKind kind, const std::string& bytes) {
-  return !xal::check::runCompilerParser(kind, xal::fuzz::sourcePath(), bytes).failed;
+  return !xal::compiler_run::run(kind, xal::fuzz::sourcePath(), bytes).failed;
 }
 
 // Every form of the fixes printed, so that an edit's ends are placed even in odd bytes.

@@ -7,12 +7,12 @@
 
 #include "core/identifier.h"
 #include "core/messages.h"
-#include "tools/xaledit/check/compiler_run.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/identifier_sort.h"
 #include "tools/xaledit/check/stop_cause.h"
 #include "tools/xaledit/check/table_bytes.h"
 #include "tools/xaledit/check/table_hearing.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/findings/diagnostic.h"

@@ -11,10 +11,10 @@
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/check/after_sentinel.h"
 #include "tools/xaledit/check/class_traps.h"
-#include "tools/xaledit/check/compiler_run.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/common/shown_text.h"
 #include "tools/xaledit/common/text_shape.h"
@@ -592,7 +592,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->bytes = bytes;
   hearing->walk.bytes = bytes;
   nameFields(hearing.get());
-  const XalCompilerVerdict verdict = runCompilerParser(setup.kind, path, bytes, &hearing->listener);
+  const XalCompilerVerdict verdict = xal::compiler_run::run(setup.kind, path, bytes, &hearing->listener);
   reportQuotedColumns(&hearing->walk);
   result.failed = verdict.failed;
   result.failureLine = verdict.message;

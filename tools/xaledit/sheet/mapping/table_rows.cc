@@ -9,10 +9,8 @@
 #include "core/field_reader.h"
 #include "core/parse_events.h"
 #include "core/parse_frame.h"
-#include "core/zero_alloc.h"
 #include "tools/registry/table_registry.h"
-#include "tools/xaledit/common/console_tail.h"
-#include "tools/xaledit/common/last_line.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/sheet/mapping/sheet_table.h"
 
 namespace xal::sheet {
@@ -20,11 +18,6 @@ namespace xal::sheet {
 namespace {
 
 constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field
-
-// Records written nowhere: the parse rewinds its arena behind each one.
-bool dropBytes(XalOut*, const char*, size_t) { return true; }
-bool nothingFailed(XalOut*) { return true; }
-XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr};
 
 // The sheet being made from what the parse tells.
 struct RowsHearing {
@@ -69,28 +62,6 @@ void heardEnd(XalParseListener* self, uint8_t result, uint64_t at) {
 uint32_t lineAt(std::string_view text, size_t at) {
   return 1 + static_cast<uint32_t>(
                  std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n'));
-}
-
-// Runs the table's compiler parser on `text`, heard by `hearing`; the line
-// the compiler prints when it fails.
-std::string hearParse(const XalRegisteredTable& table, std::string_view text, RowsHearing* hearing) {
-  XalConsoleTail console;
-  if (!xal::console_tail::start(&console)) return "no memory for the compiler's console";
-  XalArena arena;
-  char dropped[4096];
-  XalOut nowhere;
-  nowhere.buffer = dropped;
-  nowhere.capacity = sizeof dropped;
-  nowhere.device = &kNowhere;
-  XalEnv env{&arena, &console.out};
-  env.recordFile = &nowhere;
-  env.sourceBytes = text.data();
-  env.sourceSize = text.size();
-  env.listener = &hearing->listener;
-  table.readHeard("table", &env);
-  const std::string printed = xal::console_tail::finish(&console);
-  xal::zero_alloc::release(&arena);
-  return xal::last_line::of(printed);
 }
 
 // The table's bytes as its compiler reads them, up to its END OF FILE line
@@ -145,7 +116,7 @@ bool tableToSheet(std::string_view bytes, XalTableKind kind, XalSheet* sheet, st
   hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table->description};
   hearing.text = text;
   hearing.sheet = sheet;
-  const std::string failure = hearParse(*table, text, &hearing);
+  const std::string failure = xal::compiler_run::run(kind, "table", text, &hearing.listener).message;
   // A table without its END OF FILE line ends where its last entry does, as a sheet's does.
   if (hearing.ended || (hearing.cutShort && hearing.entryStart >= text.size())) return true;
   *error =

@@ -1,6 +1,6 @@
 // The compiler's own parser, run on a console tail and a sink that writes
 // nowhere, so that its arena is rewound behind every record.
-#include "tools/xaledit/check/compiler_run.h"
+#include "tools/xaledit/common/compiler_run.h"
 
 #include "core/driver.h"
 #include "core/messages.h"
@@ -8,7 +8,7 @@
 #include "tools/xaledit/common/console_tail.h"
 #include "tools/xaledit/common/last_line.h"
 
-namespace xal::check {
+namespace xal::compiler_run {
 
 namespace {
 
@@ -20,8 +20,7 @@ XalOutDevice kNowhere{dropBytes, nullptr, nothingFailed, nothingFailed, nullptr}
 
 }  // namespace
 
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
-                                     XalParseListener* listener) {
+XalCompilerVerdict run(XalTableKind kind, const char* path, std::string_view bytes, XalParseListener* listener) {
   const XalRegisteredTable* table = xal::registry::ofKind(kind);
   if (table == nullptr) return XalCompilerVerdict{true, "no compiler for this kind of table"};
   XalCompilerVerdict verdict;
@@ -50,4 +49,4 @@ XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::s
   return verdict;
 }
 
-}  // namespace xal::check
+}  // namespace xal::compiler_run

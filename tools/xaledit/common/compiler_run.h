@@ -14,12 +14,12 @@ struct XalCompilerVerdict {
   std::string message;  // the failure's line, without its line feed
 };
 
-namespace xal::check {
+namespace xal::compiler_run {
 
 // Records are dropped as they complete and the console keeps only its last
 // lines, so a table of any size costs little memory.
 // With a listener, the parse is heard field by field.
-XalCompilerVerdict runCompilerParser(XalTableKind kind, const char* path, std::string_view bytes,
-                                     XalParseListener* listener = nullptr);
+XalCompilerVerdict run(XalTableKind kind, const char* path, std::string_view bytes,
+                       XalParseListener* listener = nullptr);
 
-}  // namespace xal::check
+}  // namespace xal::compiler_run
