@@ -38,9 +38,11 @@ bool failsNow() {
   }
   if (gToSucceed.load(std::memory_order_relaxed) >= 0) {
     if (gToSucceed.fetch_sub(1) > 0) return false;
-    gExhausted.store(true);
-    constexpr char kNote[] = "allocation failed on purpose\n";
-    [[maybe_unused]] const ssize_t n = ::write(2, kNote, sizeof kNote - 1);
+    // Two threads may both pass the count: only the one that exhausts memory tells it.
+    if (!gExhausted.exchange(true)) {
+      constexpr char kNote[] = "allocation failed on purpose\n";
+      [[maybe_unused]] const ssize_t n = ::write(2, kNote, sizeof kNote - 1);
+    }
     errno = ENOMEM;
     return true;
   }

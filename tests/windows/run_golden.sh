@@ -33,15 +33,23 @@ for exe in "$exe_dir"/XalEdit*.exe; do
   # wine's own client can lose its server as a program ends: it writes
   # "wine client error:104: " on standard error, which is no word of the
   # program's (the compilers write nothing there), and is left out; what the
-  # program printed and wrote is compared as ever.
+  # program printed and wrote is compared as ever. When it lost the server
+  # before the program began ("recvmsg: Connection reset by peer", nothing on
+  # standard output, where every compiler prints a line), the program never
+  # ran and is started again.
   cat > "$work/bin/$name" <<WRAPPER
 #!/usr/bin/env bash
-set -o pipefail
+out=\$(mktemp)
 err=\$(mktemp)
-trap 'rm -f "\$err"' EXIT
-"$wine" "$exe" "\$@" 2>"\$err" | "$work/build/crlf_to_lf"
-status=\$?
-sed -e 's/wine client error:[0-9]*: //g' "\$err" >&2
+trap 'rm -f "\$out" "\$err"' EXIT
+for attempt in 1 2 3; do
+  "$wine" "$exe" "\$@" >"\$out" 2>"\$err"
+  status=\$?
+  if [ -s "\$out" ] || ! grep -qaE '^(wine client error|recvmsg: )' "\$err"; then break; fi
+  sleep 1
+done
+"$work/build/crlf_to_lf" <"\$out"
+sed -e 's/wine client error:[0-9]*: //g' -e '/^recvmsg: Connection reset by peer$/d' "\$err" >&2
 exit "\$status"
 WRAPPER
   chmod +x "$work/bin/$name"

@@ -47,7 +47,7 @@ win() {
   folder=$1
   shift
   (cd "$folder" && "$wine" "$win_bin/xaledit.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
-  if grep -q "^wine client error" "$work/err"; then
+  if grep -qaE "^(wine client error|recvmsg: )" "$work/err"; then
     "$wineserver" -w
     (cd "$folder" && "$wine" "$win_bin/xaledit.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
   fi
