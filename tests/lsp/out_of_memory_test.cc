@@ -29,9 +29,10 @@ std::string session(const xaltest::TempDir& dir) {
   const std::string document = "{\"uri\":\"" + uri + "\"";
   // The second line names no character: a warning, gone once the change names one.
   const std::string talk = "HELLO\\t1\\tALAQUA\\t0\\tGood evening.\\nHELLO\\t2\\tNOBODY\\t0\\tWho?\\nEND OF FILE\\t";
-  return framed("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"capabilities\":{},"
-                "\"rootUri\":\"file://" +
-                dir.path() + "\"}}") +
+  return framed(
+             "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"capabilities\":{},"
+             "\"rootUri\":\"file://" +
+             dir.path() + "\"}}") +
          framed("{\"jsonrpc\":\"2.0\",\"method\":\"initialized\",\"params\":{}}") +
          framed("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":" + document +
                 ",\"languageId\":\"xal-talk\",\"version\":1,\"text\":\"" + talk + "\"}}}") +
