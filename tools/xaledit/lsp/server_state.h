@@ -29,7 +29,8 @@ struct XalGroupMember {
   XalLineIndex diskLines;
   bool heardValid = false;
   uint64_t heardRevision = 0;      // the revision of the open document that was heard
-  XalHeardTable heard;             // its entries moved into `facts`
+  XalHeardTable heard;             // its entries moved into `facts` once they are indexed
+  bool indexed = false;            // `facts` holds the index of the entries last heard
   uint32_t referencedClasses = 0;  // the classes its references name
   XalJudgedReferences judged;
   std::vector<std::pair<uint64_t, uint64_t>> unjudgedInto;  // member id, references not judged against it

@@ -182,23 +182,30 @@ bool sameDefinitions(const XalHeardTable& a, const XalHeardTable& b) {
          a.report.unreadable == b.report.unreadable && a.defined == b.defined;
 }
 
-// Hears a member on its own; true when what it defines changed.
-bool hear(const XalServer& server, XalGroupMember* member, uint32_t referencedKinds) {
+// The bytes a member is heard from: the open document's or those read from
+// disk; null when there are none and the check reads the file itself.
+std::string* bytesOf(XalServer* server, XalGroupMember* member) {
+  if (member->open == nullptr) return member->stamp.exists ? &member->disk : nullptr;
+  XalDocument* document = xal::documents::find(&server->documents, member->open->uri);
+  return document != nullptr ? &document->text : nullptr;
+}
+
+// Hears a member on its own; true when what it defines changed. Its index of
+// entries and fields waits for the first feature that reads it.
+bool hear(XalServer* server, XalGroupMember* member, uint32_t referencedKinds) {
+  member->heard.entries = XalEntryIndex{};  // not indexed yet and about to be replaced: its memory serves the new one
   XalCheckTable table(member->path, member->kind);
-  if (member->open != nullptr) {
-    table.bytes = member->open->text;
-  } else if (member->stamp.exists) {
-    table.bytes = member->disk;
-  }
-  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(server), referencedKinds);
+  // The bytes are lent to the check and taken back: a large table is not copied on every keystroke.
+  std::string* bytes = bytesOf(server, member);
+  if (bytes != nullptr) table.bytes = std::move(*bytes);
+  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(*server), referencedKinds);
+  if (bytes != nullptr) *bytes = std::move(*table.bytes);
   // A member not heard before has an empty path: it changed.
   const bool changed = !sameDefinitions(heard, member->heard);
   member->heard = std::move(heard);
+  member->facts.kind = member->kind;
   member->facts.diagnostics.clear();
-  member->facts.entries.clear();
-  member->facts.fields.clear();
-  xal::table_facts::indexEntries(textOf(*member), member->kind, member->heard.entries, &member->facts);
-  member->heard.entries = XalEntryIndex{};  // the facts hold what the features need
+  member->indexed = false;
   member->referencedClasses = 0;
   for (const XalReference& reference : member->heard.references)
     member->referencedClasses |= reference.identifier & KIND_MASK;
@@ -316,10 +323,21 @@ void refresh(XalServer* server, XalTableGroup* group) {
     const bool stale =
         !member.heardValid || all || (member.open != nullptr && member.open->revision != member.heardRevision);
     if (!stale) continue;
-    if (hear(*server, &member, referencedKinds)) changedClasses |= xal::table_kind::recordKind(member.kind);
+    if (hear(server, &member, referencedKinds)) changedClasses |= xal::table_kind::recordKind(member.kind);
     heard[m] = true;
   }
   judge(*server, group, heard, changedClasses);
+}
+
+void indexMembers(XalTableGroup* group) {
+  for (XalGroupMember& member : group->members) {
+    if (member.indexed) continue;
+    member.facts.entries.clear();
+    member.facts.fields.clear();
+    xal::table_facts::indexEntries(textOf(member), member.kind, member.heard.entries, &member.facts);
+    member.heard.entries = XalEntryIndex{};  // the facts hold what the features need
+    member.indexed = true;
+  }
 }
 
 XalTablePlace placeOf(XalServer* server, const XalDocument& document) {
