@@ -27,7 +27,7 @@ struct XalSplit {
   const char* path = nullptr;
   std::string_view bytes;
   XalWalkSetup setup;               // the table's, without its mapping: only the taker hands pages back
-  std::vector<uint64_t> starts;     // each piece's first byte, and the table's size after the last
+  size_t pieceBytes = 0;            // the nominal length of a piece
   std::vector<XalPieceSlot> slots;  // one a piece
   std::atomic<bool> allKept{false};
   std::mutex lock;
@@ -53,39 +53,34 @@ bool holdsTwoTabs(std::string_view bytes, uint64_t line) {
   return false;
 }
 
-// The first line start past `nominal` whose line holds two tabs, as the first
-// line of an entry of every table does, within a piece's length; else the
-// first line start at all.
-uint64_t pieceStartNear(std::string_view bytes, uint64_t nominal, size_t pieceBytes) {
+// The first byte of piece `k`: the first line start past its nominal start
+// whose line holds two tabs, as the first line of an entry of every table
+// does, within a piece's length; else the first line start at all (or the
+// table's end). Never before the start of the piece before it: a piece may be
+// empty.
+uint64_t pieceStart(const XalSplit& split, size_t k) {
+  if (k == 0) return 0;
+  const std::string_view bytes = split.bytes;
+  const uint64_t nominal = std::min<uint64_t>(bytes.size(), uint64_t{k} * split.pieceBytes);
   const uint64_t first = lineAfter(bytes, nominal);
-  const uint64_t searchEnd = std::min<uint64_t>(bytes.size(), nominal + pieceBytes);
+  const uint64_t searchEnd = std::min<uint64_t>(bytes.size(), nominal + split.pieceBytes);
   for (uint64_t line = first; line < searchEnd; line = lineAfter(bytes, line)) {
     if (holdsTwoTabs(bytes, line)) return line;
   }
   return first;
 }
 
-std::vector<uint64_t> pieceStarts(std::string_view bytes, size_t pieceBytes) {
-  std::vector<uint64_t> starts{0};
-  for (uint64_t nominal = pieceBytes; nominal < bytes.size(); nominal += pieceBytes) {
-    const uint64_t start = pieceStartNear(bytes, nominal, pieceBytes);
-    if (start < bytes.size() && start > starts.back()) starts.push_back(start);
-  }
-  starts.push_back(bytes.size());
-  return starts;
-}
-
-size_t pieceCount(const XalSplit& split) { return split.starts.size() - 1; }
+size_t pieceCount(const XalSplit& split) { return (split.bytes.size() + split.pieceBytes - 1) / split.pieceBytes; }
 
 uint64_t endOf(const XalSplit& split, size_t k) {
-  return k + 1 < pieceCount(split) ? split.starts[k + 1] : UINT64_MAX;  // the last piece is heard to the end
+  return k + 1 < pieceCount(split) ? pieceStart(split, k + 1) : UINT64_MAX;  // the last piece is heard to the end
 }
 
 // Hears piece `k` ahead, as though no diagnostic came before it until the
 // table has kept all it may, and as though all did from then on.
 XalHeardPiece hearAhead(XalSplit* split, size_t k) {
   XalPieceStart start;
-  start.from = split->starts[k];
+  start.from = pieceStart(*split, k);
   start.upTo = endOf(*split, k);
   start.entriesBefore = 1;
   start.allKept = &split->allKept;
@@ -152,7 +147,7 @@ XalHeardPiece takePiece(XalSplit* split, const XalHeardPiece& whole, size_t k) {
   if (slot.state == PIECE_WAITING) {
     split->nextClaim = k + 1;  // no helper has taken it up: heard here
     held.unlock();
-    return hearHere(split, whole, split->starts[k], endOf(*split, k));
+    return hearHere(split, whole, pieceStart(*split, k), endOf(*split, k));
   }
   // While a helper hears it, this thread hears ahead too.
   while (slot.state != PIECE_HEARD) {
@@ -166,7 +161,7 @@ XalHeardPiece takePiece(XalSplit* split, const XalHeardPiece& whole, size_t k) {
   slot.piece = XalHeardPiece{};
   held.unlock();
   if (xal::check::standsAfter(piece, whole.result.diagnostics.size(), whole.entries)) return piece;
-  return hearHere(split, whole, split->starts[k], endOf(*split, k));
+  return hearHere(split, whole, pieceStart(*split, k), endOf(*split, k));
 }
 
 // The pages the hearing has passed go back to the system a few megabytes at a time.
@@ -198,9 +193,9 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
   split.setup = setup;
   split.setup.mapping = nullptr;
   split.setup.threads = 1;
-  split.starts = pieceStarts(bytes, pieceBytes);
+  split.pieceBytes = pieceBytes;
   split.slots.resize(pieceCount(split));
-  split.window = 2 * size_t{threads};
+  split.window = 2 * size_t{threads} + 8;  // so that no helper waits while this thread hears ahead
   std::vector<std::thread> helpers;
   for (unsigned i = 1; i < threads && i < pieceCount(split); ++i) helpers.emplace_back(helpHearing, &split);
   XalHeardPiece whole;
@@ -212,16 +207,16 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
     if (!whole.through) break;
     handBack(setup, whole.next, &handedBack);
     // The piece that starts where the hearing stands, or the first that starts past it.
-    const auto at = std::lower_bound(split.starts.begin(), split.starts.end() - 1, whole.next);
-    const auto k = static_cast<size_t>(at - split.starts.begin());
-    if (k < pieceCount(split) && *at == whole.next) {
+    size_t k = static_cast<size_t>(whole.next / pieceBytes);
+    if (k < pieceCount(split) && pieceStart(split, k) < whole.next) ++k;
+    if (k < pieceCount(split) && pieceStart(split, k) == whole.next) {
       piece = takePiece(&split, whole, k);
     } else {
       {
         std::lock_guard<std::mutex> held(split.lock);
         comeTo(&split, k);
       }
-      piece = hearHere(&split, whole, whole.next, k < pieceCount(split) ? split.starts[k] : UINT64_MAX);
+      piece = hearHere(&split, whole, whole.next, k < pieceCount(split) ? pieceStart(split, k) : UINT64_MAX);
     }
   }
   stopHelpers(&split, &helpers);

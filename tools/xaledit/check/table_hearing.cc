@@ -33,7 +33,7 @@ struct XalHearing {
   uint64_t upTo = UINT64_MAX;
   const std::atomic<bool>* allKept = nullptr;
   std::atomic<bool>* keepsAll = nullptr;
-  bool over = false;  // the piece has ended: the parse reads on to the end of an entry no one hears
+  bool over = false;         // the piece has ended: the parse reads on to the end of an entry no one hears
   bool stopped = false;      // the compiler gave up, or enough duplicates are placed
   uint64_t entryOffset = 0;  // where the entry's first field starts
   uint32_t identifier = 0;
@@ -273,7 +273,8 @@ bool pieceEnds(XalHearing* hearing, uint64_t start) {
     hearing->piece->next = start;
     return true;
   }
-  if (hearing->keepsAll != nullptr && hearing->walk.keptBefore + hearing->walk.result->diagnostics.size() >= kMostDiagnostics) {
+  if (hearing->keepsAll != nullptr &&
+      hearing->walk.keptBefore + hearing->walk.result->diagnostics.size() >= kMostDiagnostics) {
     hearing->keepsAll->store(true, std::memory_order_relaxed);
     hearing->keepsAll = nullptr;
   }

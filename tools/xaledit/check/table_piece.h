@@ -27,15 +27,16 @@ struct XalPieceStart {
 };
 
 struct XalHeardPiece {
-  XalWalkResult result;   // its diagnostics, counts, identifiers, references and entries; the verdict and stop when the parse ended in it
-  bool through = false;   // the piece reached `next`, an entry at or past its end; else the parse ended in it
+  XalWalkResult result;  // its diagnostics, counts, identifiers, references and entries; the verdict and stop when the
+                         // parse ended in it
+  bool through = false;  // the piece reached `next`, an entry at or past its end; else the parse ended in it
   uint64_t next = 0;
   bool abandoned = false;  // left when `allKept` was set: it must be heard again
   size_t keptBefore = 0;   // as it was heard
   uint64_t entriesBefore = 0;
-  uint64_t entries = 0;   // entries begun in it
-  size_t mostKept = 0;    // the most of its own diagnostics kept when a warning was weighed
-  uint64_t weighed = 0;   // warnings weighed
+  uint64_t entries = 0;  // entries begun in it
+  size_t mostKept = 0;   // the most of its own diagnostics kept when a warning was weighed
+  uint64_t weighed = 0;  // warnings weighed
   // The quoted texts, which are warnings only when quotes stand in several columns of the table.
   std::vector<std::string> quotedColumns;
   std::vector<XalQuotedText> quotedTexts;
