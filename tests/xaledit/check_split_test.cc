@@ -3,6 +3,7 @@
 // gives: every diagnostic in order and byte for byte, the counts past the
 // most that are kept, the identifiers, references, entries, stop and verdict.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tools/xaledit/check/table_hearing.h"
 #include "tools/xaledit/common/table_kind.h"
 
@@ -176,6 +178,59 @@ TEST(CheckSplit, TheMostKeptReachedLate) {
     if (n % 7 == 0) table += std::to_string(n) + "\ta death told twice\textra\n";
   }
   expectSplitAsOne(table + "END OF FILE\t\n", XAL_TABLE_DEATH, "death, a warning every few lines");
+}
+
+// The processors this test may run on, and the program's run on the first
+// `count` of them (all when 0): a child takes its parent's set.
+struct RunOn {
+  cpu_set_t all;
+  RunOn() {
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+  }
+  ~RunOn() { sched_setaffinity(0, sizeof all, &all); }
+  bool narrowTo(int count) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && (count == 0 || taken < count); ++cpu) {
+      if (CPU_ISSET(cpu, &all)) {
+        CPU_SET(cpu, &some);
+        ++taken;
+      }
+    }
+    return (count == 0 || taken == count) && sched_setaffinity(0, sizeof some, &some) == 0;
+  }
+};
+
+// `xaledit check` of tables large enough to be split prints the same bytes,
+// text and JSON, and exits the same, on one processor, on two and on all.
+TEST(CheckSplit, ThePrintedCheckOnOneTwoAndAllProcessors) {
+  xaltest::TempDir dir;
+  RunOn processors;
+  for (const KindFolder& kind : kKinds) {
+    const Fixtures fixtures = fixturesOf(kind);
+    std::string table;
+    while (table.size() < (size_t{3} << 19)) table += tableOf(fixtures.read, 1, "");  // a few pieces
+    const std::string path = dir.file(std::string(kind.folder) + ".txt");
+    xaltest::writeFile(path, table + std::string(kClosing) + "\n");
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args{"check", "--kind", kind.folder, path};
+      if (json) args.insert(args.begin() + 1, "--json");
+      ASSERT_TRUE(processors.narrowTo(1));
+      const xaltest::RunResult one = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
+      ASSERT_FALSE(one.err.empty()) << kind.folder;
+      for (int count : {2, 0}) {
+        if (!processors.narrowTo(count)) continue;  // a machine of one processor
+        const xaltest::RunResult split = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
+        SCOPED_TRACE(std::string(kind.folder) + (json ? " as JSON" : "") + " on " + std::to_string(count) +
+                     " processors");
+        EXPECT_EQ(one.exitStatus, split.exitStatus);
+        EXPECT_TRUE(one.err == split.err) << one.err.substr(0, 500) << "\n---\n" << split.err.substr(0, 500);
+        EXPECT_EQ(one.out, split.out);
+      }
+    }
+  }
 }
 
 }  // namespace
