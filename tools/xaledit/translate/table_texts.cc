@@ -4,10 +4,10 @@
 #include "tools/xaledit/translate/table_texts.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 #include "core/parse_events.h"
 #include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/translate/translation_key.h"
 
 namespace {
@@ -152,16 +152,8 @@ XalTextTable collect(const XalTextSource& source) {
   XalTextHearing hearing;
   hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table.description, false};
   hearing.table = &table;
-  XalArena arena;
-  XalOut console;
-  xal::out_stream::openMemory(&console);
-  XalEnv env{&arena, &console};
-  env.sourceBytes = table.bytes->data();
-  env.sourceSize = table.bytes->size();
-  env.listener = &hearing.listener;
-  registered->readHeard(source.name.c_str(), &env);
-  xal::out_stream::close(&console);
-  xal::zero_alloc::release(&arena);
+  // The compiler's parse as the check runs it: its records dropped as they complete.
+  xal::compiler_run::run(source.kind, source.name.c_str(), *table.bytes, &hearing.listener);
   placeTexts(&table);
   return table;
 }
@@ -188,16 +180,22 @@ std::string spotOf(const XalTextTable& table, const XalTableText& text) {
   return table.source.name + ":" + std::to_string(text.line) + ":" + std::to_string(text.column);
 }
 
-std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables) {
-  std::vector<XalDuplicateKey> duplicates;
-  std::unordered_map<std::string_view, std::pair<size_t, size_t>> seen;
+XalTextIndex indexOf(const std::vector<XalTextTable>& tables) {
+  XalTextIndex index;
+  size_t texts = 0;
+  for (const XalTextTable& table : tables) texts += table.texts.size();
+  index.byKey.reserve(texts);
   for (size_t t = 0; t < tables.size(); ++t) {
     for (size_t i = 0; i < tables[t].texts.size(); ++i) {
-      const auto [first, isNew] = seen.emplace(tables[t].texts[i].key, std::make_pair(t, i));
-      if (!isNew) duplicates.push_back(XalDuplicateKey{t, i, first->second.first, first->second.second});
+      const auto [first, isNew] = index.byKey.emplace(tables[t].texts[i].key, XalTextAt{t, i});
+      if (!isNew) index.duplicates.push_back(XalDuplicateKey{t, i, first->second.table, first->second.text});
     }
   }
-  return duplicates;
+  return index;
+}
+
+std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables) {
+  return indexOf(tables).duplicates;
 }
 
 }  // namespace xal::table_texts

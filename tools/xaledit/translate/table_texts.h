@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/table_description.h"
@@ -50,6 +52,18 @@ struct XalDuplicateKey {
   size_t firstText = 0;
 };
 
+// Where a text stands among the tables read together.
+struct XalTextAt {
+  size_t table = 0;
+  size_t text = 0;
+};
+
+// The texts of tables by key, built once: each key's first text, and every later text that repeats a key.
+struct XalTextIndex {
+  std::unordered_map<std::string_view, XalTextAt> byKey;  // views into the texts' keys
+  std::vector<XalDuplicateKey> duplicates;
+};
+
 namespace xal::table_texts {
 
 // Reads the table's bytes and hears its parse. Empty texts have nothing to translate and are left out.
@@ -60,6 +74,9 @@ std::string placeOf(const XalTextTable& table, const XalTableText& text);
 
 // The same with its column, for diagnostics: "talk.txt:12:17", "game.ods:talk!E12".
 std::string spotOf(const XalTextTable& table, const XalTableText& text);
+
+// The index of the texts of `tables`, which must outlive it.
+XalTextIndex indexOf(const std::vector<XalTextTable>& tables);
 
 // Every text whose key came before, across all of `tables`, in their order.
 std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables);
