@@ -4,6 +4,7 @@
 #include "tools/xaledit/translate/table_texts.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "core/parse_events.h"
 #include "tools/registry/table_registry.h"
@@ -44,6 +45,17 @@ uint64_t textEnd(const std::string& bytes, const XalFieldEvent& event) {
   return end;
 }
 
+// The text of a field: where the compiler read it in place, a view of the
+// table's bytes; else a copy the table keeps.
+std::string_view viewOf(XalTextTable* table, const XalFieldEvent& event) {
+  const std::string& bytes = *table->bytes;
+  const std::less_equal<const char*> before;
+  if (before(bytes.data(), event.text) && before(event.text + event.length, bytes.data() + bytes.size())) {
+    return std::string_view(event.text, event.length);
+  }
+  return table->keptTexts.emplace_back(event.text, event.length);
+}
+
 void keepEntry(XalTextHearing* hearing) {
   for (XalTableText& text : hearing->entryTexts) {
     text.identifier = hearing->identifier;
@@ -82,7 +94,7 @@ void heardField(XalParseListener* self, const XalFieldEvent& event) {
   }
   if (field.translatable && event.length > 0) {
     XalTableText text;
-    text.text.assign(event.text, event.length);
+    text.text = viewOf(hearing->table, event);
     text.start = event.start;
     text.end = textEnd(*hearing->table->bytes, event);
     text.field = event.field;
@@ -103,9 +115,19 @@ bool readWhole(const std::string& path, std::string* bytes, std::string* why) {
     *why = "cannot open it";
     return false;
   }
-  char chunk[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+  constexpr size_t kChunk = size_t{1} << 16;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0) bytes->reserve(static_cast<size_t>(size) + kChunk);
+    std::rewind(file);
+  }
+  for (;;) {
+    const size_t had = bytes->size();
+    bytes->resize(had + kChunk);
+    const size_t got = std::fread(bytes->data() + had, 1, kChunk, file);
+    bytes->resize(had + got);
+    if (got == 0) break;
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) *why = "cannot read it";

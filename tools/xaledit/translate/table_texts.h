@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ struct XalTextSource {
 
 struct XalTableText {
   std::string key;
-  std::string text;         // as the compiler stores it
+  std::string_view text;    // as the compiler stores it: in the table's bytes, or kept by its table
   uint64_t start = 0;       // raw offset of its first byte in the table
   uint64_t end = 0;         // raw offset after its last byte (its delimiter not included)
   uint64_t line = 0;        // 1-based line of `start`
@@ -35,10 +36,17 @@ struct XalTableText {
 };
 
 struct XalTextTable {
+  XalTextTable() = default;
+  XalTextTable(XalTextTable&&) = default;
+  XalTextTable& operator=(XalTextTable&&) = default;
+  XalTextTable(const XalTextTable&) = delete;  // its texts are views into what it holds
+  XalTextTable& operator=(const XalTextTable&) = delete;
+
   XalTextSource source;
   const XalTableDescription* description = nullptr;
   std::shared_ptr<const std::string> bytes;  // the table's bytes as read
   std::vector<XalTableText> texts;           // in the table's order
+  std::deque<std::string> keptTexts;         // the texts that the compiler gave other than as the table's bytes
   bool readable = false;
   bool parsed = false;  // the compiler read it to its end (false: it stops on the table)
   std::string why;      // why it is not readable, or where the compiler stopped

@@ -222,7 +222,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message, const XalText
         atMessage(*checking, message, "stale-translation",
                   "the source text of \"" + text.key + "\" changed since it was translated: the source text stays");
     finding.noteWhere = xal::table_texts::spotOf(tables[at.table], text);
-    finding.note = "the source text now reads: " + text.text;
+    finding.note = "the source text now reads: " + std::string(text.text);
   } else {
     if (checkContent(checking, message, at)) {
       ++counts.translated;
