@@ -437,6 +437,20 @@ void forgetClassBitsAt(XalWalk* walk, uint64_t offset) {
   }
 }
 
+// An item that is blanks and then the list's end character: a space typed
+// after the last comma, so the list did not end there.
+bool spaceAfterLastComma(std::string_view text, char endCharacter) {
+  size_t blanks = 0;
+  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
+  return blanks > 0 && blanks < text.size() && text[blanks] == endCharacter;
+}
+
+void reportListSpace(XalWalk* walk, const XalFieldAt& item) {
+  reportShift(walk, XAL_W_LIST_SPACE, item.offset,
+              "a space after the last comma of the list: the list runs on to the next comma",
+              "remove the space after the last comma");
+}
+
 // The traps of one list item read in full; `endCharacter` closes the list.
 void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
@@ -445,15 +459,18 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     hearing->firstItem = false;
     return;
   }
-  size_t blanks = 0;
-  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
   const size_t endAt = text.find(endCharacter);
   const uint32_t number = xal::identifier::numberValue(item.text);
   uint32_t identifier = 0;
-  if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
-    reportShift(walk, XAL_W_LIST_SPACE, item.offset,
-                "a space after the last comma of the list: the list runs on to the next comma",
-                "remove the space after the last comma");
+  // The first item took in a second tab after the field before it; before a number it is harmless.
+  const bool leadingTab = hearing->firstItem && endCharacter == '\t' && endAt == 0;
+  if (spaceAfterLastComma(text, endCharacter)) {
+    reportListSpace(walk, item);
+  } else if (leadingTab && number == 0) {
+    reportShift(walk, XAL_W_LEADING_TAB, item.offset,
+                "the " + std::string(listWhat(hearing)) + " starts with a tab, so its first item " +
+                    xal::shown_text::quoted(text) + " is no keyword and becomes 0",
+                "a tab typed twice?");
   } else if (endCharacter == '\n' && !text.empty() && text.front() == '\t') {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
                 "this line has more fields than a " + kindWord(walk) + " line: a tab follows the list's last comma",
@@ -463,7 +480,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                 "the identifier is written as a number, so no sequence number follows it: " +
                     std::string(text.substr(0, endAt)) + " is read as the start of the " + listWhat(hearing),
                 "drop the sequence number, or write the identifier as its keyword");
-  } else if (endAt != std::string_view::npos) {
+  } else if (endAt != std::string_view::npos && !leadingTab) {
     reportShift(
         walk, XAL_W_LIST_MISSING_COMMA, item.offset,
         "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
@@ -514,7 +531,10 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
   if (event.result != XAL_FIELD_OK) {
     reportedRunOn(hearing, std::memchr(event.text, '\t', event.length) != nullptr);
     const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
-    if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
+    const bool spaced = spaceAfterLastComma(std::string_view(event.text, event.length), endCharacter);
+    if (spaced) {
+      reportListSpace(&hearing->walk, item);
+    } else if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
       // The item took in the list's end: the comma after the last item is missing where the list ends.
       reportShift(
           &hearing->walk, XAL_W_LIST_MISSING_COMMA, item.offset,
@@ -523,6 +543,8 @@ void hearItem(XalParseListener* self, const XalFieldEvent& event) {
           static_cast<uint64_t>(std::string_view(event.text, event.length).find(endCharacter)));
     }
     stopAt(hearing, event.result, item, event.end, true);
+    if (spaced && event.result != XAL_FIELD_UNREADABLE)
+      hearing->walk.result->stop.hint = xal::stop_cause::listSpaceHint(event.result);
     return;
   }
   hearing->lastItem.assign(event.text, event.length);
