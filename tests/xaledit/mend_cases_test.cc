@@ -100,6 +100,60 @@ const MendCase kCases[] = {
      " hint: a tab typed twice?\n"
      "fix-it:\"table.txt\":{1:10-1:11}:\"\"\n",
      "PERPITEM\t1\tANOKI,\tA letter opener.\nEND OF FILE\t\n"},
+    {"a room number typed with thousands separators", "character",
+     "ALAQUA\tAlaqua\tThe housekeeper.\t67,108,865,67108866,\n"
+     "END OF FILE\t\n",
+     "table.txt:1:32: warning: a number with thousands separators in a list is read as 3 items: 67,108,865 gives 67, "
+     "108 and 865, not 67108865 [-Wthousands-separator]\n"
+     " ALAQUA\xE2\x86\x92"
+     "Alaqua\xE2\x86\x92The housekeeper.\xE2\x86\x92"
+     "67,108,865,67108866,\n"
+     "                                ^\n"
+     " hint: write the number without separators: 67108865\n"
+     "fix-it:\"table.txt\":{1:32-1:42}:\"67108865\"\n",
+     "ALAQUA\tAlaqua\tThe housekeeper.\t67108865,67108866,\n"
+     "END OF FILE\t\n"},
+    {"two numbers typed with thousands separators in one list", "clue",
+     "PERPITEM\t1\t134,217,731,67,108,870,\tA letter opener.\n"
+     "END OF FILE\t\n",
+     "table.txt:1:12: warning: a number with thousands separators in a list is read as 3 items: 134,217,731 gives 134, "
+     "217 and 731, not 134217731 [-Wthousands-separator]\n"
+     " PERPITEM\xE2\x86\x92"
+     "1\xE2\x86\x92"
+     "134,217,731,67,108,870,\xE2\x86\x92"
+     "A letter opener.\n"
+     "            ^\n"
+     " hint: write the number without separators: 134217731\n"
+     "fix-it:\"table.txt\":{1:12-1:23}:\"134217731\"\n"
+     "table.txt:1:24: warning: a number with thousands separators in a list is read as 3 items: 67,108,870 gives 67, "
+     "108 and 870, not 67108870 [-Wthousands-separator]\n"
+     " PERPITEM\xE2\x86\x92"
+     "1\xE2\x86\x92"
+     "134,217,731,67,108,870,\xE2\x86\x92"
+     "A letter opener.\n"
+     "                        ^\n"
+     " hint: write the number without separators: 67108870\n"
+     "fix-it:\"table.txt\":{1:24-1:34}:\"67108870\"\n",
+     "PERPITEM\t1\t134217731,67108870,\tA letter opener.\n"
+     "END OF FILE\t\n"},
+    {"digit groups that make no identifier stay items", "character",
+     "ALAQUA\tAlaqua\tThe housekeeper.\t12,345,\n"
+     "END OF FILE\t\n",
+     "table.txt:1:32: warning: the location 12 has no class bits, so it names no room, character or clue "
+     "[-Wmissing-class]\n"
+     " ALAQUA\xE2\x86\x92"
+     "Alaqua\xE2\x86\x92The housekeeper.\xE2\x86\x92"
+     "12,345,\n"
+     "                                ^\n"
+     " hint: add the class to the number: room 12 is 67108876\n"
+     "table.txt:1:35: warning: the location 345 has no class bits, so it names no room, character or clue "
+     "[-Wmissing-class]\n"
+     " ALAQUA\xE2\x86\x92"
+     "Alaqua\xE2\x86\x92The housekeeper.\xE2\x86\x92"
+     "12,345,\n"
+     "                                   ^\n"
+     " hint: add the class to the number: room 345 is 67109209\n",
+     ""},
 };
 
 class MendCases : public testing::TestWithParam<MendCase> {};

@@ -11,6 +11,7 @@
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/check/after_sentinel.h"
 #include "tools/xaledit/check/class_traps.h"
+#include "tools/xaledit/check/digit_groups.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
@@ -37,7 +38,8 @@ struct XalHearing {
   bool firstItem = true;     // of the list being read
   bool afterNumber = false;  // the item before was a number
   uint64_t previousItemOffset = 0;
-  std::string lastItem;  // the list's last item read, for a list that ends without its end character
+  XalDigitGroups digitGroups;  // items that may be one number typed with thousands separators
+  std::string lastItem;        // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
   bool emptyDescription = false;  // the text before the list was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
@@ -258,6 +260,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   hearing->smallReference = false;
   hearing->firstItem = true;
   hearing->afterNumber = false;
+  hearing->digitGroups.groups = 0;
   hearing->emptyDescription = false;
   hearing->runOn = std::string_view::npos;
 }
@@ -329,6 +332,8 @@ void hearShiftedText(XalHearing* hearing, const XalFieldAt& details) {
   walk->shifted = true;
 }
 
+void closeDigitGroups(XalHearing* hearing);
+
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
@@ -385,6 +390,8 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       checkText(walk, field, what, event.delimiter == '\n');
       break;
     case XAL_ROLE_LIST:
+      closeDigitGroups(hearing);
+      break;
     case XAL_ROLE_LIST_ITEM:
       break;
   }
@@ -451,6 +458,27 @@ void reportListSpace(XalWalk* walk, const XalFieldAt& item) {
               "remove the space after the last comma");
 }
 
+// Closes the run of digit groups: when it was plainly one number, the
+// groups' own missing-class warnings give way to the separator, which is what went wrong.
+void closeDigitGroups(XalHearing* hearing) {
+  XalDigitGroups& run = hearing->digitGroups;
+  if (run.groups == 0) return;
+  const uint32_t meant = xal::digit_groups::meantNumber(run);
+  const unsigned items = run.groups;
+  run.groups = 0;
+  if (meant == 0) return;
+  XalWalk* walk = &hearing->walk;
+  XalDiagnostics& diagnostics = walk->result->diagnostics;
+  while (!diagnostics.empty() && diagnostics.back().name == XAL_W_MISSING_CLASS &&
+         diagnostics.back().offset >= run.offset) {
+    diagnostics.pop_back();
+  }
+  report(walk, XAL_W_THOUSANDS_SEPARATOR, run.offset,
+         "a number with thousands separators in a list is read as " + std::to_string(items) + " items: " + run.written +
+             " gives " + run.items + ", not " + run.digits,
+         "write the number without separators: " + run.digits);
+}
+
 // The traps of one list item read in full; `endCharacter` closes the list.
 void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
@@ -459,6 +487,8 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     hearing->firstItem = false;
     return;
   }
+  const bool grouped = xal::digit_groups::continues(hearing->digitGroups, text);
+  if (!grouped) closeDigitGroups(hearing);
   const size_t endAt = text.find(endCharacter);
   const uint32_t number = xal::identifier::numberValue(item.text);
   uint32_t identifier = 0;
@@ -504,7 +534,8 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);
     checkItemWords(walk, item, what);
     const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (hearing->afterNumber && threeDigits && text.front() == '0') {
+    xal::digit_groups::take(&hearing->digitGroups, text, item.offset);
+    if (!grouped && hearing->afterNumber && threeDigits && text.front() == '0') {
       forgetClassBitsAt(walk, hearing->previousItemOffset);  // the separator, not the class, went wrong
       report(walk, XAL_W_THOUSANDS_SEPARATOR, hearing->previousItemOffset,
              "a number with a thousands separator in a list is read as two items: the second, " + std::string(text) +
