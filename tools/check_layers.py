@@ -8,6 +8,11 @@ directly or through others; anything else reaches up or sideways and fails,
 as does a loop among the links themselves or a source folder that belongs to
 no library.
 
+A library with public headers (the game's C library) has a line
+"headers FOLDER: LIBRARY FOLDER": the files under FOLDER belong to the library,
+and an include that names one from there, <xal/records.h> or "xal/records.h",
+is an include of that library. Test folders are not layers and are left out.
+
 Usage: check_layers.py --root REPOSITORY --layers LAYERS_FILE
 """
 import argparse
@@ -15,14 +20,17 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
-SOURCE_SUFFIXES = (".cc", ".h")
-SKIPPED_FOLDERS = {"build", "node_modules", ".git"}
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+(?:"([^"]+)"|<([^>]+)>)', re.M)
+SOURCE_SUFFIXES = (".c", ".cc", ".h")
+SKIPPED_FOLDERS = {"build", "node_modules", ".git", "tests"}
+HEADERS = "headers "
 
 
 def read_layers(path):
-    """{folder: set of folders it links}, from the build's lines."""
+    """{folder: set of folders it links} and {header folder: its library's
+    folder}, from the build's lines."""
     layers = {}
+    headers = {}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
@@ -31,10 +39,16 @@ def read_layers(path):
             folder, sep, below = line.partition(":")
             if not sep:
                 sys.exit("%s:%d: not a 'folder: folders' line" % (path, number))
+            if folder.startswith(HEADERS):
+                owner = below.split()
+                if len(owner) != 1:
+                    sys.exit("%s:%d: not a 'headers folder: library folder' line" % (path, number))
+                headers[folder[len(HEADERS):].strip()] = owner[0]
+                continue
             layers.setdefault(folder.strip(), set()).update(below.split())
     for folder in layers:
         layers[folder].discard(folder)
-    return layers
+    return layers, headers
 
 
 def find_loop(layers):
@@ -89,27 +103,50 @@ def source_files(root, tops):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
-def check(root, layers):
+def library_of(folder, layers, headers):
+    """The library folder that a source folder belongs to, or None."""
+    if folder in layers:
+        return folder
+    for top, owner in headers.items():
+        if folder == top or folder.startswith(top + "/"):
+            return owner
+    return None
+
+
+def included_folder(root, name, quoted, layers, headers):
+    """The library folder of the file an include names, its own folder when it
+    belongs to none, or None for a generated or system header."""
+    if quoted and os.path.isfile(os.path.join(root, name)):
+        folder = os.path.dirname(name)
+        return library_of(folder, layers, headers) or folder
+    for top in sorted(headers):
+        if os.path.isfile(os.path.join(root, top, name)):
+            return headers[top]
+    return None
+
+
+def check(root, layers, headers):
     """The faults found, one message each."""
     faults = []
     loop = find_loop(layers)
     if loop:
         faults.append("the layers link in a loop: " + " -> ".join(loop))
     closure = reachable(layers)
-    tops = {folder.split("/")[0] for folder in layers}
+    tops = {folder.split("/")[0] for folder in list(layers) + list(headers)}
     for path in source_files(root, tops):
-        folder = os.path.dirname(path)
-        if folder not in layers:
-            faults.append("%s: its folder %s belongs to no library" % (path, folder))
+        folder = library_of(os.path.dirname(path), layers, headers)
+        if folder is None:
+            faults.append("%s: its folder %s belongs to no library" % (path, os.path.dirname(path)))
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             text = f.read()
         for match in INCLUDE.finditer(text):
-            name = match.group(1)
+            quoted = match.group(1) is not None
+            name = match.group(1) if quoted else match.group(2)
             line = text.count("\n", 0, match.start()) + 1
-            if not os.path.isfile(os.path.join(root, name)):
+            target = included_folder(root, name, quoted, layers, headers)
+            if target is None:
                 continue  # a generated header, or the standard library's
-            target = os.path.dirname(name)
             if target == folder or target in closure[folder]:
                 continue
             if target not in layers:
@@ -126,8 +163,8 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--layers", required=True)
     args = parser.parse_args()
-    layers = read_layers(args.layers)
-    faults = check(args.root, layers)
+    layers, headers = read_layers(args.layers)
+    faults = check(args.root, layers, headers)
     for fault in faults:
         print(fault)
     if faults:

@@ -9,13 +9,22 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check_layers.py")
 
-# core at the bottom, tools/table on it, tools/app on both.
-LAYERS = "core: \ntools/table: core\ntools/app: tools/table\n"
+# core at the bottom, tools/table on it, tools/app on both and on lib/src, a C
+# library whose public headers lie in lib/include and are included as <xal/...>.
+LAYERS = ("core: \ntools/table: core\nlib/src: \nheaders lib/include: lib/src\n"
+          "tools/app: tools/table lib/src\n")
 BASE = {
     "core/core.h": "#pragma once\n#include <cstdint>\n",
     "tools/table/table.h": '#include "core/core.h"\n',
-    "tools/app/app.cc": '#include "tools/app/app.h"\n#include "tools/table/table.h"\n#include "core/core.h"\n',
+    "tools/app/app.cc": '#include "tools/app/app.h"\n#include "tools/table/table.h"\n#include "core/core.h"\n'
+                        "#include <xal/game.h>\n",
     "tools/app/app.h": '#include "generated/version.h"\n',
+    "lib/include/xal/game.h": "#include <stddef.h>\n#include <xal/inner.h>\n",
+    "lib/include/xal/inner.h": "#include <stdint.h>\n",
+    "lib/src/game.c": '#include "xal/game.h"\n#include "scan.h"\n',
+    "lib/src/scan.h": "#include <xal/inner.h>\n",
+    # a test folder is no layer: its includes reach what they test
+    "lib/tests/game_test.cc": '#include "tools/app/app.h"\n#include "tests/helper.h"\n',
 }
 
 CASES = [
@@ -35,6 +44,18 @@ CASES = [
     ("an include of a file outside every library",
      {"tests/helper.h": "#pragma once\n", "core/core.h": '\n\n#include "tests/helper.h"\n'}, LAYERS,
      "core/core.h:3: includes tests/helper.h, which belongs to no library"),
+    ("a library's public header, included as <xal/...>, by a layer that does not link it",
+     {"tools/table/table.h": '#include "core/core.h"\n#include <xal/game.h>\n'}, LAYERS,
+     "tools/table/table.h:2: includes xal/game.h, but tools/table does not link lib/src"),
+    ("the same header included in quotes",
+     {"core/core.h": '#include "xal/inner.h"\n'}, LAYERS,
+     "core/core.h:1: includes xal/inner.h, but core does not link lib/src"),
+    ("a C source of the library that reaches up",
+     {"lib/src/game.c": '#include "xal/game.h"\n#include "tools/table/table.h"\n'}, LAYERS,
+     "lib/src/game.c:2: includes tools/table/table.h, but lib/src does not link tools/table"),
+    ("a header folder that no library claims",
+     {}, LAYERS.replace("headers lib/include: lib/src\n", ""),
+     "lib/include/xal/game.h: its folder lib/include/xal belongs to no library"),
 ]
 
 

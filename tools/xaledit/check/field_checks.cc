@@ -452,7 +452,9 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
   if (value != 0 && value < 0x10000u && isPlainNumber(field)) return;  // the usual case: nothing to say
   const NumberShape shape = numberShape(text);
   if (value == 0 && text.empty()) {
-    report(walk, XAL_W_LEADING_TAB, field.offset, "the sequence number is empty: it counts as 0", "a tab typed twice?");
+    reportShift(walk, XAL_W_LEADING_TAB, field.offset,
+                "the sequence number is empty: it counts as 0, and the field after it takes the sequence number",
+                "a tab typed twice?");
     return;
   }
   if (value == 0 && !shape.hasDigits) {

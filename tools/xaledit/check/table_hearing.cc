@@ -11,6 +11,7 @@
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/check/after_sentinel.h"
 #include "tools/xaledit/check/class_traps.h"
+#include "tools/xaledit/check/digit_groups.h"
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
@@ -45,7 +46,8 @@ struct XalHearing {
   bool firstItem = true;     // of the list being read
   bool afterNumber = false;  // the item before was a number
   uint64_t previousItemOffset = 0;
-  std::string lastItem;  // the list's last item read, for a list that ends without its end character
+  XalDigitGroups digitGroups;  // items that may be one number typed with thousands separators
+  std::string lastItem;        // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
   bool emptyDescription = false;  // the text before the list was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
@@ -305,6 +307,7 @@ void hearEntry(XalParseListener* self, uint64_t start) {
   hearing->smallReference = false;
   hearing->firstItem = true;
   hearing->afterNumber = false;
+  hearing->digitGroups.groups = 0;
   hearing->emptyDescription = false;
   hearing->runOn = std::string_view::npos;
 }
@@ -376,6 +379,8 @@ void hearShiftedText(XalHearing* hearing, const XalFieldAt& details) {
   walk->shifted = true;
 }
 
+void closeDigitGroups(XalHearing* hearing);
+
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
@@ -432,6 +437,8 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       checkText(walk, field, what, event.delimiter == '\n');
       break;
     case XAL_ROLE_LIST:
+      closeDigitGroups(hearing);
+      break;
     case XAL_ROLE_LIST_ITEM:
       break;
   }
@@ -494,6 +501,41 @@ void forgetClassBitsAt(XalWalk* walk, uint64_t offset) {
   }
 }
 
+// An item that is blanks and then the list's end character: a space typed
+// after the last comma, so the list did not end there.
+bool spaceAfterLastComma(std::string_view text, char endCharacter) {
+  size_t blanks = 0;
+  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
+  return blanks > 0 && blanks < text.size() && text[blanks] == endCharacter;
+}
+
+void reportListSpace(XalWalk* walk, const XalFieldAt& item) {
+  reportShift(walk, XAL_W_LIST_SPACE, item.offset,
+              "a space after the last comma of the list: the list runs on to the next comma",
+              "remove the space after the last comma");
+}
+
+// Closes the run of digit groups: when it was plainly one number, the
+// groups' own missing-class warnings give way to the separator, which is what went wrong.
+void closeDigitGroups(XalHearing* hearing) {
+  XalDigitGroups& run = hearing->digitGroups;
+  if (run.groups == 0) return;
+  const uint32_t meant = xal::digit_groups::meantNumber(run);
+  const unsigned items = run.groups;
+  run.groups = 0;
+  if (meant == 0) return;
+  XalWalk* walk = &hearing->walk;
+  XalDiagnostics& diagnostics = walk->result->diagnostics;
+  while (!diagnostics.empty() && diagnostics.back().name == XAL_W_MISSING_CLASS &&
+         diagnostics.back().offset >= run.offset) {
+    diagnostics.pop_back();
+  }
+  report(walk, XAL_W_THOUSANDS_SEPARATOR, run.offset,
+         "a number with thousands separators in a list is read as " + std::to_string(items) + " items: " + run.written +
+             " gives " + run.items + ", not " + run.digits,
+         "write the number without separators: " + run.digits);
+}
+
 // The traps of one list item read in full; `endCharacter` closes the list.
 void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter, const char* what) {
   XalWalk* walk = &hearing->walk;
@@ -502,15 +544,20 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     hearing->firstItem = false;
     return;
   }
-  size_t blanks = 0;
-  for (size_t n; (n = xal::text_shape::blankAt(text, blanks)) != 0;) blanks += n;
+  const bool grouped = xal::digit_groups::continues(hearing->digitGroups, text);
+  if (!grouped) closeDigitGroups(hearing);
   const size_t endAt = text.find(endCharacter);
   const uint32_t number = xal::identifier::numberValue(item.text);
   uint32_t identifier = 0;
-  if (blanks > 0 && blanks < text.size() && text[blanks] == endCharacter) {
-    reportShift(walk, XAL_W_LIST_SPACE, item.offset,
-                "a space after the last comma of the list: the list runs on to the next comma",
-                "remove the space after the last comma");
+  // The first item took in a second tab after the field before it; before a number it is harmless.
+  const bool leadingTab = hearing->firstItem && endCharacter == '\t' && endAt == 0;
+  if (spaceAfterLastComma(text, endCharacter)) {
+    reportListSpace(walk, item);
+  } else if (leadingTab && number == 0) {
+    reportShift(walk, XAL_W_LEADING_TAB, item.offset,
+                "the " + std::string(listWhat(hearing)) + " starts with a tab, so its first item " +
+                    xal::shown_text::quoted(text) + " is no keyword and becomes 0",
+                "a tab typed twice?");
   } else if (endCharacter == '\n' && !text.empty() && text.front() == '\t') {
     reportShift(walk, XAL_W_EXTRA_FIELDS, item.offset,
                 "this line has more fields than a " + kindWord(walk) + " line: a tab follows the list's last comma",
@@ -520,7 +567,7 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
                 "the identifier is written as a number, so no sequence number follows it: " +
                     std::string(text.substr(0, endAt)) + " is read as the start of the " + listWhat(hearing),
                 "drop the sequence number, or write the identifier as its keyword");
-  } else if (endAt != std::string_view::npos) {
+  } else if (endAt != std::string_view::npos && !leadingTab) {
     reportShift(
         walk, XAL_W_LIST_MISSING_COMMA, item.offset,
         "the list's last item has no comma after it: it runs on to the next comma and swallows what lies between",
@@ -544,7 +591,8 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
     identifier = checkIdentifier(walk, item, number, XAL_READ_AS_LIST_ITEM, what);
     checkItemWords(walk, item, what);
     const bool threeDigits = text.size() == 3 && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (hearing->afterNumber && threeDigits && text.front() == '0') {
+    xal::digit_groups::take(&hearing->digitGroups, text, item.offset);
+    if (!grouped && hearing->afterNumber && threeDigits && text.front() == '0') {
       forgetClassBitsAt(walk, hearing->previousItemOffset);  // the separator, not the class, went wrong
       report(walk, XAL_W_THOUSANDS_SEPARATOR, hearing->previousItemOffset,
              "a number with a thousands separator in a list is read as two items: the second, " + std::string(text) +
@@ -573,7 +621,10 @@ void hearItem(XalParseListener* self, const XalFieldEvent& heard) {
   if (event.result != XAL_FIELD_OK) {
     reportedRunOn(hearing, std::memchr(event.text, '\t', event.length) != nullptr);
     const char endCharacter = tableOf(hearing).fields[event.field].delimiter;
-    if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
+    const bool spaced = spaceAfterLastComma(std::string_view(event.text, event.length), endCharacter);
+    if (spaced) {
+      reportListSpace(&hearing->walk, item);
+    } else if (std::memchr(event.text, endCharacter, event.length) != nullptr) {
       // The item took in the list's end: the comma after the last item is missing where the list ends.
       reportShift(
           &hearing->walk, XAL_W_LIST_MISSING_COMMA, item.offset,
@@ -582,6 +633,8 @@ void hearItem(XalParseListener* self, const XalFieldEvent& heard) {
           static_cast<uint64_t>(std::string_view(event.text, event.length).find(endCharacter)));
     }
     stopAt(hearing, event.result, item, event.end, true);
+    if (spaced && event.result != XAL_FIELD_UNREADABLE)
+      hearing->walk.result->stop.hint = xal::stop_cause::listSpaceHint(event.result);
     return;
   }
   hearing->lastItem.assign(event.text, event.length);
