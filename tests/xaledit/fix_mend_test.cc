@@ -60,6 +60,8 @@ TEST(Mend, EachShapeItsEditsAndNoGuesses) {
       {"a thousands separator", XAL_W_THOUSANDS_SEPARATOR, "1,000\t", 0, 0, "0+5=1000;"},
       {"separators all alike", XAL_W_THOUSANDS_SEPARATOR, "12.345.678\t", 0, 0, "0+10=12345678;"},
       {"a thousands separator in a list", XAL_W_THOUSANDS_SEPARATOR, "1,000,\n", 0, 0, "0+5=1000;"},
+      {"groups in a list, then a number of their own", XAL_W_THOUSANDS_SEPARATOR, "67,108,865,67108866,\n", 0, 0,
+       "0+10=67108865;"},
       {"a decimal point is no separator", XAL_W_THOUSANDS_SEPARATOR, "1.5\t", 0, 0, ""},
       {"groups not of three", XAL_W_THOUSANDS_SEPARATOR, "1,0000\t", 0, 0, ""},
       {"a quoted field", XAL_W_QUOTED_FIELD, "0\t\"Hi, \"\"you\"\".\"\n", 2, 0, "2+14=Hi, \"you\".;"},

@@ -215,8 +215,9 @@ std::vector<XalEdit> mendThousands(const XalDiagnostic& d, std::string_view sour
   const char separator = rest[lead];
   std::string digits(rest.substr(0, lead));
   size_t at = lead;
+  // A group is three digits exactly: in a list, `67,108,865,67108866,` ends its number before 67108866.
   while (at + 3 < rest.size() && rest[at] == separator && isDigit(rest[at + 1]) && isDigit(rest[at + 2]) &&
-         isDigit(rest[at + 3])) {
+         isDigit(rest[at + 3]) && (at + 4 == rest.size() || !isDigit(rest[at + 4]))) {
     digits.append(rest.substr(at + 1, 3));
     at += 4;
   }
