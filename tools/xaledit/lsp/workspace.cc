@@ -15,6 +15,7 @@
 
 #include "core/identifier.h"
 #include "tools/xaledit/lsp/uri.h"
+#include "tools/xaledit/platform/processor_count.h"
 
 namespace xal::workspace {
 
@@ -230,7 +231,8 @@ bool hear(XalServer* server, XalGroupMember* member, uint32_t referencedKinds) {
   // The bytes are lent to the check and taken back: a large table is not copied on every keystroke.
   std::string* bytes = bytesOf(server, member);
   if (bytes != nullptr) table.bytes = std::move(*bytes);
-  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(*server), referencedKinds);
+  XalHeardTable heard =
+      xal::check::hearAlone(table, optionsOf(*server), referencedKinds, xal::processor_count::ofThisProcess());
   if (bytes != nullptr) *bytes = std::move(*table.bytes);
   // A member not heard before has an empty path: it changed.
   const bool changed = !sameDefinitions(heard, member->heard);
