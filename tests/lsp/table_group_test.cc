@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -59,9 +60,16 @@ class Session {
 
   // The codes of the diagnostics last published for a document.
   std::multiset<std::string> codesOf(const std::string& name) const {
+    std::multiset<std::string> codes;
+    for (const auto& [code, line] : diagnosticsOf(name)) codes.insert(code);
+    return codes;
+  }
+
+  // The codes and lines of the diagnostics last published for a document.
+  std::vector<std::pair<std::string, int>> diagnosticsOf(const std::string& name) const {
     const auto found = published_.find(uriOf(name));
     EXPECT_NE(found, published_.end()) << name << " has had no diagnostics";
-    return found == published_.end() ? std::multiset<std::string>{} : found->second;
+    return found == published_.end() ? std::vector<std::pair<std::string, int>>{} : found->second;
   }
 
  private:
@@ -69,10 +77,12 @@ class Session {
     xal::server::receive(&server_, xal::json_access::dumped(message));
     for (const Json& out : server_.outgoing) {
       if (xal::json_access::text(out, {"method"}) != "textDocument/publishDiagnostics") continue;
-      std::multiset<std::string>& codes = published_[xal::json_access::text(out, {"params", "uri"})];
-      codes.clear();
+      std::vector<std::pair<std::string, int>>& diagnostics =
+          published_[xal::json_access::text(out, {"params", "uri"})];
+      diagnostics.clear();
       for (const Json& d : xal::json_access::at(out, {"params", "diagnostics"})) {
-        codes.insert(xal::json_access::text(d, {"code"}));
+        diagnostics.emplace_back(xal::json_access::text(d, {"code"}),
+                                 static_cast<int>(xal::json_access::count(d, {"range", "start", "line"})));
       }
     }
     server_.outgoing.clear();
@@ -81,7 +91,7 @@ class Session {
   std::string folder_;
   XalServer server_;
   int version_ = 1;
-  std::map<std::string, std::multiset<std::string>> published_;  // by URI
+  std::map<std::string, std::vector<std::pair<std::string, int>>> published_;  // by URI
 };
 
 TEST(TableGroup, ATableThatComesOrGoesOnDiskCountsAtTheNextChange) {
@@ -131,6 +141,33 @@ TEST(TableGroup, AnOpenDocumentTakesThePlaceOfItsFileAndGivesItBackWhenClosed) {
   session.open("characters.txt", kAlaquaAlone, "xal-character");  // and opened again
   EXPECT_EQ(session.codesOf("talk.txt").count("unknown-reference"), 1u);
   EXPECT_EQ(session.codesOf("scene.txt").count("unknown-reference"), 1u);
+}
+
+// Large enough that its hearing is split over the processors.
+TEST(TableGroup, ALargeTableShowsTheDiagnosticsOfItsLinesWhereverTheyAre) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("characters.txt"), kAlaquaAlone);
+  constexpr int kLines = 12000;
+  std::string talk;
+  for (int n = 0; n < kLines; ++n) {
+    const char* who = n == 7000 ? "NOBODY" : n == 11000 ? "COMAN" : "ALAQUA";
+    talk += "HELLO\t" + std::to_string(n + 1) + "\t" + who + "\t0\tLine " + std::to_string(n) +
+            ": the inspector asks about the evening once more, and the answer is the same as before.\n";
+  }
+  talk += "END OF FILE\t";
+  ASSERT_GT(talk.size(), size_t{1} << 20);
+  Session session(dir.path());
+  session.open("talk.txt", talk, "xal-talk");
+  const std::vector<std::pair<std::string, int>> expected{{"unknown-keyword", 7000}, {"unknown-reference", 11000}};
+  EXPECT_EQ(session.diagnosticsOf("talk.txt"), expected);
+
+  // The mistakes mended and one made near the start: the diagnostics follow.
+  std::string mended = talk;
+  mended.replace(mended.find("NOBODY"), 6, "ALAQUA");
+  mended.replace(mended.find("COMAN"), 5, "ALAQUA");
+  mended.replace(mended.find("ALAQUA"), 6, "COMAN");
+  session.change("talk.txt", mended);
+  EXPECT_EQ(session.diagnosticsOf("talk.txt"), (std::vector<std::pair<std::string, int>>{{"unknown-reference", 0}}));
 }
 
 }  // namespace
