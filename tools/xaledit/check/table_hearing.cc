@@ -38,8 +38,9 @@ struct XalHearing {
   bool firstItem = true;     // of the list being read
   bool afterNumber = false;  // the item before was a number
   uint64_t previousItemOffset = 0;
-  XalDigitGroups digitGroups;  // items that may be one number typed with thousands separators
-  std::string lastItem;        // the list's last item read, for a list that ends without its end character
+  XalDigitGroups digitGroups;     // items that may be one number typed with thousands separators
+  uint64_t nextNul = UINT64_MAX;  // the first NUL byte not yet passed; most tables hold none
+  std::string lastItem;           // the list's last item read, for a list that ends without its end character
   uint64_t lastItemOffset = 0;
   bool emptyDescription = false;  // the text before the list was empty: a tab typed twice before it?
   uint64_t descriptionOffset = 0;
@@ -397,6 +398,40 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
   }
 }
 
+// The first NUL byte at or after `from`, or UINT64_MAX.
+uint64_t nulFrom(std::string_view bytes, uint64_t from) {
+  if (from >= bytes.size()) return UINT64_MAX;
+  const void* nul = std::memchr(bytes.data() + from, '\0', static_cast<size_t>(bytes.size() - from));
+  return nul == nullptr ? UINT64_MAX : static_cast<uint64_t>(static_cast<const char*>(nul) - bytes.data());
+}
+
+// A NUL byte inside a text ends the text as the record holds it: what the
+// designer wrote after it never reaches the game. One at the text's end loses nothing.
+void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* what) {
+  if (hearing->nextNul >= event.end) return;  // the usual text: no NUL in it
+  if (hearing->nextNul < event.start) {
+    hearing->nextNul = nulFrom(hearing->bytes, event.start);
+    if (hearing->nextNul >= event.end) return;
+  }
+  const uint64_t at = hearing->nextNul;
+  hearing->nextNul = nulFrom(hearing->bytes, event.end);
+  const uint64_t textEnd = event.end - 1;  // before the delimiter taken
+  std::string lost;
+  for (uint64_t i = at + 1; i < textEnd; ++i) {
+    const char c = hearing->bytes[static_cast<size_t>(i)];
+    if (c != '\0' && !(c == '\r' && i + 1 < textEnd && hearing->bytes[static_cast<size_t>(i + 1)] == '\n')) lost += c;
+  }
+  if (lost.empty()) return;
+  XalDiagnostics& diagnostics = hearing->walk.result->diagnostics;
+  const size_t before = diagnostics.size();
+  report(&hearing->walk, XAL_W_NUL_BYTE, event.start,
+         "the " + std::string(what) + " holds a NUL byte: the record's text ends there, so " +
+             xal::shown_text::quoted(lost) + " after it is lost in the game",
+         "delete the NUL byte (0x00)", event.length);
+  if (diagnostics.size() > before)
+    diagnostics.back().fieldLength = textEnd - event.start;  // the mend takes all its NULs
+}
+
 // The entry's record is complete once its last field is read in full.
 void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identifier) {
   if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
@@ -428,6 +463,9 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
       stopAt(hearing, event.result, field, event.end, false);
     }
     return;
+  }
+  if (event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME) {
+    hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
   }
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
@@ -644,6 +682,7 @@ XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkS
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
   hearing->bytes = bytes;
   hearing->walk.bytes = bytes;
+  hearing->nextNul = nulFrom(bytes, 0);
   nameFields(hearing.get());
   const XalCompilerVerdict verdict = xal::compiler_run::run(setup.kind, path, bytes, &hearing->listener);
   reportQuotedColumns(&hearing->walk);
