@@ -17,19 +17,24 @@ constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsh
 constexpr std::string_view kRelationNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kPackageRelationNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-// Excel writes characters that XML cannot hold as _xHHHH_.
+// Excel writes characters that XML cannot hold as _xHHHH_; the text
+// between underscores is copied a run at a time.
 std::string unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t at = 0; at < text.size(); ++at) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t mark = text.find('_', at);
+    out.append(text.substr(at, mark - at));
+    if (mark == std::string_view::npos) break;
     unsigned code = 0;
-    if (text[at] == '_' && at + 6 < text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
-        std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6) {
+    if (mark + 6 < text.size() && text[mark + 1] == 'x' && text[mark + 6] == '_' &&
+        std::from_chars(text.data() + mark + 2, text.data() + mark + 6, code, 16).ptr == text.data() + mark + 6) {
       xal::text_codec::appendUtf8(&out, code);
-      at += 6;
+      at = mark + 7;
       continue;
     }
-    out.push_back(text[at]);
+    out.push_back('_');
+    at = mark + 1;
   }
   return out;
 }
@@ -60,7 +65,7 @@ struct SharedState {
   std::string error;
 };
 
-void sharedStart(void* context, XalXmlName name, const char**) {
+void sharedStart(void* context, XalXmlName name, const XalXmlAttributes&) {
   auto* state = static_cast<SharedState*>(context);
   if (name.local == "si") state->collector.text.clear();
   collectStart(&state->collector, name);
@@ -133,7 +138,7 @@ bool parseReference(std::string_view name, uint32_t* row, uint32_t* column) {
   return true;
 }
 
-void startSheetCell(SheetState* state, const char** attributes) {
+void startSheetCell(SheetState* state, const XalXmlAttributes& attributes) {
   state->inCell = true;
   state->formula = false;
   state->hasValue = false;
@@ -247,7 +252,7 @@ void noteMerge(SheetState* state, const char* reference) {
   state->merges.push_back(XalMerge{top, left, bottom - top + 1, right - left + 1});
 }
 
-void sheetStart(void* context, XalXmlName name, const char** attributes) {
+void sheetStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<SheetState*>(context);
   if (name.space != kMainNs) return;
   if (name.local == "row") {
@@ -315,7 +320,7 @@ bool isTrue(const char* value) {
   return value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "true");
 }
 
-void workbookStart(void* context, XalXmlName name, const char** attributes) {
+void workbookStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<WorkbookState*>(context);
   if (name.space == kMainNs && name.local == "workbookPr") {
     state->date1904 = isTrue(xal::xml_reader::attribute(attributes, {}, "date1904"));
@@ -372,7 +377,7 @@ struct StylesState {
   XalSheetResult stop = XAL_SHEET_OK;
 };
 
-uint32_t numberAttribute(const char** attributes, std::string_view name) {
+uint32_t numberAttribute(const XalXmlAttributes& attributes, std::string_view name) {
   const char* text = xal::xml_reader::attribute(attributes, {}, name);
   uint32_t value = 0;
   if (text == nullptr) return 0;
@@ -380,7 +385,7 @@ uint32_t numberAttribute(const char** attributes, std::string_view name) {
   return std::from_chars(text, end, value).ptr == end ? value : 0;
 }
 
-void stylesStart(void* context, XalXmlName name, const char** attributes) {
+void stylesStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<StylesState*>(context);
   if (name.space != kMainNs) return;
   if (name.local == "cellXfs") {
