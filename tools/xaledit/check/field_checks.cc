@@ -340,7 +340,10 @@ bool passes(const XalWalk* walk, XalWarning name) {
 
 bool wants(XalWalk* walk, XalWarning name) {
   if (!passes(walk, name)) return false;
-  if (walk->result->diagnostics.size() < kMostDiagnostics) return true;
+  const size_t kept = walk->result->diagnostics.size();
+  ++walk->weighed;
+  if (kept > walk->mostKept) walk->mostKept = kept;
+  if (kept + walk->keptBefore < kMostDiagnostics) return true;
   ++(xal::diagnostic::info(name).level == XAL_LEVEL_NOTE ? walk->result->unshownNotes : walk->result->unshownWarnings);
   return false;
 }
