@@ -444,6 +444,31 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
   }
 }
 
+// A NUL byte inside a text ends the text as the record holds it: what the
+// designer wrote after it never reaches the game. One at the text's end loses nothing.
+void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* what) {
+  if (event.end > hearing->bytes.size() || event.end <= event.start) return;
+  const char* first = hearing->bytes.data() + event.start;
+  const void* nul = std::memchr(first, '\0', static_cast<size_t>(event.end - event.start));
+  if (nul == nullptr) return;  // the usual text
+  const uint64_t at = event.start + static_cast<uint64_t>(static_cast<const char*>(nul) - first);
+  const uint64_t textEnd = event.end - 1;  // before the delimiter taken
+  std::string lost;
+  for (uint64_t i = at + 1; i < textEnd; ++i) {
+    const char c = hearing->bytes[static_cast<size_t>(i)];
+    if (c != '\0' && !(c == '\r' && i + 1 < textEnd && hearing->bytes[static_cast<size_t>(i + 1)] == '\n')) lost += c;
+  }
+  if (lost.empty()) return;
+  XalDiagnostics& diagnostics = hearing->walk.result->diagnostics;
+  const size_t before = diagnostics.size();
+  report(&hearing->walk, XAL_W_NUL_BYTE, event.start,
+         "the " + std::string(what) + " holds a NUL byte: the record's text ends there, so " +
+             xal::shown_text::quoted(lost) + " after it is lost in the game",
+         "delete the NUL byte (0x00)", event.length);
+  if (diagnostics.size() > before)
+    diagnostics.back().fieldLength = textEnd - event.start;  // the mend takes all its NULs
+}
+
 // The entry's record is complete once its last field is read in full.
 void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identifier) {
   if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
@@ -485,6 +510,9 @@ void hearField(XalParseListener* self, const XalFieldEvent& heard) {
       stopAt(hearing, event.result, field, event.end, false);
     }
     return;
+  }
+  if (event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME) {
+    hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
   }
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
