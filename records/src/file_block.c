@@ -43,7 +43,7 @@ static size_t page_size(void) {
   return page > 0 ? (size_t)page : 4096;
 }
 
-void* xal_block_map(size_t size) {
+void* xal_block_map(size_t size, size_t filled) {
   const size_t page = page_size();
   size_t length;
   size_t slack;
@@ -62,6 +62,10 @@ void* xal_block_map(size_t size) {
   if (slack > 0) (void)munmap(aligned + length, slack);
   /* Without huge pages (switched off, or none free) the block still works, with small pages. */
   (void)madvise(aligned, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  /* The pages that the file's bytes will fill, made at once rather than one fault at a time. */
+  if (filled > 0) (void)madvise(aligned, page + (filled < size ? filled : size), MADV_POPULATE_WRITE);
+#endif
   head = (block_head*)(aligned + page) - 1;
   head->at.start = aligned;
   head->at.mapped = length;
@@ -78,8 +82,9 @@ static void* cut_mapping(block_head* head, size_t size) {
   return head + 1;
 }
 #else
-void* xal_block_map(size_t size) {
+void* xal_block_map(size_t size, size_t filled) {
   (void)size;
+  (void)filled;
   return NULL;
 }
 #endif

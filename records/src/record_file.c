@@ -61,7 +61,7 @@ static int open_mapped(xal_table* table, const xal_layout* layout, FILE* file, s
   unsigned char* block;
   xal_walk walk;
   if (size < LARGE_FILE || most > (size_t)UINT32_MAX || xal_table_memory(most) > (size_t)-1 - index_at) return 0;
-  block = (unsigned char*)xal_block_map(index_at + xal_table_memory(most));
+  block = (unsigned char*)xal_block_map(index_at + xal_table_memory(most), size + 1);
   if (block == NULL) return 0;
   xal_walk_start(&walk, layout, flags, block, 0, 0);
   walk.offsets = (size_t*)(block + index_at);
@@ -101,7 +101,8 @@ int xal_table_open_file(xal_table* table, uint32_t kind, const char* path, unsig
   file = fopen(path, "rb");
   if (file == NULL) return XAL_CANNOT_READ;
   length = size_of(file);
-  if (length < 0 || (unsigned long)length >= (size_t)-1) {
+  /* a long's size, and the 0x00 put after the bytes, fit a size_t */
+  if (length < 0) {
     fclose(file);
     return XAL_CANNOT_READ;
   }

@@ -64,7 +64,7 @@ int xal_walk_records(xal_walk* walk, xal_fault* fault);
  * when it cannot be mapped). A mapped block's pages are touched only when
  * written, and it never grows. */
 void* xal_block_new(size_t size);
-void* xal_block_map(size_t size);
+void* xal_block_map(size_t size, size_t filled);  /* the first `filled` bytes will all be written */
 void* xal_block_resize(void* block, size_t size); /* NULL: the block is as it was */
 void xal_block_free(void* block);
 
