@@ -205,10 +205,11 @@ def mem_available():
 
 
 class Run:
-    __slots__ = ("seconds", "maxrss", "status", "floor")
+    __slots__ = ("seconds", "maxrss", "status", "floor", "cpu")
 
-    def __init__(self, seconds, maxrss, status, floor):
+    def __init__(self, seconds, maxrss, status, floor, cpu=0.0):
         self.seconds, self.maxrss, self.status, self.floor = seconds, maxrss, status, floor
+        self.cpu = cpu  # the program's user and system time
 
     def problem(self):
         if os.WIFSIGNALED(self.status):
@@ -270,7 +271,92 @@ def spawn(argv, stdout_path, stderr_path=None):
     if reader is not None:
         os.waitpid(reader, 0)
     t1 = time.perf_counter()
-    return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor)
+    return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor, ru.ru_utime + ru.ru_stime)
+
+
+def processor_time(cpus):
+    """Busy and total time of the processors so far, in seconds (/proc/stat);
+    None when it cannot be read."""
+    busy = total = 0
+    try:
+        with open("/proc/stat") as f:
+            for line in f:
+                name = line.split(None, 1)[0]
+                if not (name.startswith("cpu") and name[3:].isdigit() and int(name[3:]) in cpus):
+                    continue
+                ticks = [int(t) for t in line.split()[1:9]]
+                total += sum(ticks)
+                busy += sum(ticks) - ticks[3] - ticks[4]  # all but idle and iowait
+    except (OSError, ValueError, IndexError):
+        return None
+    hz = os.sysconf("SC_CLK_TCK")
+    return busy / hz, total / hz
+
+
+class OthersLoad:
+    """How busy other processes keep the processors of this run while it
+    times: the processors' busy time less the benchmark's and its
+    programs'. Two runs pinned to the same processors at different moments
+    can differ by 2x for that alone; the ratios within one run do not."""
+
+    def __init__(self):
+        self.cpus = os.sched_getaffinity(0)
+        self.start = processor_time(self.cpus)
+        self.own = self.own_time()
+
+    @staticmethod
+    def own_time():
+        t = os.times()
+        return t.user + t.system
+
+    def share(self, runs):
+        """Others' share of the processors' time since the start, 0 to 1, or None."""
+        end = processor_time(self.cpus)
+        if self.start is None or end is None or end[1] <= self.start[1]:
+            return None
+        ours = sum(r.cpu for r in runs) + self.own_time() - self.own
+        others = (end[0] - self.start[0]) - ours
+        return min(1.0, max(0.0, others / (end[1] - self.start[1])))
+
+
+def others_text(share):
+    return "unknown" if share is None else "%.0f%% of their time" % (100 * share)
+
+
+GNU_TIME = "/usr/bin/time"
+
+
+def gnu_time():
+    """GNU time, when it is installed: it forks the program from its own
+    small process, so the peak it reports is the program's alone."""
+    try:
+        out = subprocess.run([GNU_TIME, "--version"], capture_output=True, timeout=10)
+    except (OSError, subprocess.SubprocessError):
+        return None
+    return GNU_TIME if b"GNU" in out.stdout + out.stderr else None
+
+
+def exact_peak(argv, stdout_path, stderr_path=None):
+    """The peak resident set of one untimed run of argv, in bytes, or None
+    when GNU time is not installed or reported nothing. A run timed by
+    spawn gets at least the benchmark's own memory as its peak (see
+    reset_peak_rss); this one starts from GNU time's few hundred KB."""
+    timer = exact_peak.timer
+    if timer is None:
+        return None
+    report = tempfile.NamedTemporaryFile(prefix="xaledit-bench-peak-", delete=False)
+    report.close()
+    try:
+        run = spawn([timer, "-f", "%M", "-o", report.name] + argv, stdout_path, stderr_path)
+        with open(report.name) as f:
+            # A failed run's report starts with a line about its status: the figure is the last.
+            lines = f.read().split()
+        return int(lines[-1]) * 1024 if run.problem() is None and lines and lines[-1].isdigit() else None
+    finally:
+        os.unlink(report.name)
+
+
+exact_peak.timer = None  # set in main once it is known whether GNU time is there
 
 
 class Bench:
@@ -300,6 +386,10 @@ class Bench:
     def copy(self):
         self.remove_before(self.cat_out)
         return spawn([self.cat, self.src], self.cat_out)
+
+    def compiler_peak(self):
+        """The compiler's exact peak RSS in one untimed run, or None."""
+        return exact_peak([self.exe, self.src, self.record], "/dev/null")
 
     def check(self):
         """One untimed run with stdout kept; returns (problem or None, run, record size)."""
@@ -396,9 +486,11 @@ def bench_default(args, work, tables):
         if old_exe:
             b.old_compiler()
         old = []
+        load = OthersLoad()
         comp, cat = b.rounds(args.rounds, old)
+        log("others     kept the processors busy for %s during the rounds" % others_text(load.share(comp + cat + old)))
         problems = run_problems(comp) + run_problems(old)
-        r = report_block(table, b.size, comp, cat, args.rounds)
+        r = report_block(table, b.size, comp, cat, args.rounds, b.compiler_peak())
         r["old_ratio"] = median(old) / median(cat) if old else None
         if old:
             log("baseline   %.3f s median, ratio %.2f (%s)" % (median(old), r["old_ratio"], old_exe))
@@ -411,11 +503,11 @@ def bench_default(args, work, tables):
     return summary(results)
 
 
-def report_block(table, size, comp, cat, rounds):
+def report_block(table, size, comp, cat, rounds, exact=None):
     tc, tk = median(comp), median(cat)
     ratio = tc / tk if tk > 0 else math.inf
-    peak = max(r.maxrss for r in comp)
-    floor = max(r.floor for r in comp)
+    peak = exact if exact is not None else max(r.maxrss for r in comp)
+    floor = 0 if exact is not None else max(r.floor for r in comp)
     mem = peak / size
     rt = ratio_target(table)
     log("source     %d bytes (%.1f MB); %d rounds, compiler and cat interleaved"
@@ -427,8 +519,9 @@ def report_block(table, size, comp, cat, rounds):
     log("ratio      %.2f compiler/cat    target <= %.1f    %s"
         % (ratio, rt, verdict(ratio <= rt)))
     log("throughput %.1f MB/s (cat %.1f MB/s)" % (mb(size) / tc, mb(size) / tk))
-    log("peak RSS   %.1f MB = %.2fx source    target <= %.1fx    %s"
-        % (mb(peak), mem, MEMORY_TARGET, verdict(mem <= MEMORY_TARGET)))
+    log("peak RSS   %.1f MB = %.2fx source    target <= %.1fx    %s%s"
+        % (mb(peak), mem, MEMORY_TARGET, verdict(mem <= MEMORY_TARGET),
+           "    (one run under GNU time)" if exact is not None else ""))
     if peak <= floor * 1.05:
         log("           (an upper bound: at most the benchmark's own %s; use a larger size)"
             % ("%.1f MB" % mb(floor) if floor < math.inf else "peak, which could not be reset"))
@@ -475,11 +568,9 @@ def bench_on_processor_sets(args, work, tables):
     columns, all_ok = [], True
     try:
         for cpu_set in args.cpus:
-            cpus = parse_cpus(cpu_set)
-            os.sched_setaffinity(0, cpus)
-            log("\n######## %s" % processor_set_text(os.sched_getaffinity(0)))
+            log("\n######## %s" % pin(cpu_set))
             all_ok &= bench_default(args, work, tables)
-            columns.append((len(cpus), dict(summary.last)))
+            columns.append((len(os.sched_getaffinity(0)), dict(summary.last)))
     finally:
         os.sched_setaffinity(0, everything)
     log("\nratio to cat%s" % (", baseline -> now" if args.baseline else ""))
@@ -531,8 +622,10 @@ def bench_scaling(args, work, tables):
                 log("%g MB timed runs: %s" % (size_mb, p))
                 all_ok = False
             tc, tk = median(comp), median(cat)
-            peak = max(r.maxrss for r in comp)
-            at_floor = peak <= max(r.floor for r in comp) * 1.05
+            peak = b.compiler_peak()
+            at_floor = peak is None and max(r.maxrss for r in comp) <= max(r.floor for r in comp) * 1.05
+            if peak is None:
+                peak = max(r.maxrss for r in comp)
             rows.append((size_mb, b.size, n, tc, tk, peak, at_floor))
             work.drop_outputs()
             work.drop_source(src)
@@ -624,7 +717,7 @@ def bench_check(args, work, tables):
         log("not built: %s" % checker)
         return False
     size = int(args.size_mb * MIB)
-    all_ok = True
+    all_ok, bounded = True, []
     log("\n%-10s %11s %10s %7s %9s  %9s %9s %7s %9s  %s"
         % ("table", "compiler s", "check s", "ratio", "target", "comp RSS", "check RSS", "ratio",
            "target", ""))
@@ -642,25 +735,44 @@ def bench_check(args, work, tables):
         first = spawn(argv, "/dev/null", errors)
         problem = first.problem() or check_error(errors)
         comp, chk = [], []
+        load = OthersLoad()
         for i in range(args.rounds):
             pair = [lambda: comp.append(b.compiler()), lambda: chk.append(spawn(argv, "/dev/null", errors))]
             for run in (pair if i % 2 == 0 else pair[::-1]):
                 run()
+        others = load.share(comp + chk)
         problems = run_problems(comp) + run_problems(chk)
         tc, tk = median(comp), median(chk)
         ratio = tk / tc if tc > 0 else math.inf
-        pc, pk = max(r.maxrss for r in comp), max(r.maxrss for r in chk)
+        pc, pk = b.compiler_peak(), exact_peak(argv, "/dev/null", errors)
+        exact = pc is not None and pk is not None
+        if not exact:
+            # Both timed peaks are at least the benchmark's own memory: a ratio of them says little.
+            pc, pk = max(r.maxrss for r in comp), max(r.maxrss for r in chk)
+            bounded.append(table)
         mem = pk / pc if pc > 0 else math.inf
         ok = problem is None and not problems and ratio <= CHECK_RATIO_TARGET and mem <= CHECK_MEMORY_TARGET
         all_ok &= ok
-        log("%-10s %11.3f %10.3f %7.2f %9s  %8.1fM %8.1fM %7.2f %9s  %s"
-            % (table, tc, tk, ratio, "<=%.1f" % CHECK_RATIO_TARGET, mb(pc), mb(pk), mem,
-               "<=%.1f" % CHECK_MEMORY_TARGET, verdict(ok)))
+        mark = "" if exact else "<="
+        log("%-10s %11.3f %10.3f %7.2f %9s  %9s %9s %7.2f %9s  %s"
+            % (table, tc, tk, ratio, "<=%.1f" % CHECK_RATIO_TARGET, "%s%.1fM" % (mark, mb(pc)),
+               "%s%.1fM" % (mark, mb(pk)), mem, "<=%.1f" % CHECK_MEMORY_TARGET, verdict(ok)))
+        log("%-10s compiler %s, check %s; others kept the processors busy for %s"
+            % ("", spread(comp), spread(chk), others_text(others)))
         for p in ([problem] if problem else []) + problems:
             log("%-10s PROBLEM: %s" % ("", p))
         work.drop_outputs()
         work.drop_source(src)
+    if bounded:
+        log("(<=: at most the benchmark's own peak, about %.0f MB; GNU time, %s, measures the exact one)"
+            % (mb(own_rss()), GNU_TIME))
     return all_ok
+
+
+def spread(runs):
+    """The fastest and slowest of the runs, in seconds."""
+    s = [r.seconds for r in runs]
+    return "%.3f-%.3f s" % (min(s), max(s))
 
 
 def processor_set_text(cpus):
@@ -675,15 +787,67 @@ def processor_set_text(cpus):
     return "%s (%d processor%s)" % (text, len(cpus), "" if len(cpus) == 1 else "s")
 
 
+def cpu_quota():
+    """Whole processors' worth of time that a CPU quota of this process's
+    control group (or of a group above it) allows, as the compilers count
+    it; None when no quota is set or none can be read."""
+    try:
+        with open("/proc/self/cgroup") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    limits = []
+    for line in lines:
+        ident, _, rest = line.partition(":")
+        controllers, _, group = rest.partition(":")
+        if ident == "0" and controllers == "":
+            root, files = "/sys/fs/cgroup", ("cpu.max",)
+        elif "cpu" in controllers.split(","):
+            root, files = "/sys/fs/cgroup/cpu", ("cpu.cfs_quota_us", "cpu.cfs_period_us")
+        else:
+            continue
+        parts = [p for p in group.split("/") if p]
+        for depth in range(len(parts), -1, -1):
+            folder = os.path.join(root, *parts[:depth])
+            try:
+                texts = [open(os.path.join(folder, name)).read().split() for name in files]
+            except OSError:
+                continue
+            words = texts[0] if len(texts) == 1 else [texts[0][0], texts[1][0]]
+            if len(words) == 2 and words[0].isdigit() and words[1].isdigit() and int(words[1]) > 0:
+                limits.append(-(-int(words[0]) // int(words[1])))
+    return min(limits) if limits else None
+
+
+def processors_really(asked=None):
+    """The processor set this process (and every process it starts) really
+    has, with any CPU quota; `asked` is the set that was asked for."""
+    have = sorted(os.sched_getaffinity(0))
+    text = processor_set_text(have)
+    quota = cpu_quota()
+    if quota is not None and quota < len(have):
+        text += ", a CPU quota of %d processor%s' time" % (quota, "" if quota == 1 else "s")
+    if asked is not None and sorted(asked) != have:
+        text += "; asked for %s" % processor_set_text(asked)
+    return text
+
+
+def pin(cpu_set):
+    """Pins this process, and so every process it starts, to a --cpus set;
+    the set it really has, as a text."""
+    asked = parse_cpus(cpu_set)
+    os.sched_setaffinity(0, asked)
+    return processors_really(asked)
+
+
 def bench_check_on_processor_sets(args, work, tables):
     """bench_check on each processor set of --cpus (the compiler and the
     checker both run on it), or on the processors this run has."""
     ok, everything = True, sorted(os.sched_getaffinity(0))
     try:
         for cpu_set in args.cpus or [None]:
-            if cpu_set is not None:
-                os.sched_setaffinity(0, parse_cpus(cpu_set))
-            log("\n######## check on %s" % processor_set_text(os.sched_getaffinity(0)))
+            text = pin(cpu_set) if cpu_set is not None else processors_really()
+            log("\n######## check on %s" % text)
             ok &= bench_check(args, work, tables)
     finally:
         os.sched_setaffinity(0, everything)
@@ -777,8 +941,13 @@ def main(argv=None):
 
     work = Work(args.workdir, args.keep, args.clean)
     load = os.getloadavg() if hasattr(os, "getloadavg") else (0, 0, 0)
-    log("XalEdit benchmark: bin %s, work %s, %d CPUs, load %.2f %.2f %.2f"
-        % (args.bin, work.folder, os.cpu_count() or 0, *load))
+    exact_peak.timer = gnu_time()
+    log("XalEdit benchmark: bin %s, work %s, load %.2f %.2f %.2f"
+        % (args.bin, work.folder, *load))
+    log("processors: %s of the machine's %d; peak memory %s"
+        % (processors_really(), os.cpu_count() or 0,
+           "from one run of each program under GNU time" if exact_peak.timer
+           else "from the timed runs (an upper bound below the benchmark's own, as GNU time is not installed)"))
     ok = True
     try:
         if not args.scaling and not args.small and not args.check:

@@ -3,7 +3,8 @@
 side by side in one run: `xaledit build talk.txt` (the tab-separated table),
 `build talk.csv`, `build talk.ods` and `build talk.xlsx`, and for each
 workbook the floor that no reader can go under: its sheet part inflated and
-parsed by expat alone, with nothing listening (zlib and pyexpat, both C).
+parsed by expat alone, with nothing listening (zlib and pyexpat, both C), as
+the readers parse it: names as written, the prefixes matched by the reader.
 
 Judged by ratios in one run, the order turned every round, medians of the
 rounds; peak memory of each xaledit run against the file (CSV) or the
@@ -61,7 +62,7 @@ def floor(path, part):
             packed = raw.read(info.compress_size)
     begin = time.perf_counter()
     inflater = zlib.decompressobj(-15)
-    parser = xml.parsers.expat.ParserCreate(namespace_separator="|")
+    parser = xml.parsers.expat.ParserCreate()
     for at in range(0, len(packed), 1 << 20):
         parser.Parse(inflater.decompress(packed[at:at + (1 << 20)]), False)
     parser.Parse(inflater.flush(), True)

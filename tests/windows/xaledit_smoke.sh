@@ -33,32 +33,7 @@ work=$(mktemp -d)
 . "$here/wine_private.sh"
 trap '"$wineserver" -w; wine_forget "$work/prefix"; rm -rf "$work"' EXIT INT TERM
 export WINEPREFIX="$work/prefix"
-passed=0
-failed=0
-
-pass() { passed=$((passed + 1)); echo "ok    $1"; }
-fail() { failed=$((failed + 1)); echo "FAIL  $1"; }
-
-# Runs a Windows program in folder $1: win FOLDER PROGRAM ARGS...; its
-# standard output, standard error and status go to $work/out, err, status.
-# A program whose connection to a wine server that was just ending got lost
-# ("wine client error") never ran: it runs once more, on a new server.
-win() {
-  folder=$1 program=$2
-  shift 2
-  (cd "$folder" && "$wine" "$win_bin/$program.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
-  if grep -qaE "^(wine client error|recvmsg: )" "$work/err"; then
-    "$wineserver" -w
-    (cd "$folder" && "$wine" "$win_bin/$program.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
-  fi
-}
-lin() {
-  folder=$1 program=$2
-  shift 2
-  (cd "$folder" && "$linux_bin/$program" "$@" >"$work/lout" 2>"$work/lerr"; echo $? >"$work/lstatus")
-}
-status() { cat "$work/status"; }
-lf() { tr -d '\r' <"$1"; }
+. "$here/side_by_side.sh"
 
 # The same status and, with CR LF made LF, the same standard error on both systems.
 same_diagnostics() {

@@ -36,27 +36,7 @@ work=$(mktemp -d)
 . "$here/wine_private.sh"
 trap '"$wineserver" -w; wine_forget "$work/prefix"; rm -rf "$work"' EXIT INT TERM
 export WINEPREFIX="$work/prefix"
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok    $1"; }
-fail() { failed=$((failed + 1)); echo "FAIL  $1"; }
-
-# win FOLDER ARGS... and lin FOLDER ARGS...: xaledit on each system in FOLDER,
-# its standard error and status kept (a run that lost its wine server runs again).
-win() {
-  folder=$1
-  shift
-  (cd "$folder" && "$wine" "$win_bin/xaledit.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
-  if grep -qaE "^(wine client error|recvmsg: )" "$work/err"; then
-    "$wineserver" -w
-    (cd "$folder" && "$wine" "$win_bin/xaledit.exe" "$@" >"$work/out" 2>"$work/err"; echo $? >"$work/status")
-  fi
-}
-lin() {
-  folder=$1
-  shift
-  (cd "$folder" && "$linux_bin/xaledit" "$@" >"$work/lout" 2>"$work/lerr"; echo $? >"$work/lstatus")
-}
+. "$here/side_by_side.sh"
 
 # same NAME FOLDER...: the same status and diagnostics on both systems (the
 # Windows ones with CR LF made LF and a path's \ made /), and each FOLDER
@@ -85,8 +65,8 @@ same() {
 
 # The help of every command that reads or writes sheets: the Linux text.
 for command in build check import export; do
-  win "$work" "$command" --help
-  lin "$work" "$command" --help
+  win "$work" xaledit "$command" --help
+  lin "$work" xaledit "$command" --help
   # The usage line names the program as it was started.
   tr -d '\r' <"$work/out" | sed 's/^Usage: [^ ]* /Usage: xaledit /' >"$work/help"
   sed 's/^Usage: [^ ]* /Usage: xaledit /' "$work/lout" >"$work/lhelp"
@@ -121,15 +101,15 @@ for format in ods xlsx; do
   for workbook in talk characters deaths clues; do
     file=$workbook.$format
     mkdir -p "$work/windows/$workbook-$format" "$work/linux/$workbook-$format"
-    win "$work/windows" build "$file" -o "$workbook-$format"
-    lin "$work/linux" build "$file" -o "$workbook-$format"
+    win "$work/windows" xaledit build "$file" -o "$workbook-$format"
+    lin "$work/linux" xaledit build "$file" -o "$workbook-$format"
     same "xaledit.exe build $file" "$workbook-$format"
-    win "$work/windows" check "$file"
-    lin "$work/linux" check "$file"
+    win "$work/windows" xaledit check "$file"
+    lin "$work/linux" xaledit check "$file"
     same "xaledit.exe check $file"
     mkdir -p "$work/windows/$workbook-$format-tables" "$work/linux/$workbook-$format-tables"
-    win "$work/windows" import "$file" -o "$workbook-$format-tables"
-    lin "$work/linux" import "$file" -o "$workbook-$format-tables"
+    win "$work/windows" xaledit import "$file" -o "$workbook-$format-tables"
+    lin "$work/linux" xaledit import "$file" -o "$workbook-$format-tables"
     same "xaledit.exe import $file" "$workbook-$format-tables"
   done
 done
@@ -146,19 +126,19 @@ cp "$examples"/characters.txt "$examples"/talk.txt "$examples"/clues.txt "$examp
   "$examples"/deaths.txt "$work/tables/"
 mkdir -p "$work/tables/office"
 cp "$office"/talk.txt "$office"/characters.txt "$work/tables/office/"
-lin "$work/tables" build -o "$work/linux/records" characters.txt talk.txt clues.txt commands.txt deaths.txt
+lin "$work/tables" xaledit build -o "$work/linux/records" characters.txt talk.txt clues.txt commands.txt deaths.txt
 for format in ods xlsx; do
   for set in examples office; do
     if [ "$set" = examples ]; then sources=$work/tables; else sources=$work/tables/office; fi
     tables=$(cd "$sources" && ls ./*.txt | sed 's|^\./||')
     # shellcheck disable=SC2086 # the table names hold no blanks
-    win "$sources" export $tables -o "$work/$set.$format"
+    win "$sources" xaledit export $tables -o "$work/$set.$format"
     if [ "$(cat "$work/status")" != 0 ]; then
       fail "xaledit.exe export of the $set tables to .$format: exit status $(cat "$work/status"): $(tr -d '\r' <"$work/err")"
       continue
     fi
     rm -rf "$work/back"
-    lin "$work" import "$set.$format" -o back
+    lin "$work" xaledit import "$set.$format" -o back
     differing=""
     for table in $tables; do
       cmp -s "$sources/$table" "$work/back/$table" || differing="$differing $table"
@@ -170,7 +150,7 @@ for format in ods xlsx; do
     fi
   done
   rm -rf "$work/windows/records"
-  win "$work" build "examples.$format" -o "windows/records"
+  win "$work" xaledit build "examples.$format" -o "windows/records"
   if [ "$(cat "$work/status")" = 0 ] && diff -r "$work/windows/records" "$work/linux/records" >/dev/null; then
     pass "xaledit.exe build examples.$format: the Linux record files of the tables"
   else

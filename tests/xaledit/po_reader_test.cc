@@ -165,6 +165,120 @@ TEST(PoReader, ASpotInATranslationCountsItsEscapes) {
   }
 }
 
+// A file of many messages in every shape a part may start or end in.
+std::string manyMessages(size_t count) {
+  std::string text = kHeader;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 6) {
+      case 0:
+        text += "#. field: details\n#: talk.txt:" + n + "\nmsgctxt \"talk HELLO " + n + " details\"\nmsgid \"Hi " + n +
+                "\"\nmsgstr \"Salut\"\n\n";
+        break;
+      case 1:
+        text += "# translator\n#, fuzzy\n#| msgid \"Old\"\nmsgctxt \"k" + n +
+                "\"\nmsgid \"\"\n\"two\\n\"\n\"lines\"\n" + "msgstr \"\"\n\"deux\\n\"\n\"lignes\"\n\r\n";
+        break;
+      case 2:  // its comment stands before a blank line: it belongs to the message after it
+        text += "#. loose comment\n\nmsgctxt \"k" + n + "\"\nmsgid \"a\"\nmsgstr \"b\"\n\n";
+        break;
+      case 3:  // a blank line between msgid and msgstr
+        text += "msgctxt \"k" + n + "\"\nmsgid \"x\"\n\nmsgstr \"y\"\n\n";
+        break;
+      case 4:
+        text += "#~ msgctxt \"gone " + n + "\"\n#~ msgid \"old\"\n#~ msgstr \"vieux\"\n\n";
+        break;
+      default:
+        text += "msgctxt \"k" + n + "\"\nmsgid \"tab\\there\"\nmsgstr \"\"\n   \n";
+    }
+  }
+  return text;
+}
+
+// Everything a reader of the catalog sees of it: its bytes written again and every spot.
+std::string shown(const XalPoCatalog& catalog) {
+  std::string out = xal::po_writer::write(catalog);
+  for (const XalPoMessage& message : catalog.messages) {
+    out += std::to_string(message.at.line) + ":" + std::to_string(message.at.column) + " " +
+           std::to_string(message.translationAt.line) + ":" + std::to_string(message.translationAt.column);
+    for (const XalPoPiece& piece : message.translationPieces) {
+      out += " " + std::to_string(piece.spot.line) + ":" + std::to_string(piece.spot.column) + "@" +
+             std::to_string(piece.rawOffset) + "/" + std::to_string(piece.decodedStart);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(PoReader, AFileReadInPartsGivesTheCatalogOfOnePass) {
+  const std::string text = manyMessages(120);
+  XalPoCatalog whole;
+  XalPoError error;
+  ASSERT_EQ(xal::po_reader::read(text, "fr.po", &whole, &error, XalPoReading{true, 1}), XAL_PO_OK) << error.message;
+  ASSERT_EQ(whole.messages.size(), 120u);
+  const std::string expected = shown(whole);
+  for (unsigned parts = 2; parts <= 9; ++parts) {
+    SCOPED_TRACE(parts);
+    XalPoCatalog inParts;
+    ASSERT_EQ(xal::po_reader::read(text, "fr.po", &inParts, &error, XalPoReading{true, parts}), XAL_PO_OK);
+    EXPECT_EQ(shown(inParts), expected);
+  }
+}
+
+TEST(PoReader, AFaultInAFileReadInPartsIsTheOneOnePassFinds) {
+  const std::string before = manyMessages(40);
+  const std::string after = manyMessages(40).substr(sizeof kHeader - 1);
+  struct Fault {
+    const char* name;
+    std::string text;
+  };
+  const Fault faults[] = {
+      {"bad escape", "msgctxt \"z\"\nmsgid \"x\"\nmsgstr \"a\\qb\"\n\n"},
+      {"duplicate key across parts", "msgctxt \"k7\"\nmsgid \"x\"\nmsgstr \"\"\n\n"},
+      {"second header", "msgid \"\"\nmsgstr \"\"\n\n"},
+      {"string after a blank line", "msgctxt \"z\"\nmsgid \"x\"\nmsgstr \"y\"\n\n\"stray\"\n\n"},
+      {"msgid without msgstr", "msgctxt \"z\"\nmsgid \"x\"\n\nmsgctxt \"w\"\nmsgid \"x\"\nmsgstr \"\"\n\n"},
+      {"invalid UTF-8", "msgctxt \"z\"\nmsgid \"x\"\nmsgstr \"caf\xE9\"\n\n"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const std::string text = before + fault.text + after + fault.text;
+    XalPoCatalog catalog;
+    XalPoError once;
+    const XalPoResult result = xal::po_reader::read(text, "fr.po", &catalog, &once, XalPoReading{true, 1});
+    ASSERT_NE(result, XAL_PO_OK);
+    for (unsigned parts = 2; parts <= 7; ++parts) {
+      SCOPED_TRACE(parts);
+      XalPoError error;
+      EXPECT_EQ(xal::po_reader::read(text, "fr.po", &catalog, &error, XalPoReading{true, parts}), result);
+      EXPECT_EQ(error.spot.line, once.spot.line);
+      EXPECT_EQ(error.spot.column, once.spot.column);
+      EXPECT_EQ(error.message, once.message);
+    }
+  }
+}
+
+TEST(PoReader, ReadingForUseKeepsTheFlagsAndDropsTheOtherComments) {
+  const std::string text = manyMessages(12);
+  XalPoCatalog lean;
+  XalPoError error;
+  ASSERT_EQ(xal::po_reader::read(text, "fr.po", &lean, &error, XalPoReading{false, 3}), XAL_PO_OK);
+  XalPoCatalog whole = readOk(text);
+  ASSERT_EQ(lean.messages.size(), whole.messages.size());
+  for (size_t i = 0; i < whole.messages.size(); ++i) {
+    SCOPED_TRACE(i);
+    XalPoMessage& message = whole.messages[i];
+    EXPECT_TRUE(lean.messages[i].translatorComments.empty());
+    EXPECT_TRUE(lean.messages[i].extractedComments.empty());
+    EXPECT_TRUE(lean.messages[i].references.empty());
+    message.translatorComments.clear();
+    message.extractedComments.clear();
+    message.references.clear();
+  }
+  EXPECT_EQ(shown(lean), shown(whole));
+  EXPECT_TRUE(xal::po_catalog::isFuzzy(lean.messages[1]));
+}
+
 TEST(PoWriter, ACatalogWrittenReadsBackTheSameAndWritesTheSameBytes) {
   XalPoCatalog catalog;
   catalog.hasHeader = true;

@@ -8,6 +8,7 @@
 #include "tests/support/files.h"
 #include "tools/xaledit/sheet/container/zip_archive.h"
 #include "tools/xaledit/sheet/formats/csv_reader.h"
+#include "tools/xaledit/sheet/formats/ods_reader.h"
 #include "tools/xaledit/sheet/formats/text_encoding.h"
 #include "tools/xaledit/sheet/formats/workbook_file.h"
 #include "tools/xaledit/sheet/formats/workbook_writers.h"
@@ -177,6 +178,118 @@ TEST(SheetWorkbook, XlsxCellsAreReadByTheirType) {
                                       {"zero"}, &sheet, &error),
       XAL_SHEET_CORRUPT);
   EXPECT_NE(error.find("shared string 9"), std::string::npos) << error;
+}
+
+// Workbooks name their namespaces by prefixes of their own choosing; a
+// reader goes by the namespace each prefix is declared for, wherever it is.
+TEST(SheetWorkbook, ElementsAreKnownByTheNamespaceTheirPrefixIsDeclaredFor) {
+  const std::string office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+  const std::string table = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+  const std::string text = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+  const auto content = [](const std::string& declarations, const std::string& body) {
+    return "<o:document-content " + declarations + "><o:body><o:spreadsheet>" + body +
+           "</o:spreadsheet></o:body></o:document-content>";
+  };
+  const std::string usual = "xmlns:o=\"" + office + "\" xmlns:t=\"" + table + "\" xmlns:p=\"" + text + "\"";
+  const std::string row =
+      "<t:table t:name=\"deaths\"><t:table-row><t:table-cell o:value-type=\"float\" o:value=\"1\"><p:p>1</p:p>"
+      "</t:table-cell><t:table-cell t:number-columns-repeated=\"2\"><p:p>x</p:p></t:table-cell></t:table-row>"
+      "</t:table>";
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::vector<std::string> cells;
+  };
+  const Case cases[] = {
+      {"prefixes of its own", content(usual, row), {"A1=1", "B1=x", "C1=x"}},
+      {"declared on an inner element",
+       "<o:document-content xmlns:o=\"" + office + "\"><o:body xmlns:t=\"" + table + "\"><o:spreadsheet xmlns:p=\"" +
+           text + "\">" + row + "</o:spreadsheet></o:body></o:document-content>",
+       {"A1=1", "B1=x", "C1=x"}},
+      {"a prefix declared again for another namespace",
+       content(usual,
+               "<t:table t:name=\"deaths\"><t:table-row><t:table-cell><p:p>kept</p:p></t:table-cell>"
+               "<t:table-cell xmlns:t=\"urn:elsewhere\"><p:p>foreign</p:p></t:table-cell>"
+               "<t:table-cell><p:p>again</p:p></t:table-cell></t:table-row></t:table>"),
+       {"A1=kept", "B1=again"}},
+      {"the usual prefix for another namespace",
+       content(usual + " xmlns:table=\"urn:elsewhere\"",
+               "<table:table table:name=\"notes\"/><t:table t:name=\"deaths\"><t:table-row><t:table-cell>"
+               "<p:p>1</p:p></t:table-cell></t:table-row></t:table>"),
+       {"A1=1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XalWorkbook workbook;
+    std::string error;
+    ASSERT_EQ(xal::ods_reader::readContent(c.xml, &workbook, &error), XAL_SHEET_OK) << error;
+    ASSERT_EQ(workbook.sheets.size(), 1u);
+    EXPECT_EQ(workbook.sheets[0].name, "deaths");
+    EXPECT_EQ(cellsOf(workbook.sheets[0]), c.cells);
+  }
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const Case worksheets[] = {
+      {"the default namespace",
+       "<worksheet xmlns=\"" + main +
+           "\"><sheetData><row r=\"1\"><c><v>7</v></c></row>"
+           "</sheetData></worksheet>",
+       {"A1=7"}},
+      {"a prefix",
+       "<x:worksheet xmlns:x=\"" + main +
+           "\"><x:sheetData><x:row r=\"1\"><x:c><x:v>7</x:v></x:c></x:row>"
+           "</x:sheetData></x:worksheet>",
+       {"A1=7"}},
+      {"another default inside",
+       "<worksheet xmlns=\"" + main +
+           "\"><sheetData><row r=\"1\"><c><v>7</v></c>"
+           "<c xmlns=\"urn:elsewhere\"><v>8</v></c></row></sheetData></worksheet>",
+       {"A1=7"}},
+  };
+  for (const Case& c : worksheets) {
+    SCOPED_TRACE(c.name);
+    XalSheet sheet;
+    std::string error;
+    ASSERT_EQ(xal::xlsx_reader::readWorksheet(c.xml, {}, &sheet, &error), XAL_SHEET_OK) << error;
+    EXPECT_EQ(cellsOf(sheet), c.cells);
+  }
+}
+
+TEST(SheetWorkbook, APrefixThatNothingDeclaresIsDamagedXml) {
+  const std::string office = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+  const std::string cases[] = {
+      "<o:document-content xmlns:o=\"" + office + "\">\n<o:body><t:table/></o:body></o:document-content>",
+      "<o:document-content xmlns:o=\"" + office + "\">\n<o:body t:name=\"x\"/></o:document-content>",
+      "<o:document-content xmlns:o=\"" + office +
+          "\">\n<o:body><o:spreadsheet xmlns:t=\"urn:t\"/><t:table/>"
+          "</o:body></o:document-content>",
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml);
+    XalWorkbook workbook;
+    std::string error;
+    EXPECT_EQ(xal::ods_reader::readContent(xml, &workbook, &error), XAL_SHEET_CORRUPT);
+    EXPECT_EQ(error, "its XML is damaged (unbound prefix at line 2)");
+  }
+}
+
+TEST(SheetWorkbook, XlsxEscapesAreReadWhereTheyAreWhole) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x_x000D_y", "x\ry"}, {"_x0041__x0042_", "AB"},  {"__x0041_", "_A"},
+      {"a_", "a_"},          {"_x004", "_x004"},        {"_x004G_", "_x004G_"},
+      {"_x0041", "_x0041"},  {"_x00e9_!", "\xC3\xA9!"}, {"no marks at all", "no marks at all"},
+  };
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(stored);
+    const std::string xml =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c t=\"str\"><v>" +
+        std::string(stored) + "</v></c></row></sheetData></worksheet>";
+    XalSheet sheet;
+    std::string error;
+    ASSERT_EQ(xal::xlsx_reader::readWorksheet(xml, {}, &sheet, &error), XAL_SHEET_OK) << error;
+    ASSERT_EQ(sheet.cells.size(), 1u);
+    EXPECT_EQ(sheet.cells[0].text, read);
+  }
 }
 
 TEST(SheetWorkbook, DamagedWorkbooksGiveAClearError) {

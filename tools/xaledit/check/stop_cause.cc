@@ -52,4 +52,9 @@ std::string ctrlZHint() {
          "never reached; delete the byte";
 }
 
+std::string listSpaceHint(XalFieldResult read) {
+  return std::string("a space after the list's last comma: the list does not end there, and its next item runs on ") +
+         (read == XAL_FIELD_TOO_LONG ? "until it is too long" : "to the end of the input") + "; remove the space";
+}
+
 }  // namespace xal::stop_cause

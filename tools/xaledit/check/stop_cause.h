@@ -20,4 +20,8 @@ std::string hintFor(std::string_view fieldText, XalFieldResult read, bool listIt
 // The hint when the input ends at a 0x1A byte before the end of the file.
 std::string ctrlZHint();
 
+// For a list item that ran on, until it was too long or the input ended,
+// because a space followed the last comma.
+std::string listSpaceHint(XalFieldResult read);
+
 }  // namespace xal::stop_cause

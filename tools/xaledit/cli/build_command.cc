@@ -156,20 +156,38 @@ int buildTable(const XalBuildTable& table, const XalCheckReport& report, Prepare
   return kBuilt;
 }
 
-// The tables in the language of `translation`, each translated text in place
-// of its source text; `stopped` marks the tables its errors keep from being
-// built. The exit status it asks for.
-int translateTables(const std::string& translation, const XalCheckOptions& checkOptions,
-                    std::vector<XalBuildTable>* tables, std::vector<bool>* stopped) {
+// The translation of `tables` read and held against their texts, on a thread
+// of its own beside the tables' check; nothing is printed yet.
+struct Translating {
   std::vector<XalTextSource> sources;
-  for (const XalBuildTable& table : *tables) {
+  XalTranslationRun run;
+  bool read = false;
+  std::thread thread;
+};
+
+void startTranslating(const std::string& translation, const XalCheckOptions& checkOptions,
+                      const std::vector<XalBuildTable>& tables, Translating* translating) {
+  for (const XalBuildTable& table : tables) {
     XalTextSource source{table.source, table.kind, nullptr, {}};
     if (table.cells != nullptr) source.spots = xal::sheet::cellNamer(table.cells);
     if (table.bytes) source.bytes = std::make_shared<const std::string>(*table.bytes);
-    sources.push_back(std::move(source));
+    translating->sources.push_back(std::move(source));
   }
-  XalTranslationRun run;
-  if (!xal::translated_tables::prepare(translation, sources, checkOptions.json, checkOptions.disabled, stderr, &run)) {
+  translating->thread = std::thread([translation, &checkOptions, translating] {
+    translating->read =
+        xal::translated_tables::load(translation, translating->sources, checkOptions.disabled, &translating->run);
+  });
+}
+
+// The tables in the language of `translation`, each translated text in place
+// of its source text; `stopped` marks the tables its errors keep from being
+// built. The exit status it asks for.
+int translateTables(const std::string& translation, const XalCheckOptions& checkOptions, Translating* translating,
+                    std::vector<XalBuildTable>* tables, std::vector<bool>* stopped) {
+  translating->thread.join();
+  const XalTranslationRun& run = translating->run;
+  xal::translated_tables::report(run, checkOptions.json, stderr);
+  if (!translating->read) {
     stopped->assign(tables->size(), true);
     return run.unreadable ? kUsage : kNotBuilt;
   }
@@ -211,16 +229,19 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
     sources.push_back(table.cells != nullptr ? table.cells->file : table.source);
   }
   for (const XalBuildTable& table : tables) sweepLeftovers(table.record);  // whether or not the table is written
-  // The tables are compiled while they are checked; a translation's texts are known only after the check.
+  // The tables are compiled while they are checked; a translation is read beside the check, and
+  // its tables compiled once it is held against them.
   const bool translating = !options.translation.empty();
   std::vector<bool> untranslatable(tables.size(), false);
   std::vector<PreparedTable> prepared;
   std::vector<std::thread> preparing;
+  Translating translation;
+  if (translating) startTranslating(options.translation, checkOptions, tables, &translation);
   if (!translating) preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
   const std::vector<XalCheckReport> reports = xal::check::checkTables(checked, checkOptions, stderr);
   int status = kBuilt;
   if (translating) {
-    status = translateTables(options.translation, checkOptions, &tables, &untranslatable);
+    status = translateTables(options.translation, checkOptions, &translation, &tables, &untranslatable);
     preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
   }
   for (std::thread& thread : preparing) thread.join();

@@ -126,15 +126,13 @@ bool writeIfChanged(const std::string& path, const std::string& bytes, bool* cha
   return true;
 }
 
-std::string render(const std::vector<XalTextTable>& tables, const std::string& date) {
-  return xal::translation_template::write(tables, date);
-}
-
-// The creation date a template at `path` has, when it is one.
-std::string dateOf(const std::string& path) {
+// The creation date of a template's bytes, from its header alone (the
+// message before its first blank line); empty when it has none.
+std::string dateOf(const std::string& bytes) {
+  const size_t blank = bytes.find("\n\n");
   XalPoCatalog old;
   XalPoError error;
-  if (xal::po_reader::readFile(path, &old, &error) != XAL_PO_OK) return {};
+  if (xal::po_reader::read(std::string_view(bytes).substr(0, blank), "", &old, &error) != XAL_PO_OK) return {};
   return xal::po_catalog::headerField(old.header, "POT-Creation-Date");
 }
 
@@ -164,17 +162,23 @@ int runExtract(const TranslateOptions& options) {
   if (reportDuplicates(tables) != XAL_EXIT_OK) return XAL_EXIT_FAILED;
   size_t texts = 0;
   for (const XalTextTable& table : tables) texts += table.texts.size();
+  const std::string body = xal::translation_template::writeBody(tables);
   if (options.output.empty() || options.output == "-") {
-    const std::string bytes = render(tables, xal::translation_template::now());
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    const std::string header = xal::translation_template::writeHeader(xal::translation_template::now());
+    std::fwrite(header.data(), 1, header.size(), stdout);
+    std::fwrite(body.data(), 1, body.size(), stdout);
     return XAL_EXIT_OK;
   }
-  // Rendered with the old creation date first: a template whose texts did not change stays as it is.
-  const std::string oldDate = dateOf(options.output);
+  // The old creation date first: a template whose texts did not change stays as it is.
+  std::string old;
+  const bool hadOne = readWhole(options.output, &old);
+  const std::string oldDate = hadOne ? dateOf(old) : std::string();
   bool changed = true;
-  if (!oldDate.empty() && holds(options.output, render(tables, oldDate))) {
+  if (!oldDate.empty() && old == xal::translation_template::writeHeader(oldDate) + body) {
     changed = false;
-  } else if (!writeIfChanged(options.output, render(tables, xal::translation_template::now()), &changed)) {
+  } else if (!writeIfChanged(options.output,
+                             xal::translation_template::writeHeader(xal::translation_template::now()) + body,
+                             &changed)) {
     return XAL_EXIT_FAILED;
   }
   std::fprintf(stderr, "%s: %s: %zu %s from %zu %s%s\n", kCommand, options.output.c_str(), texts,

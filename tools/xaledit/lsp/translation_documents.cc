@@ -119,8 +119,8 @@ bool answers(const XalServer& server, std::string_view method, const Json& param
       }
       const XalFieldDescription& field = table.description->fields[text.field];
       const std::string words = text.key + "\n\nsource text (" + xal::table_texts::spotOf(table, text) + "):\n" +
-                                text.text + "\n\n" + xal::translation_key::limitOf(field) + "; the translation is " +
-                                std::to_string(message->translation.size()) + " bytes";
+                                std::string(text.text) + "\n\n" + xal::translation_key::limitOf(field) +
+                                "; the translation is " + std::to_string(message->translation.size()) + " bytes";
       *answer = {{"contents", {{"kind", "plaintext"}, {"value", words}}}};
       return true;
     }

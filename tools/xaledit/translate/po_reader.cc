@@ -3,7 +3,9 @@
 // once its msgstr is read; the next keyword or comment starts the next one.
 #include "tools/xaledit/translate/po_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +31,7 @@ struct Reader {
   bool hasId = false;
   bool hasTranslation = false;
   Target target = NONE;
-  std::unordered_map<std::string, uint64_t> keys;  // each key read, and the line of its msgid
+  bool keepsComments = true;  // false: of the comments only the flags are kept
 };
 
 bool fail(Reader* reader, uint64_t column, const std::string& why) {
@@ -179,8 +181,6 @@ std::string* stringOf(Reader* reader, Target target) {
   return nullptr;
 }
 
-std::string keyOf(const XalPoMessage& message) { return message.hasContext ? "c" + message.context : "i" + message.id; }
-
 // The message read so far joins the catalog.
 bool finish(Reader* reader) {
   XalPoMessage& message = reader->message;
@@ -193,20 +193,11 @@ bool finish(Reader* reader) {
     catalog->hasHeader = true;
     catalog->header = std::move(message);
   } else {
-    if (!message.obsolete) {
-      const auto [first, isNew] = reader->keys.emplace(keyOf(message), message.at.line);
-      if (!isNew) {
-        reader->line = message.at.line;
-        const std::string what =
-            message.hasContext ? "key \"" + message.context + "\"" : "msgid \"" + message.id + "\"";
-        return fail(reader, message.at.column,
-                    "duplicate " + what + ": its first message is at line " + std::to_string(first->second));
-      }
-    }
-    if (catalog->messages.size() >= kMaxMessages) {
+    // Kept even past the limit, so that a key it repeats is told before the limit is.
+    catalog->messages.push_back(std::move(message));
+    if (catalog->messages.size() > kMaxMessages) {
       return fail(reader, 1, "more than " + std::to_string(kMaxMessages) + " messages");
     }
-    catalog->messages.push_back(std::move(message));
   }
   reader->message = XalPoMessage{};
   reader->started = reader->hasId = reader->hasTranslation = false;
@@ -253,6 +244,7 @@ bool readComment(Reader* reader, std::string_view line, size_t at) {
   reader->started = true;
   reader->target = NONE;
   const std::string_view rest = line.substr(at + 1);
+  if (!reader->keepsComments && !startsWith(rest, ",")) return true;
   if (startsWith(rest, ".")) {
     message.extractedComments.push_back(commentText(rest.substr(1)));
   } else if (startsWith(rest, ":")) {
@@ -380,17 +372,23 @@ bool readLine(Reader* reader, std::string_view line) {
   return readKeyword(reader, line, from, line.substr(from, length), obsolete);
 }
 
-bool readLines(Reader* reader) {
+// The lines of the text from `begin` up to `end`, where a line starts.
+bool readRange(Reader* reader, size_t begin, size_t end) {
   const std::string_view text = reader->text;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
+  size_t at = begin;
+  while (at < end) {
+    size_t lineEnd = text.find('\n', at);
+    if (lineEnd == std::string_view::npos || lineEnd > end) lineEnd = end;
     ++reader->line;
     reader->lineStart = at;
-    if (!readLine(reader, text.substr(at, end - at))) return false;
-    at = end + 1;
+    if (!readLine(reader, text.substr(at, lineEnd - at))) return false;
+    at = lineEnd + 1;
   }
+  return true;
+}
+
+// The file has ended: the message being read must be complete.
+bool readEnd(Reader* reader) {
   ++reader->line;
   if (reader->hasId && !reader->hasTranslation) {
     return fail(reader, 1, "msgid without msgstr: the file ends before its msgstr");
@@ -408,18 +406,148 @@ size_t messagesIn(std::string_view text) {
   return count < kMaxMessages ? count : kMaxMessages;
 }
 
-XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+// The first live message whose key an earlier one has, as its error; false when each key is once.
+bool duplicateIn(const std::vector<XalPoMessage>& messages, XalPoError* error) {
+  std::unordered_map<std::string_view, uint64_t> contexts;  // key, and the line of its first message
+  std::unordered_map<std::string_view, uint64_t> ids;       // a message without msgctxt is known by its msgid
+  contexts.reserve(messages.size());
+  for (const XalPoMessage& message : messages) {
+    if (message.obsolete) continue;
+    auto& keys = message.hasContext ? contexts : ids;
+    const auto [first, isNew] = keys.emplace(message.hasContext ? message.context : message.id, message.at.line);
+    if (isNew) continue;
+    const std::string what = message.hasContext ? "key \"" + message.context + "\"" : "msgid \"" + message.id + "\"";
+    error->spot = message.at;
+    error->message = "duplicate " + what + ": its first message is at line " + std::to_string(first->second);
+    return true;
+  }
+  return false;
+}
+
+// The whole text in one pass. A key given twice is told before any later fault, as the messages come.
+XalPoResult parseWhole(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
+                       bool keepsComments) {
   *catalog = XalPoCatalog{};
   catalog->name = name;
   Reader reader;
   reader.text = text;
   reader.catalog = catalog;
   reader.error = error;
+  reader.keepsComments = keepsComments;
   catalog->messages.reserve(messagesIn(text));
-  if (!readLines(&reader)) {
-    return error->message.rfind("more than ", 0) == 0 ? XAL_PO_TOO_LARGE : XAL_PO_MALFORMED;
-  }
+  const bool read = readRange(&reader, 0, text.size()) && readEnd(&reader);
+  if (duplicateIn(catalog->messages, error)) return XAL_PO_MALFORMED;
+  if (!read) return error->message.rfind("more than ", 0) == 0 ? XAL_PO_TOO_LARGE : XAL_PO_MALFORMED;
   return XAL_PO_OK;
+}
+
+// Where a part may start at or after `from`: the line after a blank line; npos when none follows.
+size_t partStart(std::string_view text, size_t from) {
+  for (size_t at = text.find('\n', from); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    size_t blank = at + 1;
+    while (blank < text.size() && isBlank(text[blank])) ++blank;
+    if (blank < text.size() && text[blank] == '\n') return blank + 1;
+  }
+  return std::string_view::npos;
+}
+
+struct Part {
+  size_t begin = 0;
+  size_t end = 0;
+  XalPoCatalog catalog;
+  XalPoError error;
+  uint64_t lines = 0;
+  bool whole = false;  // read without a fault, and it ends between two messages
+};
+
+void readPart(std::string_view text, bool last, bool keepsComments, Part* part) {
+  Reader reader;
+  reader.text = text;
+  reader.catalog = &part->catalog;
+  reader.error = &part->error;
+  reader.keepsComments = keepsComments;
+  part->catalog.messages.reserve(messagesIn(text.substr(part->begin, part->end - part->begin)));
+  bool read = readRange(&reader, part->begin, part->end);
+  if (read && last) read = readEnd(&reader);
+  // A part that ends inside a message (its comments or msgid read, its msgstr not) cannot be joined.
+  if (read && !last) read = reader.hasTranslation ? finish(&reader) : !reader.started;
+  part->lines = reader.line;
+  part->whole = read;
+}
+
+// The lines of a later part's messages counted from the file's start.
+void shiftLines(XalPoMessage* message, uint64_t lines) {
+  message->at.line += lines;
+  message->translationAt.line += lines;
+  for (XalPoPiece& piece : message->translationPieces) piece.spot.line += lines;
+}
+
+// The parts' catalogs joined into one; false when they cannot be (a header
+// past the first part, too many messages, a key given twice).
+bool join(std::vector<Part>* parts, XalPoCatalog* catalog) {
+  size_t total = 0;
+  for (size_t i = 0; i < parts->size(); ++i) {
+    if (i > 0 && (*parts)[i].catalog.hasHeader) return false;
+    total += (*parts)[i].catalog.messages.size();
+  }
+  if (total > kMaxMessages) return false;
+  catalog->hasHeader = (*parts)[0].catalog.hasHeader;
+  catalog->header = std::move((*parts)[0].catalog.header);
+  catalog->messages.reserve(total);
+  uint64_t lines = 0;
+  for (Part& part : *parts) {
+    for (XalPoMessage& message : part.catalog.messages) {
+      if (lines > 0) shiftLines(&message, lines);
+      catalog->messages.push_back(std::move(message));
+    }
+    part.catalog.messages = {};
+    lines += part.lines;
+  }
+  XalPoError unused;
+  return !duplicateIn(catalog->messages, &unused);
+}
+
+// The text read in `count` parts side by side; false when one fails or they
+// do not join, and then the one pass tells what is wrong.
+bool parseInParts(std::string_view text, const std::string& name, XalPoCatalog* catalog, bool keepsComments,
+                  unsigned count) {
+  std::vector<Part> parts;
+  size_t begin = 0;
+  for (unsigned i = 1; i < count && begin < text.size(); ++i) {
+    const size_t end = partStart(text, std::max(begin, text.size() / count * i));
+    if (end == std::string_view::npos || end >= text.size()) break;
+    parts.push_back(Part{begin, end, {}, {}, 0, false});
+    begin = end;
+  }
+  parts.push_back(Part{begin, text.size(), {}, {}, 0, false});
+  if (parts.size() == 1) return false;
+  std::vector<std::thread> readers;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    readers.emplace_back(readPart, text, i + 1 == parts.size(), keepsComments, &parts[i]);
+  }
+  readPart(text, false, keepsComments, &parts[0]);
+  for (std::thread& reader : readers) reader.join();
+  for (const Part& part : parts) {
+    if (!part.whole) return false;
+  }
+  *catalog = XalPoCatalog{};
+  catalog->name = name;
+  return join(&parts, catalog);
+}
+
+unsigned partsFor(size_t size, const XalPoReading& reading) {
+  if (reading.parts != 0) return reading.parts;
+  constexpr unsigned kMostParts = 8;
+  const size_t bySize = size / kPartBytes;
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<size_t>({bySize, processors, kMostParts}));
+}
+
+XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
+                  const XalPoReading& reading) {
+  const unsigned parts = partsFor(text.size(), reading);
+  if (parts > 1 && parseInParts(text, name, catalog, reading.keepsComments, parts)) return XAL_PO_OK;
+  return parseWhole(text, name, catalog, error, reading.keepsComments);
 }
 
 std::string lowerCase(std::string text) {
@@ -482,7 +610,8 @@ XalPoResult tooLarge(XalPoError* error) {
 }
 
 // Reads a file's bytes, taken over so that a large file is held once.
-XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
+                      const XalPoReading& reading) {
   *error = XalPoError{};
   if (bytes.size() > kMaxFileBytes) return tooLarge(error);
   std::string text;
@@ -496,7 +625,7 @@ XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* 
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
     text = std::move(bytes);
   }
-  XalPoResult result = parse(text, name, catalog, error);
+  XalPoResult result = parse(text, name, catalog, error, reading);
   if (result != XAL_PO_OK) return result;
   catalog->text = std::move(text);  // kept for spots inside strings
   const std::string& kept = catalog->text;
@@ -523,7 +652,7 @@ XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* 
                        "--to-code=UTF-8";
       return XAL_PO_MALFORMED;
     }
-    result = parse(utf8, name, catalog, error);
+    result = parse(utf8, name, catalog, error, reading);
     if (result != XAL_PO_OK) return result;
     catalog->text = std::move(utf8);
     xal::po_catalog::setHeaderField(&catalog->header, "Content-Type", "text/plain; charset=UTF-8");
@@ -538,12 +667,13 @@ XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* 
 
 }  // namespace
 
-XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error) {
+XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
+                 const XalPoReading& reading) {
   if (bytes.size() > kMaxFileBytes) return tooLarge(error);
-  return readOwned(std::string(bytes), name, catalog, error);
+  return readOwned(std::string(bytes), name, catalog, error, reading);
 }
 
-XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError* error) {
+XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError* error, const XalPoReading& reading) {
   *error = XalPoError{};
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
@@ -551,14 +681,23 @@ XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError*
     return XAL_PO_UNREADABLE;
   }
   std::string bytes;
-  char chunk[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (bytes.size() + got > kMaxFileBytes) {
+  // Room for the whole file at once, read straight into it; a file that grows meanwhile is read on.
+  constexpr size_t kChunk = size_t{1} << 16;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0 && static_cast<uint64_t>(size) <= kMaxFileBytes) bytes.reserve(static_cast<size_t>(size) + kChunk);
+    std::rewind(file);
+  }
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + kChunk);
+    const size_t got = std::fread(bytes.data() + had, 1, kChunk, file);
+    bytes.resize(had + got);
+    if (got == 0) break;
+    if (bytes.size() > kMaxFileBytes) {
       std::fclose(file);
       return tooLarge(error);
     }
-    bytes.append(chunk, got);
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
@@ -566,7 +705,7 @@ XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError*
     error->message = "cannot read it";
     return XAL_PO_UNREADABLE;
   }
-  return readOwned(std::move(bytes), path, catalog, error);
+  return readOwned(std::move(bytes), path, catalog, error, reading);
 }
 
 }  // namespace xal::po_reader

@@ -14,6 +14,9 @@ std::string write(const XalPoCatalog& catalog);
 // One message appended to `out`, with the blank line before it unless it is the first.
 void appendMessage(std::string* out, const XalPoMessage& message);
 
+// One message appended to `out` as it is, with no blank line before it.
+void appendBody(std::string* out, const XalPoMessage& message);
+
 // `text` as the inside of a PO string: backslash, quote and control bytes escaped.
 std::string escaped(const std::string& text);
 

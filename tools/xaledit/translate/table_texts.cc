@@ -4,10 +4,11 @@
 #include "tools/xaledit/translate/table_texts.h"
 
 #include <cstdio>
-#include <unordered_map>
+#include <functional>
 
 #include "core/parse_events.h"
 #include "tools/registry/table_registry.h"
+#include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/translate/translation_key.h"
 
 namespace {
@@ -42,6 +43,17 @@ uint64_t textEnd(const std::string& bytes, const XalFieldEvent& event) {
   uint64_t end = event.end > event.start ? event.end - 1 : event.start;
   if (event.delimiter == '\n' && end > event.start && end <= bytes.size() && bytes[end - 1] == '\r') --end;
   return end;
+}
+
+// The text of a field: where the compiler read it in place, a view of the
+// table's bytes; else a copy the table keeps.
+std::string_view viewOf(XalTextTable* table, const XalFieldEvent& event) {
+  const std::string& bytes = *table->bytes;
+  const std::less_equal<const char*> before;
+  if (before(bytes.data(), event.text) && before(event.text + event.length, bytes.data() + bytes.size())) {
+    return std::string_view(event.text, event.length);
+  }
+  return table->keptTexts.emplace_back(event.text, event.length);
 }
 
 void keepEntry(XalTextHearing* hearing) {
@@ -82,7 +94,7 @@ void heardField(XalParseListener* self, const XalFieldEvent& event) {
   }
   if (field.translatable && event.length > 0) {
     XalTableText text;
-    text.text.assign(event.text, event.length);
+    text.text = viewOf(hearing->table, event);
     text.start = event.start;
     text.end = textEnd(*hearing->table->bytes, event);
     text.field = event.field;
@@ -103,9 +115,19 @@ bool readWhole(const std::string& path, std::string* bytes, std::string* why) {
     *why = "cannot open it";
     return false;
   }
-  char chunk[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+  constexpr size_t kChunk = size_t{1} << 16;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0) bytes->reserve(static_cast<size_t>(size) + kChunk);
+    std::rewind(file);
+  }
+  for (;;) {
+    const size_t had = bytes->size();
+    bytes->resize(had + kChunk);
+    const size_t got = std::fread(bytes->data() + had, 1, kChunk, file);
+    bytes->resize(had + got);
+    if (got == 0) break;
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) *why = "cannot read it";
@@ -152,16 +174,8 @@ XalTextTable collect(const XalTextSource& source) {
   XalTextHearing hearing;
   hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table.description, false};
   hearing.table = &table;
-  XalArena arena;
-  XalOut console;
-  xal::out_stream::openMemory(&console);
-  XalEnv env{&arena, &console};
-  env.sourceBytes = table.bytes->data();
-  env.sourceSize = table.bytes->size();
-  env.listener = &hearing.listener;
-  registered->readHeard(source.name.c_str(), &env);
-  xal::out_stream::close(&console);
-  xal::zero_alloc::release(&arena);
+  // The compiler's parse as the check runs it: its records dropped as they complete.
+  xal::compiler_run::run(source.kind, source.name.c_str(), *table.bytes, &hearing.listener);
   placeTexts(&table);
   return table;
 }
@@ -188,16 +202,22 @@ std::string spotOf(const XalTextTable& table, const XalTableText& text) {
   return table.source.name + ":" + std::to_string(text.line) + ":" + std::to_string(text.column);
 }
 
-std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables) {
-  std::vector<XalDuplicateKey> duplicates;
-  std::unordered_map<std::string_view, std::pair<size_t, size_t>> seen;
+XalTextIndex indexOf(const std::vector<XalTextTable>& tables) {
+  XalTextIndex index;
+  size_t texts = 0;
+  for (const XalTextTable& table : tables) texts += table.texts.size();
+  index.byKey.reserve(texts);
   for (size_t t = 0; t < tables.size(); ++t) {
     for (size_t i = 0; i < tables[t].texts.size(); ++i) {
-      const auto [first, isNew] = seen.emplace(tables[t].texts[i].key, std::make_pair(t, i));
-      if (!isNew) duplicates.push_back(XalDuplicateKey{t, i, first->second.first, first->second.second});
+      const auto [first, isNew] = index.byKey.emplace(tables[t].texts[i].key, XalTextAt{t, i});
+      if (!isNew) index.duplicates.push_back(XalDuplicateKey{t, i, first->second.table, first->second.text});
     }
   }
-  return duplicates;
+  return index;
+}
+
+std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables) {
+  return indexOf(tables).duplicates;
 }
 
 }  // namespace xal::table_texts

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/table_description.h"
@@ -21,7 +24,7 @@ struct XalTextSource {
 
 struct XalTableText {
   std::string key;
-  std::string text;         // as the compiler stores it
+  std::string_view text;    // as the compiler stores it: in the table's bytes, or kept by its table
   uint64_t start = 0;       // raw offset of its first byte in the table
   uint64_t end = 0;         // raw offset after its last byte (its delimiter not included)
   uint64_t line = 0;        // 1-based line of `start`
@@ -33,10 +36,17 @@ struct XalTableText {
 };
 
 struct XalTextTable {
+  XalTextTable() = default;
+  XalTextTable(XalTextTable&&) = default;
+  XalTextTable& operator=(XalTextTable&&) = default;
+  XalTextTable(const XalTextTable&) = delete;  // its texts are views into what it holds
+  XalTextTable& operator=(const XalTextTable&) = delete;
+
   XalTextSource source;
   const XalTableDescription* description = nullptr;
   std::shared_ptr<const std::string> bytes;  // the table's bytes as read
   std::vector<XalTableText> texts;           // in the table's order
+  std::deque<std::string> keptTexts;         // the texts that the compiler gave other than as the table's bytes
   bool readable = false;
   bool parsed = false;  // the compiler read it to its end (false: it stops on the table)
   std::string why;      // why it is not readable, or where the compiler stopped
@@ -50,6 +60,18 @@ struct XalDuplicateKey {
   size_t firstText = 0;
 };
 
+// Where a text stands among the tables read together.
+struct XalTextAt {
+  size_t table = 0;
+  size_t text = 0;
+};
+
+// The texts of tables by key, built once: each key's first text, and every later text that repeats a key.
+struct XalTextIndex {
+  std::unordered_map<std::string_view, XalTextAt> byKey;  // views into the texts' keys
+  std::vector<XalDuplicateKey> duplicates;
+};
+
 namespace xal::table_texts {
 
 // Reads the table's bytes and hears its parse. Empty texts have nothing to translate and are left out.
@@ -60,6 +82,9 @@ std::string placeOf(const XalTextTable& table, const XalTableText& text);
 
 // The same with its column, for diagnostics: "talk.txt:12:17", "game.ods:talk!E12".
 std::string spotOf(const XalTextTable& table, const XalTableText& text);
+
+// The index of the texts of `tables`, which must outlive it.
+XalTextIndex indexOf(const std::vector<XalTextTable>& tables);
 
 // Every text whose key came before, across all of `tables`, in their order.
 std::vector<XalDuplicateKey> duplicateKeys(const std::vector<XalTextTable>& tables);

@@ -2,6 +2,8 @@
 // compile or check tables in a language.
 #include "tools/xaledit/translate/translated_tables.h"
 
+#include <thread>
+
 #include "tools/xaledit/translate/translation_file.h"
 
 namespace xal::translated_tables {
@@ -10,7 +12,7 @@ namespace {
 
 // Two texts that one key names: neither can be told its translation.
 void addDuplicates(XalTranslationRun* run) {
-  for (const XalDuplicateKey& duplicate : xal::table_texts::duplicateKeys(run->tables)) {
+  for (const XalDuplicateKey& duplicate : run->index.duplicates) {
     const XalTextTable& table = run->tables[duplicate.table];
     const XalTableText& text = table.texts[duplicate.text];
     XalTranslationFinding finding;
@@ -27,12 +29,22 @@ void addDuplicates(XalTranslationRun* run) {
   }
 }
 
-// The catalog read, held against the texts of `sources`.
-void holdAgainst(const std::vector<XalTextSource>& sources, XalTranslationRun* run) {
+// The texts of `sources` heard, and their index.
+void collect(const std::vector<XalTextSource>& sources, XalTranslationRun* run) {
   run->tables.clear();
   for (const XalTextSource& source : sources) run->tables.push_back(xal::table_texts::collect(source));
-  run->check = xal::translation_check::check(run->catalog, run->tables);
+  run->index = xal::table_texts::indexOf(run->tables);
+}
+
+// The catalog read, held against the texts collected.
+void hold(XalTranslationRun* run) {
+  run->check = xal::translation_check::check(run->catalog, run->tables, run->index);
   addDuplicates(run);
+}
+
+void holdAgainst(const std::vector<XalTextSource>& sources, XalTranslationRun* run) {
+  collect(sources, run);
+  hold(run);
 }
 
 }  // namespace
@@ -53,24 +65,40 @@ void printReadError(FILE* out, const std::string& name, const XalPoError& error)
   }
 }
 
-bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
-             const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run) {
-  XalPoError error;
-  const XalPoResult read = xal::translation_file::read(path, &run->catalog, &error);
+bool load(const std::string& path, const std::vector<XalTextSource>& sources, const std::vector<std::string>& disabled,
+          XalTranslationRun* run) {
+  run->path = path;
+  // The tables' texts are heard while the translation is read; its comments are not needed here.
+  std::thread collecting(collect, std::cref(sources), run);
+  XalPoReading reading;
+  reading.keepsComments = false;
+  const XalPoResult read = xal::translation_file::read(path, &run->catalog, &run->readError, reading);
+  collecting.join();
   if (read != XAL_PO_OK) {
     run->unreadable = read == XAL_PO_UNREADABLE;
-    if (out != nullptr) printReadError(out, path, error);
     return false;
   }
-  holdAgainst(sources, run);
+  run->read = true;
+  hold(run);
   xal::translation_check::dropDisabled(&run->check, disabled);
-  if (out == nullptr) return true;
-  if (json) {
-    xal::translation_check::printJson(out, run->check.findings);
-  } else {
-    xal::translation_check::print(out, run->check.findings);
-  }
   return true;
+}
+
+void report(const XalTranslationRun& run, bool json, FILE* out) {
+  if (!run.read) {
+    printReadError(out, run.path, run.readError);
+  } else if (json) {
+    xal::translation_check::printJson(out, run.check.findings);
+  } else {
+    xal::translation_check::print(out, run.check.findings);
+  }
+}
+
+bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
+             const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run) {
+  const bool read = load(path, sources, disabled, run);
+  if (out != nullptr) report(*run, json, out);
+  return read;
 }
 
 bool stops(const XalTranslationRun& run, size_t table, bool werror) {

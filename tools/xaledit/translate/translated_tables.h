@@ -14,10 +14,14 @@
 #include "tools/xaledit/translate/translation_check.h"
 
 struct XalTranslationRun {
+  std::string path;  // the translation's file
   XalPoCatalog catalog;
   std::vector<XalTextTable> tables;  // one per source, in their order
+  XalTextIndex index;                // of the tables' texts
   XalTranslationCheck check;
+  bool read = false;        // the translation was read; else `readError` says why not
   bool unreadable = false;  // the translation could not be read at all
+  XalPoError readError;
 };
 
 namespace xal::translated_tables {
@@ -29,6 +33,14 @@ namespace xal::translated_tables {
 // Warnings named in `disabled` (-Wno-NAME) are neither printed nor counted.
 bool prepare(const std::string& path, const std::vector<XalTextSource>& sources, bool json,
              const std::vector<std::string>& disabled, FILE* out, XalTranslationRun* run);
+
+// prepare with nothing printed: the translation is read while the tables'
+// texts are heard, so that it can run beside the tables' own check.
+bool load(const std::string& path, const std::vector<XalTextSource>& sources, const std::vector<std::string>& disabled,
+          XalTranslationRun* run);
+
+// What load found, printed as prepare prints it: why the translation cannot be read, or every finding.
+void report(const XalTranslationRun& run, bool json, FILE* out);
 
 // A PO file's bytes (a document being edited) held against `sources`, nothing
 // printed; false with the reader's error when it is malformed.

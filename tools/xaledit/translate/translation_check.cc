@@ -17,11 +17,6 @@ namespace xal::translation_check {
 
 namespace {
 
-struct TextAt {
-  size_t table = 0;
-  size_t text = 0;
-};
-
 struct Checking {
   const XalPoCatalog* catalog = nullptr;
   const std::vector<XalTextTable>* tables = nullptr;
@@ -50,7 +45,7 @@ void add(Checking* checking, XalTranslationFinding finding) {
 }
 
 // A finding at byte `index` of the message's translation, with a note at its text.
-void atTranslation(Checking* checking, const XalPoMessage& message, const TextAt& at, uint64_t index,
+void atTranslation(Checking* checking, const XalPoMessage& message, const XalTextAt& at, uint64_t index,
                    XalTranslationLevel level, const char* name, std::string why) {
   const XalTextTable& table = (*checking->tables)[at.table];
   const XalTableText& text = table.texts[at.text];
@@ -88,7 +83,8 @@ size_t sentinelLine(std::string_view text) {
 }
 
 // The bytes that no text of a table can hold as the compilers read it; an error at the first one.
-bool checkBytes(Checking* checking, const XalPoMessage& message, const TextAt& at, const XalFieldDescription& field) {
+bool checkBytes(Checking* checking, const XalPoMessage& message, const XalTextAt& at,
+                const XalFieldDescription& field) {
   const std::string& translation = message.translation;
   const std::string fieldName(field.name);
   for (size_t i = 0; i < translation.size(); ++i) {
@@ -125,7 +121,7 @@ bool checkBytes(Checking* checking, const XalPoMessage& message, const TextAt& a
 }
 
 // Whether the translation fits its record; errors and warnings for what does not.
-bool checkContent(Checking* checking, const XalPoMessage& message, const TextAt& at) {
+bool checkContent(Checking* checking, const XalPoMessage& message, const XalTextAt& at) {
   const XalTextTable& table = (*checking->tables)[at.table];
   const XalTableText& text = table.texts[at.text];
   const XalFieldDescription& field = table.description->fields[text.field];
@@ -190,9 +186,11 @@ XalTranslationFinding atMessage(const Checking& checking, const XalPoMessage& me
 }
 
 // What one live message of the catalog comes to.
-void checkMessage(Checking* checking, const XalPoMessage& message,
-                  const std::unordered_map<std::string_view, TextAt>& texts, std::vector<bool>* seen) {
+// `messaged` marks the text it is for.
+void checkMessage(Checking* checking, const XalPoMessage& message, const XalTextIndex& index,
+                  std::vector<std::vector<uint8_t>>* messaged) {
   const std::vector<XalTextTable>& tables = *checking->tables;
+  const auto& texts = index.byKey;
   const auto found = message.hasContext ? texts.find(message.context) : texts.end();
   if (found == texts.end()) {
     if (message.hasContext && keysAnotherTable(tables, message.context)) return;  // that table is not in this run
@@ -205,8 +203,8 @@ void checkMessage(Checking* checking, const XalPoMessage& message,
     add(checking, std::move(finding));
     return;
   }
-  const TextAt at = found->second;
-  (*seen)[at.table] = true;
+  const XalTextAt at = found->second;
+  (*messaged)[at.table][at.text] = 1;
   const XalTableText& text = tables[at.table].texts[at.text];
   XalTranslationCounts& counts = checking->result->counts[at.table];
   XalTranslationFinding finding;
@@ -224,7 +222,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message,
         atMessage(*checking, message, "stale-translation",
                   "the source text of \"" + text.key + "\" changed since it was translated: the source text stays");
     finding.noteWhere = xal::table_texts::spotOf(tables[at.table], text);
-    finding.note = "the source text now reads: " + text.text;
+    finding.note = "the source text now reads: " + std::string(text.text);
   } else {
     if (checkContent(checking, message, at)) {
       ++counts.translated;
@@ -272,28 +270,29 @@ void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& di
   });
 }
 
-XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables) {
+XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables,
+                          const XalTextIndex& index) {
   XalTranslationCheck result;
   result.counts.resize(tables.size());
   result.used.resize(tables.size());
-  std::unordered_map<std::string_view, TextAt> texts;
+  std::vector<std::vector<uint8_t>> messaged(tables.size());  // per text: a message has its key
   for (size_t t = 0; t < tables.size(); ++t) {
     result.used[t].assign(tables[t].texts.size(), nullptr);
-    for (size_t i = 0; i < tables[t].texts.size(); ++i) texts.emplace(tables[t].texts[i].key, TextAt{t, i});
+    messaged[t].assign(tables[t].texts.size(), 0);
   }
   Checking checking{&catalog, &tables, &result};
-  std::vector<std::vector<bool>> messaged(tables.size());
-  for (size_t t = 0; t < tables.size(); ++t) messaged[t].assign(tables[t].texts.size(), false);
-  std::unordered_map<std::string_view, bool> keyed;
   for (const XalPoMessage& message : catalog.messages) {
     if (message.obsolete) continue;
-    std::vector<bool> seen(tables.size(), false);
-    checkMessage(&checking, message, texts, &seen);
-    if (message.hasContext) keyed.emplace(message.context, true);
+    checkMessage(&checking, message, index, &messaged);
+  }
+  // A text whose key an earlier text has shares that text's message.
+  for (const XalDuplicateKey& duplicate : index.duplicates) {
+    messaged[duplicate.table][duplicate.text] = messaged[duplicate.firstTable][duplicate.firstText];
   }
   for (size_t t = 0; t < tables.size(); ++t) {
-    for (const XalTableText& text : tables[t].texts) {
-      if (keyed.count(text.key) != 0) continue;
+    for (size_t i = 0; i < tables[t].texts.size(); ++i) {
+      if (messaged[t][i] != 0) continue;
+      const XalTableText& text = tables[t].texts[i];
       ++result.counts[t].untranslated;
       XalTranslationFinding finding;
       finding.name = "untranslated";
@@ -304,6 +303,10 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
     }
   }
   return result;
+}
+
+XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables) {
+  return check(catalog, tables, xal::table_texts::indexOf(tables));
 }
 
 std::string translatedBytes(const XalTextTable& table, const std::vector<const std::string*>& used) {

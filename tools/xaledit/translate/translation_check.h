@@ -67,7 +67,11 @@ bool isWarning(std::string_view name);
 // The findings without the warnings named in `disabled`; the counts follow.
 void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& disabled);
 
-// Holds `catalog` against the texts of `tables`.
+// Holds `catalog` against the texts of `tables`, found by `index` (the tables' own).
+XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables,
+                          const XalTextIndex& index);
+
+// The same with the tables' index built here.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables);
 
 // The bytes of `table` with each used translation in place of its source text.

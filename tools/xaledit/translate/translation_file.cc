@@ -190,8 +190,8 @@ XalPoResult catalogOf(const XalSheet& sheet, const std::string& file, XalPoCatal
   return XAL_PO_OK;
 }
 
-XalPoResult read(const std::string& path, XalPoCatalog* catalog, XalPoError* error) {
-  if (!isSheet(path)) return xal::po_reader::readFile(path, catalog, error);
+XalPoResult read(const std::string& path, XalPoCatalog* catalog, XalPoError* error, const XalPoReading& reading) {
+  if (!isSheet(path)) return xal::po_reader::readFile(path, catalog, error, reading);
   *error = XalPoError{};
   XalWorkbook workbook;
   const XalSheetResult result = xal::sheet::readFile(path, &workbook, &error->message);

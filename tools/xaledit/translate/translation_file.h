@@ -18,7 +18,7 @@ inline constexpr char kSheetName[] = "translations";
 bool isSheet(const std::string& path);
 
 // Reads the translation at `path`, whichever its kind.
-XalPoResult read(const std::string& path, XalPoCatalog* catalog, XalPoError* error);
+XalPoResult read(const std::string& path, XalPoCatalog* catalog, XalPoError* error, const XalPoReading& reading = {});
 
 // The catalog as the file `path` holds it, by its name's kind; false with the reason.
 bool write(const std::string& path, const XalPoCatalog& catalog, std::string* error);

@@ -3,7 +3,9 @@
 // tables) and the room the field's record has.
 #include "tools/xaledit/translate/translation_template.h"
 
+#include <algorithm>
 #include <ctime>
+#include <thread>
 #include <unordered_map>
 
 #include "tools/xaledit/common/identifier_name.h"
@@ -21,7 +23,8 @@ Names namesOf(const std::vector<XalTextTable>& tables) {
   Names names;
   for (const XalTextTable& table : tables) {
     for (const XalTableText& text : table.texts) {
-      if (table.description->fields[text.field].role == XAL_ROLE_NAME) names.emplace(text.identifier, text.text);
+      if (table.description->fields[text.field].role == XAL_ROLE_NAME)
+        names.emplace(text.identifier, std::string(text.text));
     }
   }
   return names;
@@ -35,13 +38,28 @@ std::string speakerOf(const XalTableText& text, const Names& names) {
   return speaker;
 }
 
+// What each field of a table tells its translator: its name and its limit, worked out once.
+struct FieldNotes {
+  std::vector<std::string> field;
+  std::vector<std::string> limit;
+};
+
+FieldNotes notesOf(const XalTableDescription& table) {
+  FieldNotes notes;
+  for (const XalFieldDescription& field : table.fields) {
+    notes.field.push_back("field: " + std::string(field.name));
+    notes.limit.push_back(xal::translation_key::limitOf(field));
+  }
+  return notes;
+}
+
 // The message of one text, in `message` (whose strings keep their room from the text before).
-void fill(XalPoMessage* message, const XalTextTable& table, const XalTableText& text, const Names& names) {
-  const XalFieldDescription& field = table.description->fields[text.field];
+void fill(XalPoMessage* message, const XalTextTable& table, const XalTableText& text, const Names& names,
+          const FieldNotes& notes) {
   message->extractedComments.resize(text.hasSpeaker ? 3 : 2);
-  message->extractedComments[0].assign("field: ").append(field.name);
+  message->extractedComments[0] = notes.field[text.field];
   if (text.hasSpeaker) message->extractedComments[1] = "speaker: " + speakerOf(text, names);
-  message->extractedComments.back() = xal::translation_key::limitOf(field);
+  message->extractedComments.back() = notes.limit[text.field];
   message->references.resize(1);
   message->references[0] = xal::table_texts::placeOf(table, text);
   message->hasContext = true;
@@ -73,21 +91,77 @@ XalPoMessage header(const std::string& date) {
   return header;
 }
 
-std::string write(const std::vector<XalTextTable>& tables, const std::string& date) {
-  size_t bytes = 0;
-  for (const XalTextTable& table : tables) bytes += table.bytes != nullptr ? table.bytes->size() : 0;
-  std::string out;
-  out.reserve(bytes + bytes / 2 + 4096);
-  xal::po_writer::appendMessage(&out, header(date));
-  const Names names = namesOf(tables);
+namespace {
+
+// A run of the template's messages: texts `from` up to `to`, counted across the tables.
+struct Slice {
+  size_t from = 0;
+  size_t to = 0;
+  std::string bytes;  // its messages, each after a blank line
+};
+
+void render(const std::vector<XalTextTable>& tables, const Names& names, const std::vector<FieldNotes>& notes,
+            Slice* slice) {
   XalPoMessage message;
-  for (const XalTextTable& table : tables) {
-    for (const XalTableText& text : table.texts) {
-      fill(&message, table, text, names);
-      xal::po_writer::appendMessage(&out, message);
+  size_t first = 0;  // of the table's texts, counted across the tables
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const std::vector<XalTableText>& texts = tables[t].texts;
+    const size_t from = std::max(slice->from, first);
+    const size_t to = std::min(slice->to, first + texts.size());
+    for (size_t i = from; i < to; ++i) {
+      fill(&message, tables[t], texts[i - first], names, notes[t]);
+      slice->bytes.push_back('\n');
+      xal::po_writer::appendBody(&slice->bytes, message);
     }
+    first += texts.size();
   }
+}
+
+// Slices of at least this many texts are written side by side.
+constexpr size_t kSliceTexts = 16384;
+
+}  // namespace
+
+std::string writeBody(const std::vector<XalTextTable>& tables) {
+  size_t bytes = 0;
+  size_t texts = 0;
+  std::vector<FieldNotes> notes;
+  for (const XalTextTable& table : tables) {
+    bytes += table.bytes != nullptr ? table.bytes->size() : 0;
+    texts += table.texts.size();
+    notes.push_back(notesOf(*table.description));
+  }
+  const Names names = namesOf(tables);
+  const size_t most = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
+  const size_t count = std::max<size_t>(1, std::min(most, texts / kSliceTexts));
+  std::vector<Slice> slices(count);
+  for (size_t i = 0; i < count; ++i) {
+    slices[i].from = texts / count * i;
+    slices[i].to = i + 1 == count ? texts : texts / count * (i + 1);
+    slices[i].bytes.reserve((bytes + bytes / 2) / count + 4096);
+  }
+  std::vector<std::thread> writers;
+  for (size_t i = 1; i < count; ++i)
+    writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &slices[i]);
+  render(tables, names, notes, &slices[0]);
+  for (std::thread& writer : writers) writer.join();
+  if (count == 1) return std::move(slices[0].bytes);
+  std::string out;
+  size_t total = 0;
+  for (const Slice& slice : slices) total += slice.bytes.size();
+  out.reserve(total);
+  for (const Slice& slice : slices) out += slice.bytes;
   return out;
+}
+
+std::string writeHeader(const std::string& date) {
+  std::string out;
+  xal::po_writer::appendMessage(&out, header(date));
+  return out;
+}
+
+std::string write(const std::vector<XalTextTable>& tables, const std::string& date) {
+  return writeHeader(date) + writeBody(tables);
 }
 
 std::string now() {

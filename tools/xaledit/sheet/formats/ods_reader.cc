@@ -70,7 +70,7 @@ void fail(OdsState* state, XalSheetResult result, std::string error) {
   state->error = std::move(error);
 }
 
-void startCell(OdsState* state, const char** attributes) {
+void startCell(OdsState* state, const XalXmlAttributes& attributes) {
   state->inCell = true;
   state->cell = OdsCell{};
   OdsCell& cell = state->cell;
@@ -186,7 +186,7 @@ void appendShown(OdsState* state, std::string_view text, uint64_t count = 1) {
   for (uint64_t i = 0; i < count; ++i) shown.append(text);
 }
 
-void startText(OdsState* state, XalXmlName name, const char** attributes) {
+void startText(OdsState* state, XalXmlName name, const XalXmlAttributes& attributes) {
   if (name.local == "p" || name.local == "h") {
     if (state->paragraphDepth == 0 && state->cell.paragraphs++ > 0) appendShown(state, "\n");
     ++state->paragraphDepth;
@@ -199,7 +199,7 @@ void startText(OdsState* state, XalXmlName name, const char** attributes) {
   }
 }
 
-void onStart(void* context, XalXmlName name, const char** attributes) {
+void onStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<OdsState*>(context);
   if (state->skipDepth > 0) {
     ++state->skipDepth;

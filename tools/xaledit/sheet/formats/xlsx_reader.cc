@@ -17,19 +17,24 @@ constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsh
 constexpr std::string_view kRelationNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kPackageRelationNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
-// Excel writes characters that XML cannot hold as _xHHHH_.
+// Excel writes characters that XML cannot hold as _xHHHH_; the text
+// between underscores is copied a run at a time.
 std::string unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t at = 0; at < text.size(); ++at) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t mark = text.find('_', at);
+    out.append(text.substr(at, mark - at));
+    if (mark == std::string_view::npos) break;
     unsigned code = 0;
-    if (text[at] == '_' && at + 6 < text.size() && text[at + 1] == 'x' && text[at + 6] == '_' &&
-        std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6) {
+    if (mark + 6 < text.size() && text[mark + 1] == 'x' && text[mark + 6] == '_' &&
+        std::from_chars(text.data() + mark + 2, text.data() + mark + 6, code, 16).ptr == text.data() + mark + 6) {
       xal::text_codec::appendUtf8(&out, code);
-      at += 6;
+      at = mark + 7;
       continue;
     }
-    out.push_back(text[at]);
+    out.push_back('_');
+    at = mark + 1;
   }
   return out;
 }
@@ -56,11 +61,12 @@ void collectEnd(TextCollector* collector, XalXmlName name) {
 struct SharedState {
   std::vector<std::string>* strings = nullptr;
   TextCollector collector;
+  uint64_t bytes = 0;  // of the strings kept so far
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
 };
 
-void sharedStart(void* context, XalXmlName name, const char**) {
+void sharedStart(void* context, XalXmlName name, const XalXmlAttributes&) {
   auto* state = static_cast<SharedState*>(context);
   if (name.local == "si") state->collector.text.clear();
   collectStart(&state->collector, name);
@@ -75,7 +81,15 @@ void sharedEnd(void* context, XalXmlName name) {
     state->error = "it has more shared strings than cells a workbook may hold";
     return;
   }
-  state->strings->push_back(unescape(state->collector.text));
+  std::string kept = unescape(state->collector.text);
+  if (kept.size() > xal::sheet::kMaxKeptBytes - state->bytes) {
+    state->stop = XAL_SHEET_TOO_LARGE;
+    state->error = "its shared strings make more than " + std::to_string(xal::sheet::kMaxKeptBytes >> 20) +
+                   " MB of text, more than a game's table needs";
+    return;
+  }
+  state->bytes += kept.size();
+  state->strings->push_back(std::move(kept));
 }
 
 void sharedText(void* context, std::string_view text) {
@@ -133,7 +147,7 @@ bool parseReference(std::string_view name, uint32_t* row, uint32_t* column) {
   return true;
 }
 
-void startSheetCell(SheetState* state, const char** attributes) {
+void startSheetCell(SheetState* state, const XalXmlAttributes& attributes) {
   state->inCell = true;
   state->formula = false;
   state->hasValue = false;
@@ -247,7 +261,7 @@ void noteMerge(SheetState* state, const char* reference) {
   state->merges.push_back(XalMerge{top, left, bottom - top + 1, right - left + 1});
 }
 
-void sheetStart(void* context, XalXmlName name, const char** attributes) {
+void sheetStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<SheetState*>(context);
   if (name.space != kMainNs) return;
   if (name.local == "row") {
@@ -315,7 +329,7 @@ bool isTrue(const char* value) {
   return value != nullptr && (std::string_view(value) == "1" || std::string_view(value) == "true");
 }
 
-void workbookStart(void* context, XalXmlName name, const char** attributes) {
+void workbookStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<WorkbookState*>(context);
   if (name.space == kMainNs && name.local == "workbookPr") {
     state->date1904 = isTrue(xal::xml_reader::attribute(attributes, {}, "date1904"));
@@ -350,16 +364,15 @@ XalSheetResult readPart(const XalZipArchive& archive, std::string_view name, boo
   return xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, xml, error);
 }
 
+// The shared strings, parsed as their part is inflated: what they cost is
+// what is kept of them, not the size of their XML.
 XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::string>* strings, std::string* error) {
-  std::string xml;
-  if (const XalSheetResult result = readPart(archive, "xl/sharedStrings.xml", false, &xml, error);
-      result != XAL_SHEET_OK || xml.empty()) {
-    return result;
-  }
+  const XalZipEntry* entry = xal::zip_archive::find(archive, "xl/sharedStrings.xml");
+  if (entry == nullptr || entry->size == 0) return XAL_SHEET_OK;  // an empty part holds no strings
   SharedState state;
   state.strings = strings;
   XalXmlListener listener{&state, sharedStart, sharedEnd, sharedText, &state.stop};
-  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
+  const XalSheetResult result = xal::xml_reader::parsePart(archive, *entry, listener, error);
   if (state.stop != XAL_SHEET_OK) *error = state.error;
   return result;
 }
@@ -372,7 +385,7 @@ struct StylesState {
   XalSheetResult stop = XAL_SHEET_OK;
 };
 
-uint32_t numberAttribute(const char** attributes, std::string_view name) {
+uint32_t numberAttribute(const XalXmlAttributes& attributes, std::string_view name) {
   const char* text = xal::xml_reader::attribute(attributes, {}, name);
   uint32_t value = 0;
   if (text == nullptr) return 0;
@@ -380,7 +393,7 @@ uint32_t numberAttribute(const char** attributes, std::string_view name) {
   return std::from_chars(text, end, value).ptr == end ? value : 0;
 }
 
-void stylesStart(void* context, XalXmlName name, const char** attributes) {
+void stylesStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<StylesState*>(context);
   if (name.space != kMainNs) return;
   if (name.local == "cellXfs") {

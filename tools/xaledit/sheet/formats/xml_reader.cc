@@ -1,27 +1,95 @@
-// Names arrive from expat as "URI|local"; a name without a namespace has no "|".
+// expat reads the names as they stand ("table:table-cell"); the prefixes are
+// matched to their namespaces here, from the declarations of the elements in
+// scope, which costs a fraction of what expat's own namespace processing does.
 #include "tools/xaledit/sheet/formats/xml_reader.h"
 
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace xal::xml_reader {
 
 namespace {
 
-constexpr char kSeparator = '|';
+constexpr std::string_view kXmlNs = "http://www.w3.org/XML/1998/namespace";  // the prefix xml, never declared
 
-XalXmlName split(const char* name) {
-  const std::string_view whole(name);
-  const size_t bar = whole.rfind(kSeparator);
-  if (bar == std::string_view::npos) return XalXmlName{{}, whole};
-  return XalXmlName{whole.substr(0, bar), whole.substr(bar + 1)};
+// A prefix declared on an element: in force until that element ends.
+struct Binding {
+  std::string prefix;  // empty for the default namespace
+  std::string uri;     // empty: no namespace (xmlns="")
+  uint32_t depth = 0;  // of the element that declares it
+};
+
+// The declarations in force, innermost last, and the prefixes last looked up.
+struct Scope {
+  std::vector<Binding> bindings;
+  uint32_t depth = 0;
+  const Binding* defaultBinding = nullptr;
+  std::array<const Binding*, 16> recent = {};  // by a hash of the prefix
+};
+
+void forget(Scope* scope) {
+  scope->recent.fill(nullptr);
+  scope->defaultBinding = nullptr;
+  for (size_t i = scope->bindings.size(); i-- > 0;) {
+    if (!scope->bindings[i].prefix.empty()) continue;
+    scope->defaultBinding = &scope->bindings[i];
+    break;
+  }
+}
+
+size_t slotOf(std::string_view prefix) {
+  return (prefix.size() * 7 + static_cast<unsigned char>(prefix.front()) + static_cast<unsigned char>(prefix.back())) &
+         15;
+}
+
+// The namespace `prefix` (not empty) stands for; false when nothing declares it.
+bool lookUp(Scope* scope, std::string_view prefix, std::string_view* uri) {
+  const Binding*& recent = scope->recent[slotOf(prefix)];
+  if (recent == nullptr || recent->prefix != prefix) {
+    recent = nullptr;
+    for (size_t i = scope->bindings.size(); i-- > 0;) {
+      if (scope->bindings[i].prefix != prefix) continue;
+      recent = &scope->bindings[i];
+      break;
+    }
+    if (recent == nullptr) return false;
+  }
+  *uri = recent->uri;
+  return true;
+}
+
+// A name as written, resolved; an unprefixed element takes the default
+// namespace, an unprefixed attribute none.
+bool resolve(Scope* scope, const char* written, bool element, XalXmlName* name) {
+  const std::string_view whole(written);
+  const size_t colon = whole.find(':');
+  if (colon == std::string_view::npos) {
+    *name = XalXmlName{element && scope->defaultBinding != nullptr ? scope->defaultBinding->uri : std::string_view(),
+                       whole};
+    return true;
+  }
+  name->local = whole.substr(colon + 1);
+  return colon > 0 && lookUp(scope, whole.substr(0, colon), &name->space);
+}
+
+// "xmlns" or "xmlns:p": a declaration, with the prefix it declares.
+bool isDeclaration(const char* name, std::string_view* prefix) {
+  if (std::strncmp(name, "xmlns", 5) != 0 || (name[5] != '\0' && name[5] != ':')) return false;
+  *prefix = name[5] == ':' ? std::string_view(name + 6) : std::string_view();
+  return true;
 }
 
 struct ExpatContext {
-  const XalXmlListener* listener;
-  XML_Parser parser;
+  const XalXmlListener* listener = nullptr;
+  XML_Parser parser = nullptr;
+  Scope scope;
+  std::vector<XalXmlAttribute> attributes;  // of the element being started, reused
+  bool unbound = false;                     // a prefix that nothing declares: the document is damaged
+  unsigned long unboundLine = 0;
 };
 
 void stopIfAsked(ExpatContext* context) {
@@ -30,21 +98,77 @@ void stopIfAsked(ExpatContext* context) {
   }
 }
 
-void onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+void failUnbound(ExpatContext* context) {
+  context->unbound = true;
+  context->unboundLine = XML_GetCurrentLineNumber(context->parser);
+  XML_StopParser(context->parser, XML_FALSE);
+}
+
+// The element's own declarations, in force from its start on.
+void declare(ExpatContext* context, const XML_Char** written) {
+  Scope& scope = context->scope;
+  bool declared = false;
+  for (size_t i = 0; written[i] != nullptr; i += 2) {
+    std::string_view prefix;
+    if (!isDeclaration(written[i], &prefix)) continue;
+    scope.bindings.push_back(Binding{std::string(prefix), written[i + 1], scope.depth});
+    declared = true;
+  }
+  if (declared) forget(&scope);
+}
+
+// The element's attributes, resolved; false at a prefix that nothing declares.
+bool resolveAttributes(ExpatContext* context, const XML_Char** written) {
+  context->attributes.clear();
+  for (size_t i = 0; written[i] != nullptr; i += 2) {
+    std::string_view prefix;
+    if (isDeclaration(written[i], &prefix)) continue;
+    XalXmlAttribute attribute;
+    if (!resolve(&context->scope, written[i], false, &attribute.name)) return false;
+    attribute.value = written[i + 1];
+    context->attributes.push_back(attribute);
+  }
+  return true;
+}
+
+void onStart(void* data, const XML_Char* written, const XML_Char** writtenAttributes) {
   auto* context = static_cast<ExpatContext*>(data);
-  if (context->listener->start != nullptr)
-    context->listener->start(context->listener->context, split(name), attributes);
+  if (context->unbound) return;
+  ++context->scope.depth;
+  declare(context, writtenAttributes);
+  XalXmlName name;
+  if (!resolve(&context->scope, written, true, &name) || !resolveAttributes(context, writtenAttributes)) {
+    failUnbound(context);
+    return;
+  }
+  if (context->listener->start != nullptr) {
+    const XalXmlAttributes attributes{context->attributes.data(), context->attributes.size()};
+    context->listener->start(context->listener->context, name, attributes);
+  }
   stopIfAsked(context);
 }
 
-void onEnd(void* data, const XML_Char* name) {
+void onEnd(void* data, const XML_Char* written) {
   auto* context = static_cast<ExpatContext*>(data);
-  if (context->listener->end != nullptr) context->listener->end(context->listener->context, split(name));
+  if (context->unbound) return;
+  Scope& scope = context->scope;
+  XalXmlName name;
+  if (!resolve(&scope, written, true, &name)) {
+    failUnbound(context);
+    return;
+  }
+  if (context->listener->end != nullptr) context->listener->end(context->listener->context, name);
+  if (!scope.bindings.empty() && scope.bindings.back().depth == scope.depth) {
+    while (!scope.bindings.empty() && scope.bindings.back().depth == scope.depth) scope.bindings.pop_back();
+    forget(&scope);
+  }
+  --scope.depth;
   stopIfAsked(context);
 }
 
 void onText(void* data, const XML_Char* text, int length) {
   auto* context = static_cast<ExpatContext*>(data);
+  if (context->unbound) return;
   if (context->listener->text != nullptr) {
     context->listener->text(context->listener->context, std::string_view(text, static_cast<size_t>(length)));
   }
@@ -61,7 +185,7 @@ struct Feeding {
 };
 
 bool startFeeding(Feeding* feeding, const XalXmlListener& listener, std::string* error) {
-  feeding->parser = XML_ParserCreateNS(nullptr, kSeparator);
+  feeding->parser = XML_ParserCreate(nullptr);
   feeding->listener = &listener;
   feeding->error = error;
   if (feeding->parser == nullptr) {
@@ -69,11 +193,19 @@ bool startFeeding(Feeding* feeding, const XalXmlListener& listener, std::string*
     feeding->result = XAL_SHEET_TOO_LARGE;
     return false;
   }
-  feeding->context = ExpatContext{&listener, feeding->parser};
+  feeding->context.listener = &listener;
+  feeding->context.parser = feeding->parser;
+  feeding->context.scope.bindings.push_back(Binding{"xml", std::string(kXmlNs), 0});
+  forget(&feeding->context.scope);
   XML_SetUserData(feeding->parser, &feeding->context);
   XML_SetElementHandler(feeding->parser, onStart, onEnd);
   XML_SetCharacterDataHandler(feeding->parser, onText);
   return true;
+}
+
+void damaged(Feeding* feeding, const char* why, unsigned long line) {
+  *feeding->error = std::string("its XML is damaged (") + why + " at line " + std::to_string(line) + ")";
+  feeding->result = XAL_SHEET_CORRUPT;
 }
 
 // Parses one piece (pieces longer than expat takes at once are split); false once the parse has stopped.
@@ -85,12 +217,12 @@ bool feed(Feeding* feeding, std::string_view piece, bool last) {
     if (XML_Parse(feeding->parser, piece.data() + at, static_cast<int>(length), end ? XML_TRUE : XML_FALSE) !=
         XML_STATUS_OK) {
       const XalXmlListener& listener = *feeding->listener;
-      if (listener.stop != nullptr && *listener.stop != XAL_SHEET_OK) {
+      if (feeding->context.unbound) {
+        damaged(feeding, XML_ErrorString(XML_ERROR_UNBOUND_PREFIX), feeding->context.unboundLine);
+      } else if (listener.stop != nullptr && *listener.stop != XAL_SHEET_OK) {
         feeding->result = *listener.stop;
       } else {
-        *feeding->error = std::string("its XML is damaged (") + XML_ErrorString(XML_GetErrorCode(feeding->parser)) +
-                          " at line " + std::to_string(XML_GetCurrentLineNumber(feeding->parser)) + ")";
-        feeding->result = XAL_SHEET_CORRUPT;
+        damaged(feeding, XML_ErrorString(XML_GetErrorCode(feeding->parser)), XML_GetCurrentLineNumber(feeding->parser));
       }
     }
     at += length;
@@ -121,10 +253,10 @@ XalSheetResult parsePart(const XalZipArchive& archive, const XalZipEntry& entry,
   return read != XAL_SHEET_OK ? read : feeding.result;
 }
 
-const char* attribute(const char** attributes, std::string_view space, std::string_view local) {
-  for (size_t i = 0; attributes[i] != nullptr; i += 2) {
-    const XalXmlName name = split(attributes[i]);
-    if (name.local == local && name.space == space) return attributes[i + 1];
+const char* attribute(const XalXmlAttributes& attributes, std::string_view space, std::string_view local) {
+  for (size_t i = 0; i < attributes.count; ++i) {
+    const XalXmlName& name = attributes.items[i].name;
+    if (name.local == local && name.space == space) return attributes.items[i].value;
   }
   return nullptr;
 }
