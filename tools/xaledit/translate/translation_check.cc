@@ -310,18 +310,18 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
 }
 
 std::string translatedBytes(const XalTextTable& table, const std::vector<const std::string*>& used) {
-  const std::string& bytes = *table.bytes;
+  const std::string_view bytes = table.bytes;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   uint64_t at = 0;
   for (size_t i = 0; i < table.texts.size(); ++i) {
     if (i >= used.size() || used[i] == nullptr) continue;
     const XalTableText& text = table.texts[i];
-    out.append(bytes, at, text.start - at);
+    out.append(bytes.substr(at, text.start - at));
     out += *used[i];
     at = text.end;
   }
-  out.append(bytes, at, std::string::npos);
+  out.append(bytes.substr(std::min<uint64_t>(at, bytes.size())));
   return out;
 }
 

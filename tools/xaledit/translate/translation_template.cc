@@ -122,12 +122,12 @@ constexpr size_t kSliceTexts = 16384;
 
 }  // namespace
 
-std::string writeBody(const std::vector<XalTextTable>& tables) {
+std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables) {
   size_t bytes = 0;
   size_t texts = 0;
   std::vector<FieldNotes> notes;
   for (const XalTextTable& table : tables) {
-    bytes += table.bytes != nullptr ? table.bytes->size() : 0;
+    bytes += table.bytes.size();
     texts += table.texts.size();
     notes.push_back(notesOf(*table.description));
   }
@@ -145,13 +145,9 @@ std::string writeBody(const std::vector<XalTextTable>& tables) {
     writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &slices[i]);
   render(tables, names, notes, &slices[0]);
   for (std::thread& writer : writers) writer.join();
-  if (count == 1) return std::move(slices[0].bytes);
-  std::string out;
-  size_t total = 0;
-  for (const Slice& slice : slices) total += slice.bytes.size();
-  out.reserve(total);
-  for (const Slice& slice : slices) out += slice.bytes;
-  return out;
+  std::vector<std::string> body;
+  for (Slice& slice : slices) body.push_back(std::move(slice.bytes));
+  return body;
 }
 
 std::string writeHeader(const std::string& date) {
@@ -161,7 +157,9 @@ std::string writeHeader(const std::string& date) {
 }
 
 std::string write(const std::vector<XalTextTable>& tables, const std::string& date) {
-  return writeHeader(date) + writeBody(tables);
+  std::string out = writeHeader(date);
+  for (const std::string& slice : writeBody(tables)) out += slice;
+  return out;
 }
 
 std::string now() {
