@@ -67,9 +67,10 @@ bool isWarning(std::string_view name);
 // The findings without the warnings named in `disabled`; the counts follow.
 void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& disabled);
 
-// Holds `catalog` against the texts of `tables`, found by `index` (the tables' own).
+// Holds `catalog` against the texts of `tables`, found by `index` (the tables' own);
+// its messages in `runs` runs side by side (0: by their number), whose result is that of one.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables,
-                          const XalTextIndex& index);
+                          const XalTextIndex& index, unsigned runs = 0);
 
 // The same with the tables' index built here.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables);

@@ -122,7 +122,7 @@ constexpr size_t kSliceTexts = 16384;
 
 }  // namespace
 
-std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables) {
+std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables, unsigned slices) {
   size_t bytes = 0;
   size_t texts = 0;
   std::vector<FieldNotes> notes;
@@ -133,20 +133,20 @@ std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables) {
   }
   const Names names = namesOf(tables);
   const size_t most = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
-  const size_t count = std::max<size_t>(1, std::min(most, texts / kSliceTexts));
-  std::vector<Slice> slices(count);
+  const size_t count = slices != 0 ? slices : std::max<size_t>(1, std::min(most, texts / kSliceTexts));
+  std::vector<Slice> parts(count);
   for (size_t i = 0; i < count; ++i) {
-    slices[i].from = texts / count * i;
-    slices[i].to = i + 1 == count ? texts : texts / count * (i + 1);
-    slices[i].bytes.reserve((bytes + bytes / 2) / count + 4096);
+    parts[i].from = texts / count * i;
+    parts[i].to = i + 1 == count ? texts : texts / count * (i + 1);
+    parts[i].bytes.reserve((bytes + bytes / 2) / count + 4096);
   }
   std::vector<std::thread> writers;
   for (size_t i = 1; i < count; ++i)
-    writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &slices[i]);
-  render(tables, names, notes, &slices[0]);
+    writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &parts[i]);
+  render(tables, names, notes, &parts[0]);
   for (std::thread& writer : writers) writer.join();
   std::vector<std::string> body;
-  for (Slice& slice : slices) body.push_back(std::move(slice.bytes));
+  for (Slice& part : parts) body.push_back(std::move(part.bytes));
   return body;
 }
 
