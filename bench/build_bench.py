@@ -4,6 +4,7 @@
   build_bench.py                      five 20 MB clean tables, 5 interleaved rounds
   build_bench.py --size-mb 100 --cpus 0 --cpus 0-1 --cpus all
   build_bench.py --traps              tables with the generator's traps instead of clean ones
+  build_bench.py --old-bin DIR        an older build's binaries too, each round run just before the new ones
 
 Each round times, side by side: `xaledit build DIR -o OUT`, the five compilers
 run in parallel, the five run one after another, and `xaledit check` of each
@@ -76,9 +77,9 @@ def one_round(bin_dir, tables, out, times):
         times.setdefault(name, []).append(run())
 
 
-def report(cpus, times):
+def report(cpus, times, label=""):
     med = {name: statistics.median(values) for name, values in times.items()}
-    print("processors %s (%d)" % (",".join(str(c) for c in sorted(cpus)), len(cpus)))
+    print("processors %s (%d)%s" % (",".join(str(c) for c in sorted(cpus)), len(cpus), label))
     print("  build %.3f s   compilers in parallel %.3f s (ratio %.2f)   one after another %.3f s (ratio %.2f)"
           % (med["build"], med["parallel"], med["build"] / med["parallel"], med["serial"],
              med["build"] / med["serial"]))
@@ -95,6 +96,7 @@ def main():
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--traps", action="store_true", help="tables with traps for the check")
     p.add_argument("--cpus", action="append", help="a processor set: all, or numbers and ranges such as 0-1")
+    p.add_argument("--old-bin", help="an older build's bin folder, timed in the same rounds, just before --bin")
     args = p.parse_args()
     with tempfile.TemporaryDirectory(prefix="xal-build-bench-") as work:
         tables = os.path.join(work, "tables")
@@ -105,11 +107,15 @@ def main():
         for cpu_set in args.cpus or ["all"]:
             cpus = parse_cpus(cpu_set)
             os.sched_setaffinity(0, cpus)  # the children inherit it
-            times = {}
-            timed([([os.path.join(args.bin, "xaledit"), "build", tables, "-o", out], out)])  # warms the page cache
+            bins = ([("old", args.old_bin)] if args.old_bin else []) + [("new" if args.old_bin else "", args.bin)]
+            times = {name: {} for name, _ in bins}
+            for _, bin_dir in bins:  # warms the page cache
+                timed([([os.path.join(bin_dir, "xaledit"), "build", tables, "-o", out], out)])
             for _ in range(args.rounds):
-                one_round(args.bin, tables, out, times)
-            report(os.sched_getaffinity(0), times)
+                for name, bin_dir in bins:
+                    one_round(bin_dir, tables, out, times[name])
+            for name, _ in bins:
+                report(os.sched_getaffinity(0), times[name], "  " + name + " " + dict(bins)[name] if name else "")
     return 0
 
 

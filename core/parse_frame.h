@@ -162,6 +162,9 @@ XalStep keepText(XalParse* parse, char delimiter, std::string_view message, XalT
     const XalField* field = &parse->longField;
     if (step == XAL_STEP_GO_ON) {
       hearField(parse, index, XAL_FIELD_OK, delimiter, kept->bytes, kept->length, 0, false);
+    } else if (read == XAL_FIELD_SENTINEL) {
+      // Read in place, the sentinel's text stands in the source, not in the field's buffer.
+      hearField(parse, index, read, delimiter, kept->bytes, kept->length, 0, false);
     } else if (read != XAL_FIELD_OK) {
       hearField(parse, index, read, delimiter, field->text, field->length, 0, false);
     }

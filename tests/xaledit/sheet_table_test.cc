@@ -158,6 +158,30 @@ TEST(SheetTable, WhatATableCannotHoldIsAnErrorAtTheCell) {
   }
 }
 
+// A control byte is found wherever it stands in a text, whatever the text's
+// length: the scan that looks for one takes words of eight bytes and a tail.
+TEST(SheetTable, AControlByteAnywhereInATextIsFound) {
+  const std::pair<char, const char*> bytes[] = {
+      {'\t', "a tab, which would split the field in two"},
+      {'\n', "a line break, which would end the line in the middle of the field"},
+      {'\0', "a NUL character, which cuts the text short"},
+      {'\x1A', "a character 0x1A, which ends the table where it stands"},
+  };
+  for (const size_t length : {1, 7, 8, 9, 16, 23}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (const auto& [byte, why] : bytes) {
+        std::string text(length, '\xC3');  // bytes of the top half are no control bytes
+        text[at] = byte;
+        SCOPED_TRACE(::testing::Message() << "byte " << int(byte) << " at " << at << " of " << length);
+        XalSheet sheet{"deaths", {{0, 0, XAL_CELL_TEXT, "1"}, {0, 1, XAL_CELL_TEXT, text}}};
+        XalSheetTable table;
+        xal::sheet::toTable(sheet, XAL_TABLE_DEATH, "game.ods", &table);
+        EXPECT_EQ(messagesOf(table), std::vector<std::string>{"B1 error: the description holds " + std::string(why)});
+      }
+    }
+  }
+}
+
 TEST(SheetTable, ColumnsTheTableDoesNotHaveAreLeftOutWithOneNote) {
   const XalSheetTable byHeader = tableOf(XAL_TABLE_DEATH, "Notes,Number,Description,Who\nseen,1,a,Ann\n,2,b,Bo\n");
   EXPECT_EQ(messagesOf(byHeader),

@@ -18,6 +18,7 @@
 #include "tools/xaledit/findings/diagnostic.h"
 #include "tools/xaledit/findings/mend.h"
 #include "tools/xaledit/findings/report_print.h"
+#include "tools/xaledit/platform/processor_count.h"
 
 namespace xal::check {
 
@@ -107,7 +108,7 @@ void reportUnreadable(XalHeardTable* check, XalFileResult result, const std::str
 
 // Hears one table, its bytes loaded into `source` (kept for printing).
 void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* enabled, uint32_t referencedKinds,
-                bool indexes, XalHeardTable* check) {
+                bool indexes, unsigned threads, XalHeardTable* check) {
   check->path = table.path;
   check->kind = table.kind;
   check->referencedKinds = referencedKinds;
@@ -134,6 +135,7 @@ void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* e
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
   setup.indexes = indexes;
   setup.mapping = source->mapping.data != nullptr ? &source->mapping : nullptr;
+  setup.threads = threads;
   // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
   XalWalkResult walk = hearTable(table.path.c_str(), bytes, setup);
   const XalCompilerVerdict verdict{walk.failed, walk.failureLine};
@@ -245,7 +247,11 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
   checks->resize(tables.size());
   std::vector<const XalHeardTable*> group;
   // Each table is heard on its own first, so the tables are heard side by side:
-  // the first on this thread, each other on a thread of its own.
+  // the first on this thread, each other on a thread of its own; a large one
+  // splits its hearing over its share of the processors.
+  const auto tableCount = static_cast<unsigned>(tables.size());
+  const unsigned processors = xal::processor_count::ofThisProcess();
+  const unsigned threads = tableCount > 0 && processors > tableCount ? processors / tableCount : 1;
   std::vector<std::thread> hearing;
   for (size_t i = 0; i < tables.size(); ++i) {
     XalTableCheck& check = (*checks)[i];
@@ -253,10 +259,11 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
     group.push_back(&check.heard);
     if (i == 0) continue;
     hearing.emplace_back(hearLoaded, std::cref(tables[i]), &check.source, enabled, referencedKinds, options.indexes,
-                         &check.heard);
+                         threads, &check.heard);
   }
   if (!tables.empty()) {
-    hearLoaded(tables[0], &(*checks)[0].source, enabled, referencedKinds, options.indexes, &(*checks)[0].heard);
+    hearLoaded(tables[0], &(*checks)[0].source, enabled, referencedKinds, options.indexes, threads,
+               &(*checks)[0].heard);
   }
   for (std::thread& thread : hearing) thread.join();
   std::vector<XalJudgedReferences> judged;
@@ -299,7 +306,7 @@ XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& optio
   enabledBy(options, enabled);
   XalTableBytes source;
   XalHeardTable heard;
-  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, &heard);
+  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, 1, &heard);
   xal::table_bytes::release(&source);
   return heard;
 }

@@ -28,6 +28,11 @@ struct XalWalk {
   std::vector<std::string> quotedColumns;            // the columns that held a quoted field, each once
   std::vector<XalQuotedText> quotedTexts;            // at most kMostDiagnostics
   unsigned quotedTextsUnkept = 0;
+  // A piece of a table heard on its own: the diagnostics kept before it, as
+  // far as they bear on what it may keep, and what its own weighing came to.
+  size_t keptBefore = 0;
+  size_t mostKept = 0;   // the most of its own diagnostics kept when a warning was weighed
+  uint64_t weighed = 0;  // warnings weighed
 };
 
 // A field just read: its text (up to its first NUL) and where it starts.

@@ -15,6 +15,7 @@
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/number_traps.h"
 #include "tools/xaledit/check/stop_cause.h"
+#include "tools/xaledit/check/table_piece.h"
 #include "tools/xaledit/common/compiler_run.h"
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/common/shown_text.h"
@@ -26,7 +27,14 @@ namespace {
 struct XalHearing {
   XalParseListener listener;  // first: the parse knows only this
   XalWalk walk;
-  std::string_view bytes;
+  std::string_view bytes;  // the whole table's
+  // The piece heard: the parse reads from `base`, so its offsets are moved by it.
+  XalHeardPiece* piece = nullptr;
+  uint64_t base = 0;
+  uint64_t upTo = UINT64_MAX;
+  const std::atomic<bool>* allKept = nullptr;
+  std::atomic<bool>* keepsAll = nullptr;
+  bool over = false;         // the piece has ended: the parse reads on to the end of an entry no one hears
   bool stopped = false;      // the compiler gave up, or enough duplicates are placed
   uint64_t entryOffset = 0;  // where the entry's first field starts
   uint32_t identifier = 0;
@@ -242,8 +250,47 @@ void handBack(XalHearing* hearing, uint64_t reached) {
   hearing->handedBack = reached;
 }
 
+// A piece heard as though no diagnostic came before it, once the table has
+// kept all it may: as though all came before, in place while it has weighed
+// none, or else heard again.
+void weighAsAllKept(XalHearing* hearing) {
+  XalWalk* walk = &hearing->walk;
+  if (walk->weighed == 0) {
+    walk->keptBefore = kMostDiagnostics;
+    hearing->piece->keptBefore = kMostDiagnostics;
+    return;
+  }
+  hearing->over = true;
+  hearing->listener.done = true;
+  hearing->piece->abandoned = true;
+}
+
+// Whether the piece has ended before this entry.
+bool pieceEnds(XalHearing* hearing, uint64_t start) {
+  if (hearing->over) return true;
+  if (start >= hearing->upTo) {
+    hearing->over = true;
+    hearing->listener.done = true;
+    hearing->piece->through = true;
+    hearing->piece->next = start;
+    return true;
+  }
+  if (hearing->keepsAll != nullptr &&
+      hearing->walk.keptBefore + hearing->walk.result->diagnostics.size() >= kMostDiagnostics) {
+    hearing->keepsAll->store(true, std::memory_order_relaxed);
+    hearing->keepsAll = nullptr;
+  }
+  if (hearing->allKept != nullptr && hearing->walk.keptBefore < kMostDiagnostics &&
+      hearing->allKept->load(std::memory_order_relaxed)) {
+    weighAsAllKept(hearing);
+  }
+  return hearing->over;
+}
+
 void hearEntry(XalParseListener* self, uint64_t start) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  start += hearing->base;
+  if (pieceEnds(hearing, start)) return;
   handBack(hearing, start);
   if (hearing->walk.setup->indexes) {
     hearing->walk.result->index.emplace_back();
@@ -397,6 +444,31 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
   }
 }
 
+// A NUL byte inside a text ends the text as the record holds it: what the
+// designer wrote after it never reaches the game. One at the text's end loses nothing.
+void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* what) {
+  if (event.end > hearing->bytes.size() || event.end <= event.start) return;
+  const char* first = hearing->bytes.data() + event.start;
+  const void* nul = std::memchr(first, '\0', static_cast<size_t>(event.end - event.start));
+  if (nul == nullptr) return;  // the usual text
+  const uint64_t at = event.start + static_cast<uint64_t>(static_cast<const char*>(nul) - first);
+  const uint64_t textEnd = event.end - 1;  // before the delimiter taken
+  std::string lost;
+  for (uint64_t i = at + 1; i < textEnd; ++i) {
+    const char c = hearing->bytes[static_cast<size_t>(i)];
+    if (c != '\0' && !(c == '\r' && i + 1 < textEnd && hearing->bytes[static_cast<size_t>(i + 1)] == '\n')) lost += c;
+  }
+  if (lost.empty()) return;
+  XalDiagnostics& diagnostics = hearing->walk.result->diagnostics;
+  const size_t before = diagnostics.size();
+  report(&hearing->walk, XAL_W_NUL_BYTE, event.start,
+         "the " + std::string(what) + " holds a NUL byte: the record's text ends there, so " +
+             xal::shown_text::quoted(lost) + " after it is lost in the game",
+         "delete the NUL byte (0x00)", event.length);
+  if (diagnostics.size() > before)
+    diagnostics.back().fieldLength = textEnd - event.start;  // the mend takes all its NULs
+}
+
 // The entry's record is complete once its last field is read in full.
 void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identifier) {
   if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
@@ -405,8 +477,18 @@ void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identif
   entry.kept = event.result == XAL_FIELD_OK && event.field + 1u == tableOf(hearing).fields.size();
 }
 
-void hearField(XalParseListener* self, const XalFieldEvent& event) {
+// The event with its offsets in the whole table.
+XalFieldEvent inTable(const XalHearing* hearing, const XalFieldEvent& event) {
+  XalFieldEvent moved = event;
+  moved.start += hearing->base;
+  moved.end += hearing->base;
+  return moved;
+}
+
+void hearField(XalParseListener* self, const XalFieldEvent& heard) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  if (hearing->over) return;
+  const XalFieldEvent event = inTable(hearing, heard);
   indexField(hearing, event, false);
   if (hearing->stopped) return;
   const XalFieldAt field{event.text, event.length, event.start};
@@ -428,6 +510,9 @@ void hearField(XalParseListener* self, const XalFieldEvent& event) {
       stopAt(hearing, event.result, field, event.end, false);
     }
     return;
+  }
+  if (event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME) {
+    hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
   }
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
@@ -549,8 +634,10 @@ void hearListItem(XalHearing* hearing, const XalFieldAt& item, char endCharacter
   hearing->firstItem = false;
 }
 
-void hearItem(XalParseListener* self, const XalFieldEvent& event) {
+void hearItem(XalParseListener* self, const XalFieldEvent& heard) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  if (hearing->over) return;
+  const XalFieldEvent event = inTable(hearing, heard);
   indexField(hearing, event, true);
   if (hearing->stopped) return;
   const XalFieldAt item{event.text, event.length, event.start};
@@ -613,6 +700,8 @@ XalAfterEnd afterEnd(std::string_view rest, uint64_t at) {
 
 void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
   auto* hearing = reinterpret_cast<XalHearing*>(self);
+  if (hearing->over) return;
+  at += hearing->base;
   if (result != XAL_PARSE_OK || hearing->stopped) return;
   XalWalk* walk = &hearing->walk;
   walk->shifted = false;           // what an entry read out of step said is not about these lines
@@ -633,23 +722,107 @@ void hearEnd(XalParseListener* self, uint8_t result, uint64_t at) {
 
 }  // namespace
 
-XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkSetup& setup) {
-  XalWalkResult result;
+XalHeardPiece hearPiece(const char* path, std::string_view bytes, const XalWalkSetup& setup,
+                        const XalPieceStart& start) {
+  XalHeardPiece piece;
+  piece.keptBefore = start.keptBefore;
+  piece.entriesBefore = start.entriesBefore;
   const XalRegisteredTable* table = xal::registry::ofKind(setup.kind);
-  if (table == nullptr) return result;
+  if (table == nullptr) return piece;
   auto hearing = std::make_unique<XalHearing>();
   hearing->listener = XalParseListener{hearEntry, hearField, hearItem, hearEnd, table->description};
   hearing->walk.setup = &setup;
-  hearing->walk.result = &result;
+  hearing->walk.result = &piece.result;
   hearing->walk.keepsIdentifiers = setup.keepsIdentifiers;
+  hearing->walk.keptBefore = start.keptBefore;
+  hearing->walk.entries = start.entriesBefore;
   hearing->bytes = bytes;
   hearing->walk.bytes = bytes;
+  hearing->piece = &piece;
+  hearing->base = start.from;
+  hearing->upTo = start.upTo;
+  hearing->allKept = start.keptBefore < kMostDiagnostics ? start.allKept : nullptr;
+  hearing->keepsAll = start.keepsAll;
   nameFields(hearing.get());
-  const XalCompilerVerdict verdict = xal::compiler_run::run(setup.kind, path, bytes, &hearing->listener);
-  reportQuotedColumns(&hearing->walk);
-  result.failed = verdict.failed;
-  result.failureLine = verdict.message;
-  return result;
+  const uint64_t from = start.from < bytes.size() ? start.from : bytes.size();
+  const XalCompilerVerdict verdict =
+      xal::compiler_run::run(setup.kind, path, bytes.substr(static_cast<size_t>(from)), &hearing->listener);
+  const XalWalk& walk = hearing->walk;
+  if (!piece.through) {
+    piece.result.failed = verdict.failed;
+    piece.result.failureLine = verdict.message;
+  }
+  piece.entries = walk.entries - start.entriesBefore;
+  piece.mostKept = walk.mostKept;
+  piece.weighed = walk.weighed;
+  piece.quotedColumns = walk.quotedColumns;
+  piece.quotedTexts = walk.quotedTexts;
+  piece.quotedTextsUnkept = walk.quotedTextsUnkept;
+  piece.shifted = walk.shifted;
+  piece.entryOffset = walk.entryOffset;
+  return piece;
+}
+
+bool standsAfter(const XalHeardPiece& piece, size_t kept, uint64_t entries) {
+  if ((piece.entriesBefore == 0) != (entries == 0)) return false;
+  if (piece.keptBefore == kept || piece.weighed == 0) return true;
+  if (piece.keptBefore >= kMostDiagnostics) return kept >= kMostDiagnostics;
+  return piece.keptBefore + piece.mostKept < kMostDiagnostics && kept + piece.mostKept < kMostDiagnostics;
+}
+
+void appendPiece(XalHeardPiece* whole, XalHeardPiece* piece) {
+  XalWalkResult& into = whole->result;
+  XalWalkResult& from = piece->result;
+  for (XalDiagnostic& d : from.diagnostics) into.diagnostics.push_back(std::move(d));
+  into.unshownWarnings += from.unshownWarnings;
+  into.unshownNotes += from.unshownNotes;
+  into.identifiers.insert(into.identifiers.end(), from.identifiers.begin(), from.identifiers.end());
+  into.references.insert(into.references.end(), from.references.begin(), from.references.end());
+  for (XalIndexedEntry& entry : from.index) into.index.push_back(std::move(entry));
+  into.failed = from.failed;
+  into.failureLine = std::move(from.failureLine);
+  into.stop = std::move(from.stop);
+  whole->through = piece->through;
+  whole->next = piece->next;
+  whole->entries += piece->entries;
+  for (std::string& column : piece->quotedColumns) {
+    if (std::find(whole->quotedColumns.begin(), whole->quotedColumns.end(), column) == whole->quotedColumns.end())
+      whole->quotedColumns.push_back(std::move(column));
+  }
+  for (const XalQuotedText& quoted : piece->quotedTexts) {
+    if (whole->quotedTexts.size() < kMostDiagnostics) {
+      whole->quotedTexts.push_back(quoted);
+    } else {
+      ++whole->quotedTextsUnkept;
+    }
+  }
+  whole->quotedTextsUnkept += piece->quotedTextsUnkept;
+  whole->shifted = piece->shifted;
+  whole->entryOffset = piece->entryOffset;
+}
+
+XalWalkResult finishHearing(XalHeardPiece* whole, const XalWalkSetup& setup, std::string_view bytes) {
+  XalWalk walk;
+  walk.setup = &setup;
+  walk.result = &whole->result;
+  walk.bytes = bytes;
+  walk.entryOffset = whole->entryOffset;
+  walk.shifted = whole->shifted;
+  walk.quotedColumns = std::move(whole->quotedColumns);
+  walk.quotedTexts = std::move(whole->quotedTexts);
+  walk.quotedTextsUnkept = whole->quotedTextsUnkept;
+  reportQuotedColumns(&walk);
+  return std::move(whole->result);
+}
+
+XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkSetup& setup) {
+  // A large table is heard in pieces side by side; only duplicates, found
+  // in a parse that stops early, are placed in one.
+  const size_t pieceBytes = setup.pieceBytes != 0 ? setup.pieceBytes : kPieceBytes;
+  if (setup.threads > 1 && setup.duplicates == nullptr && bytes.size() / pieceBytes >= 4)
+    return hearSplit(path, bytes, setup, setup.threads, pieceBytes);
+  XalHeardPiece whole = hearPiece(path, bytes, setup, XalPieceStart{});
+  return finishHearing(&whole, setup, bytes);
 }
 
 }  // namespace xal::check

@@ -36,6 +36,8 @@ struct XalWalkSetup {
   bool keepsIdentifiers = true;                       // the entries' identifiers are wanted
   bool indexes = false;                               // the entries are indexed
   const XalFileView* mapping = nullptr;  // the table's mapping, whose pages behind the parse are handed back
+  unsigned threads = 1;                  // a large table's hearing is split over this many threads
+  size_t pieceBytes = 0;                 // the size of the pieces it is split into; 0 for the usual
 };
 
 // A table with a trap on every line says so this many times, then counts the rest.

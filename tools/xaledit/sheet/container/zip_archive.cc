@@ -222,7 +222,20 @@ struct Streamed {
   uint32_t crc = 0;
   uint64_t size = 0;
   bool stopped = false;
+  const XalFileView* mapped = nullptr;  // the archive's file, when it is mapped
+  const char* released = nullptr;       // its pages before this are handed back
 };
+
+constexpr size_t kReleaseStep = size_t{4} << 20;
+
+// Hands back the pages of the file before `read`, which the inflating has passed.
+void releasePassed(Streamed* streamed, const char* read) {
+  const XalFileView* mapped = streamed->mapped;
+  if (mapped == nullptr || read < mapped->data || read > mapped->data + mapped->size) return;
+  if (streamed->released != nullptr && read - streamed->released < static_cast<ptrdiff_t>(kReleaseStep)) return;
+  xal::file_view::releaseBefore(*mapped, static_cast<size_t>(read - mapped->data));
+  streamed->released = read;
+}
 
 // Hands on one inflated piece, with its checksum kept running.
 bool handOn(Streamed* streamed, std::string_view bytes, bool last) {
@@ -260,6 +273,7 @@ XalSheetResult inflateStreamed(std::string_view packed, uint64_t cap, Streamed* 
       break;
     }
     if (!handOn(streamed, std::string_view(buffer.data(), produced), status == Z_STREAM_END)) break;
+    releasePassed(streamed, reinterpret_cast<const char*>(zs.next_in));
     if (status == Z_OK && produced == 0 && zs.avail_in == 0) {
       *error = "its compressed data ends early";
       result = XAL_SHEET_CORRUPT;
@@ -285,6 +299,7 @@ XalSheetResult stream(const XalZipArchive& archive, const XalZipEntry& entry, co
   }
   const std::string_view packed = archive.bytes.substr(start, entry.packedSize);
   Streamed streamed{&taker};
+  streamed.mapped = archive.mapped;
   XalSheetResult result = XAL_SHEET_OK;
   if (entry.method == 0) {
     if (packed.size() != entry.size) {
@@ -297,6 +312,7 @@ XalSheetResult stream(const XalZipArchive& archive, const XalZipEntry& entry, co
       const size_t length = std::min(kPiece, packed.size() - at);
       if (!handOn(&streamed, packed.substr(at, length), at + length == packed.size())) break;
       at += length;
+      releasePassed(&streamed, packed.data() + at);
     } while (at < packed.size());
   } else if (entry.method == 8) {
     result = inflateStreamed(packed, entry.size, &streamed, error);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/sheet.h"
 
 // One part as the zip directory lists it.
@@ -24,6 +25,7 @@ struct XalZipEntry {
 struct XalZipArchive {
   std::string_view bytes;  // the whole file, owned by the caller
   std::vector<XalZipEntry> entries;
+  const XalFileView* mapped = nullptr;  // `bytes` as mapped: a streamed part's pages are handed back behind it
 };
 
 // A part to be written: its name and bytes, deflated unless `stored`.

@@ -19,8 +19,20 @@ struct CsvCursor {
   uint32_t column = 0;
   uint32_t line = 1;  // of the text, for messages about quotes
   const XalSheetSink* sink = nullptr;
-  XalCell cell = {};  // reused: its text keeps its room from cell to cell
+  XalCell cell = {};                    // reused: its text keeps its room from cell to cell
+  const XalFileView* mapped = nullptr;  // the file `text` stands in, when it does
+  size_t released = 0;                  // its pages before this are handed back
 };
+
+constexpr size_t kReleaseStep = size_t{4} << 20;
+
+// Hands back the pages of the file that the cursor has passed.
+void releasePassed(CsvCursor* cursor) {
+  if (cursor->mapped == nullptr || cursor->at - cursor->released < kReleaseStep) return;
+  const size_t offset = static_cast<size_t>(cursor->text.data() - cursor->mapped->data) + cursor->at;
+  xal::file_view::releaseBefore(*cursor->mapped, offset);
+  cursor->released = cursor->at;
+}
 
 void skipRecordEnd(CsvCursor* cursor) {
   if (cursor->text[cursor->at] == '\r' && cursor->at + 1 < cursor->text.size() &&
@@ -77,9 +89,11 @@ XalSheetResult keepCell(CsvCursor* cursor, std::string* field, std::string* erro
   return result;
 }
 
-XalSheetResult readText(std::string_view text, char delimiter, const XalSheetSink& sink, std::string* error) {
+XalSheetResult readText(std::string_view text, char delimiter, const XalSheetSink& sink, std::string* error,
+                        const XalFileView* mapped) {
   CsvCursor cursor{text};
   cursor.sink = &sink;
+  cursor.mapped = mapped;
   std::string field;
   while (cursor.at < text.size()) {
     if (text[cursor.at] == '"') {
@@ -101,6 +115,7 @@ XalSheetResult readText(std::string_view text, char delimiter, const XalSheetSin
     skipRecordEnd(&cursor);
     ++cursor.row;
     cursor.column = 0;
+    releasePassed(&cursor);
   }
   return XAL_SHEET_OK;
 }
@@ -135,16 +150,19 @@ XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std
   return result;
 }
 
-XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error) {
+XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error,
+                        const XalFileView* mapped) {
   const XalEncoding encoding = xal::text_encoding::detect(bytes);
   std::string converted;  // UTF-8 is read where it stands, only its byte order mark left out
   std::string_view text = bytes.substr(encoding == XAL_ENCODING_UTF8 && bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   if (encoding != XAL_ENCODING_UTF8) {
     if (!xal::text_encoding::toUtf8(bytes, encoding, &converted, error)) return XAL_SHEET_CORRUPT;
     text = converted;
+    if (mapped != nullptr) xal::file_view::releaseBefore(*mapped, mapped->size);  // read through once
+    mapped = nullptr;
   }
   sink.begin(sink.context, "");
-  const XalSheetResult result = readText(text, delimiter, sink, error);
+  const XalSheetResult result = readText(text, delimiter, sink, error, mapped);
   sink.end(sink.context, {});
   return result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/sheet.h"
 
 namespace xal::csv_reader {
@@ -17,7 +18,10 @@ char guessDelimiter(std::string_view text);
 // `delimiter`-separated fields into `sheet`; on a fault, why in `error`.
 XalSheetResult read(std::string_view bytes, char delimiter, XalSheet* sheet, std::string* error);
 
-// The same, each cell handed to `sink` as it is read (one sheet, named "").
-XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error);
+// The same, each cell handed to `sink` as it is read (one sheet, named "");
+// the pages of `mapped` (the file `bytes` are, when given) handed back as
+// they are passed.
+XalSheetResult readInto(std::string_view bytes, char delimiter, const XalSheetSink& sink, std::string* error,
+                        const XalFileView* mapped = nullptr);
 
 }  // namespace xal::csv_reader

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/ascii_case.h"
 #include "tools/xaledit/common/out_of_memory.h"
@@ -74,18 +75,32 @@ XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkb
 }
 
 XalSheetResult readBytesInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
-                             std::string* error) {
+                             std::string* error, const XalFileView* mapped) {
   if (type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV) {
     return xal::csv_reader::readInto(bytes, type == XAL_SHEET_FILE_TSV ? '\t' : xal::csv_reader::guessDelimiter(bytes),
-                                     sink, error);
+                                     sink, error, mapped);
   }
-  if (type == XAL_SHEET_FILE_ODS || type == XAL_SHEET_FILE_XLSX) return readWorkbookInto(bytes, type, sink, error);
+  if (type == XAL_SHEET_FILE_ODS || type == XAL_SHEET_FILE_XLSX) {
+    return readWorkbookInto(bytes, type, sink, error, mapped);
+  }
   *error = "it is no workbook, CSV or TSV file";
   return XAL_SHEET_UNSUPPORTED;
 }
 
-XalSheetResult readWhole(const std::string& path, std::string* bytes, std::string* error) {
-  return slurp(path, bytes, error);
+XalSheetResult mapWhole(const std::string& path, XalFileView* view, std::string* error) {
+  std::string why;
+  const XalFileResult opened = xal::file_view::open(view, path.c_str(), &why);
+  if (opened != XAL_FILE_OK) {
+    if (why == std::strerror(ENOMEM)) xal::out_of_memory::stop();
+    *error = opened == XAL_FILE_FAILED ? std::string("cannot open it") : why;
+    return XAL_SHEET_UNREADABLE;
+  }
+  if (view->size > kMaxFileBytes) {
+    xal::file_view::close(view);
+    *error = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a game's table needs";
+    return XAL_SHEET_TOO_LARGE;
+  }
+  return XAL_SHEET_OK;
 }
 
 XalSheetResult readFile(const std::string& path, XalWorkbook* workbook, std::string* error) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/sheet.h"
 
 enum XalSheetFileType : unsigned char {
@@ -26,12 +27,14 @@ bool readsWorkbooks();
 // Reads the sheets of `bytes`, a file of `type`.
 XalSheetResult readBytes(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error);
 
-// The same, each cell handed to `sink` as it is read.
+// The same, each cell handed to `sink` as it is read. When `bytes` are the
+// pages of `mapped`, those the reader has passed are handed back as it goes,
+// so that a file read once is never resident whole.
 XalSheetResult readBytesInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
-                             std::string* error);
+                             std::string* error, const XalFileView* mapped = nullptr);
 
-// The whole file at `path` (at most kMaxFileBytes).
-XalSheetResult readWhole(const std::string& path, std::string* bytes, std::string* error);
+// The file at `path` mapped whole (at most kMaxFileBytes); xal::file_view::close ends it.
+XalSheetResult mapWhole(const std::string& path, XalFileView* view, std::string* error);
 
 // Reads the file at `path` (at most kMaxFileBytes).
 XalSheetResult readFile(const std::string& path, XalWorkbook* workbook, std::string* error);

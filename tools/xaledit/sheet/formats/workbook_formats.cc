@@ -15,7 +15,7 @@ XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWo
 }
 
 XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
-                                std::string* error) {
+                                std::string* error, const XalFileView* mapped) {
   if (xal::xlsx_reader::looksEncrypted(bytes)) {
     *error = "it is encrypted (saved with a password), or an old .xls workbook: save it as " +
              std::string(type == XAL_SHEET_FILE_ODS ? ".ods" : ".xlsx") + " without a password";
@@ -28,6 +28,7 @@ XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, c
   XalZipArchive archive;
   if (const XalSheetResult result = xal::zip_archive::open(bytes, &archive, error); result != XAL_SHEET_OK)
     return result;
+  archive.mapped = mapped;
   return type == XAL_SHEET_FILE_ODS ? xal::ods_reader::readInto(archive, sink, error)
                                     : xal::xlsx_reader::readInto(archive, sink, error);
 }

@@ -14,8 +14,9 @@ namespace xal::sheet {
 // Reads the sheets of an .ods or .xlsx file's bytes.
 XalSheetResult readWorkbook(std::string_view bytes, XalSheetFileType type, XalWorkbook* workbook, std::string* error);
 
-// The same, each cell handed to `sink` as it is read.
+// The same, each cell handed to `sink` as it is read; the pages of
+// `mapped` (the file `bytes` are, when given) handed back once inflated.
 XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink& sink,
-                                std::string* error);
+                                std::string* error, const XalFileView* mapped = nullptr);
 
 }  // namespace xal::sheet

@@ -10,8 +10,8 @@ XalSheetResult readWorkbook(std::string_view, XalSheetFileType, XalWorkbook*, st
   return XAL_SHEET_UNSUPPORTED;
 }
 
-XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink&,
-                                std::string* error) {
+XalSheetResult readWorkbookInto(std::string_view bytes, XalSheetFileType type, const XalSheetSink&, std::string* error,
+                                const XalFileView*) {
   return readWorkbook(bytes, type, nullptr, error);
 }
 

@@ -61,6 +61,7 @@ void collectEnd(TextCollector* collector, XalXmlName name) {
 struct SharedState {
   std::vector<std::string>* strings = nullptr;
   TextCollector collector;
+  uint64_t bytes = 0;  // of the strings kept so far
   XalSheetResult stop = XAL_SHEET_OK;
   std::string error;
 };
@@ -80,7 +81,15 @@ void sharedEnd(void* context, XalXmlName name) {
     state->error = "it has more shared strings than cells a workbook may hold";
     return;
   }
-  state->strings->push_back(unescape(state->collector.text));
+  std::string kept = unescape(state->collector.text);
+  if (kept.size() > xal::sheet::kMaxKeptBytes - state->bytes) {
+    state->stop = XAL_SHEET_TOO_LARGE;
+    state->error = "its shared strings make more than " + std::to_string(xal::sheet::kMaxKeptBytes >> 20) +
+                   " MB of text, more than a game's table needs";
+    return;
+  }
+  state->bytes += kept.size();
+  state->strings->push_back(std::move(kept));
 }
 
 void sharedText(void* context, std::string_view text) {
@@ -355,16 +364,15 @@ XalSheetResult readPart(const XalZipArchive& archive, std::string_view name, boo
   return xal::zip_archive::extract(archive, *entry, xal::sheet::kMaxPartBytes, xml, error);
 }
 
+// The shared strings, parsed as their part is inflated: what they cost is
+// what is kept of them, not the size of their XML.
 XalSheetResult readSharedStrings(const XalZipArchive& archive, std::vector<std::string>* strings, std::string* error) {
-  std::string xml;
-  if (const XalSheetResult result = readPart(archive, "xl/sharedStrings.xml", false, &xml, error);
-      result != XAL_SHEET_OK || xml.empty()) {
-    return result;
-  }
+  const XalZipEntry* entry = xal::zip_archive::find(archive, "xl/sharedStrings.xml");
+  if (entry == nullptr || entry->size == 0) return XAL_SHEET_OK;  // an empty part holds no strings
   SharedState state;
   state.strings = strings;
   XalXmlListener listener{&state, sharedStart, sharedEnd, sharedText, &state.stop};
-  const XalSheetResult result = xal::xml_reader::parse(xml, listener, error);
+  const XalSheetResult result = xal::xml_reader::parsePart(archive, *entry, listener, error);
   if (state.stop != XAL_SHEET_OK) *error = state.error;
   return result;
 }

@@ -60,6 +60,9 @@ struct Reading {
   std::vector<std::pair<std::string, size_t>> leftOut;  // a sheet's name, where its message goes
   XalTableConversion conversion;
   bool converting = false;
+  // An export's table is no longer than the export and a little more (a
+  // comma ending each list): room for it is taken at once, not doubled as it grows.
+  size_t room = 0;
 };
 
 void readingBegin(void* context, const std::string& name) {
@@ -83,6 +86,7 @@ void readingBegin(void* context, const std::string& name) {
   }
   sources->tables.push_back(XalSheetTable{});
   startTable(&reading->conversion, kind, sources->file, name, &sources->tables.back());
+  sources->tables.back().bytes.reserve(reading->room);
   reading->converting = true;
 }
 
@@ -107,34 +111,17 @@ void sayLeftOut(Reading* reading) {
   }
 }
 
-}  // namespace
-
-bool isSheetFile(const std::string& path) { return fileType(path) != XAL_SHEET_FILE_NONE; }
-
-// A workbook's sheets are converted as they are read, except under --kind,
-// which names the kind of a workbook's only sheet: such a workbook is read
-// whole first to know whether it has only one.
-void readSources(const std::string& path, XalTableKind kind, XalSheetSources* sources) {
-  *sources = XalSheetSources{};
-  sources->file = path;
-  const XalSheetFileType type = fileType(path);
+// The sheets of a file mapped whole, converted as they are read.
+void readMapped(const XalFileView& view, XalSheetFileType type, XalTableKind kind, XalSheetSources* sources) {
+  const std::string_view bytes = xal::file_view::bytes(view);
   const bool isExport = type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV;
-  if (isExport && kind == XAL_TABLE_UNKNOWN && xal::table_columns::kindOfSheet(baseName(path)) == XAL_TABLE_UNKNOWN) {
-    sources->result = XAL_SHEET_UNSUPPORTED;
-    sources->error =
-        "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
-        "commands.csv or deaths.csv (or .tsv), or give --kind";
-    return;
-  }
-  std::string bytes;
-  sources->result = readWhole(path, &bytes, &sources->error);
-  if (sources->result != XAL_SHEET_OK) return;
   Reading reading;
   reading.sources = sources;
   reading.given = isExport ? kind : XAL_TABLE_UNKNOWN;
+  reading.room = isExport ? bytes.size() + bytes.size() / 16 + kTableEnd.size() : 0;
   const XalSheetSink sink{&reading, readingBegin, readingCell, readingEnd};
   if (isExport || kind == XAL_TABLE_UNKNOWN) {
-    sources->result = readBytesInto(bytes, type, sink, &sources->error);
+    sources->result = readBytesInto(bytes, type, sink, &sources->error, &view);
   } else {
     XalWorkbook workbook;
     sources->result = readBytes(bytes, type, &workbook, &sources->error);
@@ -159,6 +146,32 @@ void readSources(const std::string& path, XalTableKind kind, XalSheetSources* so
   if (sources->tables.empty() && sources->messages.empty()) {
     fileMessage(sources, XAL_SHEET_ERROR, "it holds no sheet");
   }
+}
+
+}  // namespace
+
+bool isSheetFile(const std::string& path) { return fileType(path) != XAL_SHEET_FILE_NONE; }
+
+// A workbook's sheets are converted as they are read, except under --kind,
+// which names the kind of a workbook's only sheet: such a workbook is read
+// whole first to know whether it has only one.
+void readSources(const std::string& path, XalTableKind kind, XalSheetSources* sources) {
+  *sources = XalSheetSources{};
+  sources->file = path;
+  const XalSheetFileType type = fileType(path);
+  const bool isExport = type == XAL_SHEET_FILE_CSV || type == XAL_SHEET_FILE_TSV;
+  if (isExport && kind == XAL_TABLE_UNKNOWN && xal::table_columns::kindOfSheet(baseName(path)) == XAL_TABLE_UNKNOWN) {
+    sources->result = XAL_SHEET_UNSUPPORTED;
+    sources->error =
+        "its name does not tell the table's kind; name it characters.csv, talk.csv, clues.csv, "
+        "commands.csv or deaths.csv (or .tsv), or give --kind";
+    return;
+  }
+  XalFileView view;
+  sources->result = mapWhole(path, &view, &sources->error);
+  if (sources->result != XAL_SHEET_OK) return;
+  readMapped(view, type, kind, sources);
+  xal::file_view::close(&view);
 }
 
 unsigned printMessages(const XalSheetSources& sources, const char* program, FILE* out) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/field_reader.h"
 #include "core/identifier.h"
@@ -163,8 +164,10 @@ bool numberText(XalTableConversion* conversion, const XalCell& cell, const XalSh
   return false;
 }
 
-// The cell's text as its field takes it; false (with the error said) when it cannot.
-bool cellText(XalTableConversion* conversion, const XalCell& cell, const XalSheetField& sheetField, std::string* text) {
+// The cell's text as its field takes it, the cell's own where it stands as
+// it is, else made in `scratch`; false (with the error said) when it cannot.
+bool cellText(XalTableConversion* conversion, const XalCell& cell, const XalSheetField& sheetField,
+              std::string* scratch, std::string_view* text) {
   const std::string_view field = sheetField.name;
   switch (cell.type) {
     case XAL_CELL_NO_VALUE:
@@ -177,31 +180,52 @@ bool cellText(XalTableConversion* conversion, const XalCell& cell, const XalShee
           "the formula in the " + std::string(field) + " gives the error " + cell.text);
       return false;
     case XAL_CELL_NUMBER:
-      return numberText(conversion, cell, sheetField, text);
+      if (!numberText(conversion, cell, sheetField, scratch)) return false;
+      *text = *scratch;
+      return true;
     case XAL_CELL_TEXT:
       break;
   }
-  text->clear();
   if (cell.text.find('\r') == std::string::npos) {
-    text->append(cell.text);
+    *text = cell.text;
     return true;
   }
+  scratch->clear();
   for (size_t at = 0; at < cell.text.size(); ++at) {
     // A carriage return before a line feed is dropped, as the compilers read it.
     if (cell.text[at] == '\r' && at + 1 < cell.text.size() && cell.text[at + 1] == '\n') continue;
-    text->push_back(cell.text[at]);
+    scratch->push_back(cell.text[at]);
   }
+  *text = *scratch;
   return true;
 }
 
 bool endsLine(XalFieldShape shape) { return shape == XAL_FIELD_LONG_LINE || shape == XAL_FIELD_LIST_LINE; }
 bool isList(XalFieldShape shape) { return shape == XAL_FIELD_LIST_TAB || shape == XAL_FIELD_LIST_LINE; }
 
+// True when a byte of `text` is below 0x20, eight bytes at a time: a byte
+// below 0x20 is the only one that borrows into its own top bit when 0x20 is
+// taken from it while that bit was clear.
+bool hasControlByte(std::string_view text) {
+  constexpr uint64_t kLow = 0x2020202020202020u;
+  constexpr uint64_t kTop = 0x8080808080808080u;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if (((word - kLow) & ~word & kTop) != 0) return true;
+  }
+  for (; at < text.size(); ++at) {
+    if (static_cast<unsigned char>(text[at]) < 0x20) return true;
+  }
+  return false;
+}
+
 // The first reason the text cannot stand in its field, or empty.
 std::string faultOf(std::string_view text, const XalSheetField& field) {
   // The common case, in one pass: no control byte at all (tab, line feed,
   // carriage return, NUL and 0x1A are all below 0x20).
-  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+  if (!hasControlByte(text)) {
     if (!isList(field.shape) && text == kSentinel) return "the words END OF FILE, which end the table";
     if (!isList(field.shape) && text.size() > field.longest) {
       return std::to_string(text.size()) + " bytes, more than the " + std::to_string(field.longest) +
@@ -253,14 +277,14 @@ void appendField(XalTableConversion* conversion, const XalSheetField& field, std
 // The row's fields' texts; false when one cannot stand in its field.
 bool rowTexts(XalTableConversion* conversion) {
   bool fine = true;
-  std::vector<std::string>& texts = conversion->texts;
-  texts.resize(conversion->fields.size());
+  std::vector<std::string_view>& texts = conversion->texts;
+  conversion->scratch.resize(conversion->fields.size());
+  texts.assign(conversion->fields.size(), std::string_view(""));
   for (size_t i = 0; i < conversion->fields.size(); ++i) {
     const XalSheetField& field = conversion->fields[i];
-    texts[i].clear();
     if (!conversion->present[i]) continue;
     const XalCell& cell = conversion->cells[i];
-    if (!cellText(conversion, cell, field, &texts[i])) {
+    if (!cellText(conversion, cell, field, &conversion->scratch[i], &texts[i])) {
       fine = false;
       continue;
     }
@@ -277,8 +301,8 @@ bool rowTexts(XalTableConversion* conversion) {
 // One row as one source line.
 void appendRow(XalTableConversion* conversion) {
   if (!rowTexts(conversion)) return;
-  const std::vector<std::string>& texts = conversion->texts;
-  const char* identifier = texts[0].c_str();
+  const std::vector<std::string_view>& texts = conversion->texts;
+  const char* identifier = texts[0].data();  // a whole string's, or "": it ends in a NUL
   for (size_t i = 0; i < conversion->fields.size(); ++i) {
     const XalSheetField& field = conversion->fields[i];
     const uint32_t mappedColumn = conversion->map.columnOf[i];
@@ -286,7 +310,7 @@ void appendRow(XalTableConversion* conversion) {
     if (field.shape == XAL_FIELD_SEQUENCE && xal::identifier::numberValue(identifier) != 0) {
       if (!texts[i].empty()) {  // the compiler would take it for the next field
         say(conversion, XAL_SHEET_ERROR, conversion->row, column,
-            "a sequence number beside the numeric identifier " + texts[0] +
+            "a sequence number beside the numeric identifier " + std::string(texts[0]) +
                 ", which takes none: leave this cell empty or write the identifier as a keyword");
       }
       continue;

@@ -69,8 +69,11 @@ struct XalTableConversion {
   uint32_t firstEntryRow = 0;  // below the header row, when there is one
   std::vector<bool> leftOut;   // by column: a cell in a column of no field
   std::vector<XalPendingEnd> ends;
-  std::vector<std::string> texts;  // the row's fields' texts, reused
-  bool stopped = false;            // a limit was reached: nothing more is taken
+  // The row's fields' texts, each the whole text of one of `cells` or of
+  // `scratch` (where a cell's text had to change), or "".
+  std::vector<std::string_view> texts;
+  std::vector<std::string> scratch;  // by field, reused
+  bool stopped = false;              // a limit was reached: nothing more is taken
 };
 
 namespace xal::sheet {
