@@ -14,6 +14,7 @@
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/formats/text_encoding.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::po_reader {
 
@@ -573,10 +574,7 @@ bool parseInParts(std::string_view text, const std::string& name, XalPoCatalog* 
 
 unsigned partsFor(size_t size, const XalPoReading& reading) {
   if (reading.parts != 0) return reading.parts;
-  constexpr unsigned kMostParts = 8;
-  const size_t bySize = size / kPartBytes;
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<size_t>({bySize, processors, kMostParts}));
+  return static_cast<unsigned>(xal::work_shares::of(size, kPartBytes));
 }
 
 XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error,

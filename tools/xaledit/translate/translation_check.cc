@@ -14,6 +14,7 @@
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/translate/translation_key.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::translation_check {
 
@@ -275,11 +276,6 @@ void joinRun(const Checking& run, XalTranslationCheck* result, std::vector<std::
 // Runs of at least this many messages are checked side by side.
 constexpr size_t kRunMessages = 16384;
 
-size_t runsFor(size_t messages) {
-  const size_t most = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
-  return std::max<size_t>(1, std::min(most, messages / kRunMessages));
-}
-
 constexpr XalTranslationWarning kWarnings[] = {
     {"untranslated", "a text of the tables without a translation: its source text stays"},
     {"fuzzy-translation", "a translation marked fuzzy: its source text stays until it is checked"},
@@ -325,7 +321,7 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
     messaged[t].assign(tables[t].texts.size(), 0);
   }
   // The messages are checked in runs side by side, and the runs joined in the catalog's order.
-  const size_t count = runs != 0 ? runs : runsFor(catalog.messages.size());
+  const size_t count = runs != 0 ? runs : xal::work_shares::of(catalog.messages.size(), kRunMessages);
   std::vector<XalTranslationCheck> partials(count);
   std::vector<Checking> checkings(count);
   std::vector<std::thread> checkers;

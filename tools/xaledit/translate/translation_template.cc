@@ -11,6 +11,7 @@
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/translate/po_writer.h"
 #include "tools/xaledit/translate/translation_key.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::translation_template {
 
@@ -132,8 +133,7 @@ std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables, unsi
     notes.push_back(notesOf(*table.description));
   }
   const Names names = namesOf(tables);
-  const size_t most = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
-  const size_t count = slices != 0 ? slices : std::max<size_t>(1, std::min(most, texts / kSliceTexts));
+  const size_t count = slices != 0 ? slices : xal::work_shares::of(texts, kSliceTexts);
   std::vector<Slice> parts(count);
   for (size_t i = 0; i < count; ++i) {
     parts[i].from = texts / count * i;
