@@ -163,4 +163,10 @@ void publish(XalServer* server, const XalDocument& document) {
   server->outgoing.push_back({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
 }
 
+void publishOpen(XalServer* server) {
+  for (const auto& [uri, document] : server->documents.byUri) {
+    if (isTranslation(document)) publish(server, document);
+  }
+}
+
 }  // namespace xal::translation_documents

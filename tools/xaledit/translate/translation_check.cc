@@ -346,9 +346,12 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
       const XalTableText& text = tables[t].texts[i];
       ++result.counts[t].untranslated;
       XalTranslationFinding finding;
+      // No line of the translation has it: the finding is the file's as a whole, and its note shows the text.
       finding.name = "untranslated";
-      finding.where = xal::table_texts::spotOf(tables[t], text);
-      finding.message = "\"" + text.key + "\" has no message in " + catalog.name + ": the source text stays";
+      finding.where = catalog.name;
+      finding.message = "\"" + text.key + "\" has no message: the source text stays";
+      finding.noteWhere = xal::table_texts::spotOf(tables[t], text);
+      finding.note = "the source text without a message is here";
       finding.table = t;
       add(&checking, std::move(finding));
     }

@@ -24,8 +24,8 @@ enum XalTranslationLevel : unsigned char {
 struct XalTranslationFinding {
   XalTranslationLevel level = XAL_TRANSLATION_WARNING;
   std::string name;   // "stale-translation", "translation-too-long"
-  std::string where;  // "fr.po:123:8", or the table's spot for a text that has no message
-  XalPoSpot spot;     // its line and column in the PO file; line 0: it stands in a table
+  std::string where;  // "fr.po:123:8", or the file alone ("fr.po") for a text that has no message
+  XalPoSpot spot;     // its line and column in the PO file; line 0: it is the file's as a whole
   std::string message;
   std::string noteWhere;  // empty: no note
   std::string note;
