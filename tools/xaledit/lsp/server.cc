@@ -111,6 +111,8 @@ void changed(XalServer* server, const XalDocument& document) {
 void didOpen(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::open(&server->documents, xal::json_access::at(params, {"textDocument"}));
   if (document == nullptr) return;
+  ++server->openings;
+  server->lastOpened = document->uri;
   xal::table_encoding::note(server, document);
   changed(server, *document);
 }
@@ -134,6 +136,8 @@ void didClose(XalServer* server, const Json& params) {
   const std::string key = xal::workspace::groupKey(*document);
   xal::workspace::forget(server, *document);
   xal::documents::close(&server->documents, uri);
+  ++server->openings;
+  server->lastOpened.clear();
   if (!server->pullsDiagnostics) {
     server->outgoing.push_back({{"jsonrpc", "2.0"},
                                 {"method", "textDocument/publishDiagnostics"},
