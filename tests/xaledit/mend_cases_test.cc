@@ -326,6 +326,25 @@ const MendCase kCases[] = {
      "fix-it:\"table.txt\":{1:9-1:19}:\"134217729\"\n",
      "HELLO\t1\t134217729\t0\tHi.\n"
      "END OF FILE\t\n"},
+    {"a NUL byte inside an identifier and a location, which have no mend", "character",
+     "ALAQUA\x00X\tAlaqua\tThe housekeeper.\t67108865\x00"
+     "2,\n"
+     "END OF FILE\t\n"s,
+     "table.txt:1:7: warning: the identifier holds a NUL byte: it is read only up to the byte, so 'X' after it is lost "
+     "in the game [-Wnul-byte]\n"
+     " ALAQUA?X\xE2\x86\x92"
+     "Alaqua\xE2\x86\x92The housekeeper.\xE2\x86\x92"
+     "67108865?2,\n"
+     "       ^\n"
+     " hint: delete the NUL byte (0x00), and see what the field should hold\n"
+     "table.txt:1:42: warning: the location holds a NUL byte: it is read only up to the byte, so '2' after it is lost "
+     "in the game [-Wnul-byte]\n"
+     " ALAQUA?X\xE2\x86\x92"
+     "Alaqua\xE2\x86\x92The housekeeper.\xE2\x86\x92"
+     "67108865?2,\n"
+     "                                          ^\n"
+     " hint: delete the NUL byte (0x00), and see what the field should hold\n",
+     ""},
 };
 
 class MendCases : public testing::TestWithParam<MendCase> {};
@@ -357,5 +376,44 @@ INSTANTIATE_TEST_SUITE_P(Leftovers, MendCases, testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// Where a doubled tab harms nothing: before a list whose first item is a
+// number, which reads the same with a tab before it.
+bool beforeANumberItem(const std::string& table, size_t at) {
+  const size_t end = table.find_first_of(",\t\n", at);
+  return end != std::string::npos && end > at && table[end] == ',' && table.find_first_not_of("0123456789", at) == end;
+}
+
+// Every tab of the example game's clue table typed twice, one at a time: fix
+// makes the table as it was, or, where the doubled tab harms nothing, check
+// and fix leave it.
+TEST(DoubledTabs, EveryTabOfTheExampleCluesTypedTwiceIsMended) {
+  const std::string clues = xaltest::readFile(std::string(XAL_EXAMPLES_DIR) + "/clues.txt");
+  const size_t closing = clues.rfind("END OF FILE\t");
+  ASSERT_NE(closing, std::string::npos);
+  unsigned mended = 0;
+  for (size_t at = clues.find('\t'); at < closing; at = clues.find('\t', at + 1)) {
+    SCOPED_TRACE("the tab at byte " + std::to_string(at));
+    std::string doubled = clues;
+    doubled.insert(at, 1, '\t');
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("clues.txt"), doubled);
+    const xaltest::RunResult fixed = xaltest::xaledit({"fix", "clues.txt"}, dir.path());
+    EXPECT_EQ(fixed.exitStatus, 0) << fixed.err;
+    if (beforeANumberItem(doubled, at + 2)) {
+      EXPECT_EQ(xaltest::readFile(dir.file("clues.txt")), doubled);
+      EXPECT_EQ(fixed.out, "");
+      continue;
+    }
+    EXPECT_EQ(xaltest::readFile(dir.file("clues.txt")), clues);
+    EXPECT_EQ(fixed.out, "clues.txt: 1 fix (-Wleading-tab)\n");
+    ++mended;
+  }
+  EXPECT_GE(mended, 20u);  // the example's lines hold about thirty tabs, a few of them before a number
+}
 
 }  // namespace

@@ -33,6 +33,7 @@ struct XalHearing {
   uint64_t base = 0;
   uint64_t upTo = UINT64_MAX;
   const std::atomic<bool>* allKept = nullptr;
+  size_t likelyAllKept = SIZE_MAX;
   std::atomic<bool>* keepsAll = nullptr;
   bool over = false;         // the piece has ended: the parse reads on to the end of an entry no one hears
   bool stopped = false;      // the compiler gave up, or enough duplicates are placed
@@ -251,8 +252,8 @@ void handBack(XalHearing* hearing, uint64_t reached) {
 }
 
 // A piece heard as though no diagnostic came before it, once the table has
-// kept all it may: as though all came before, in place while it has weighed
-// none, or else heard again.
+// kept all it may (or likely will have): as though all came before, in place
+// while it has weighed none, or else heard again.
 void weighAsAllKept(XalHearing* hearing) {
   XalWalk* walk = &hearing->walk;
   if (walk->weighed == 0) {
@@ -281,7 +282,8 @@ bool pieceEnds(XalHearing* hearing, uint64_t start) {
     hearing->keepsAll = nullptr;
   }
   if (hearing->allKept != nullptr && hearing->walk.keptBefore < kMostDiagnostics &&
-      hearing->allKept->load(std::memory_order_relaxed)) {
+      (hearing->walk.result->diagnostics.size() >= hearing->likelyAllKept ||
+       hearing->allKept->load(std::memory_order_relaxed))) {
     weighAsAllKept(hearing);
   }
   return hearing->over;
@@ -445,8 +447,11 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
 }
 
 // A NUL byte inside a text ends the text as the record holds it: what the
-// designer wrote after it never reaches the game. One at the text's end loses nothing.
+// designer wrote after it never reaches the game. One at the text's end loses
+// nothing. An identifier or a number is read up to the byte as well; its NUL
+// has no plain mend, as what the field then holds is no longer what was read.
 void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* what) {
+  const bool text = event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME;
   if (event.end > hearing->bytes.size() || event.end <= event.start) return;
   const char* first = hearing->bytes.data() + event.start;
   const void* nul = std::memchr(first, '\0', static_cast<size_t>(event.end - event.start));
@@ -462,10 +467,12 @@ void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* wh
   XalDiagnostics& diagnostics = hearing->walk.result->diagnostics;
   const size_t before = diagnostics.size();
   report(&hearing->walk, XAL_W_NUL_BYTE, event.start,
-         "the " + std::string(what) + " holds a NUL byte: the record's text ends there, so " +
-             xal::shown_text::quoted(lost) + " after it is lost in the game",
-         "delete the NUL byte (0x00)", event.length);
-  if (diagnostics.size() > before)
+         "the " + std::string(what) +
+             " holds a NUL byte: " + (text ? "the record's text ends there" : "it is read only up to the byte") +
+             ", so " + xal::shown_text::quoted(lost) + " after it is lost in the game",
+         text ? "delete the NUL byte (0x00)" : "delete the NUL byte (0x00), and see what the field should hold",
+         event.length);
+  if (text && diagnostics.size() > before)
     diagnostics.back().fieldLength = textEnd - event.start;  // the mend takes all its NULs
 }
 
@@ -511,9 +518,7 @@ void hearField(XalParseListener* self, const XalFieldEvent& heard) {
     }
     return;
   }
-  if (event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME) {
-    hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
-  }
+  if (event.role != XAL_ROLE_LIST) hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
   if (hearing->stopped) return;
@@ -667,6 +672,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& heard) {
   }
   hearing->lastItem.assign(event.text, event.length);
   hearing->lastItemOffset = event.start;
+  hearNulByte(hearing, event, hearing->itemWhat);
   const XalTableDescription& table = tableOf(hearing);
   hearListItem(hearing, item, table.fields[event.field].delimiter, hearing->itemWhat);
 }
@@ -743,6 +749,7 @@ XalHeardPiece hearPiece(const char* path, std::string_view bytes, const XalWalkS
   hearing->upTo = start.upTo;
   hearing->allKept = start.keptBefore < kMostDiagnostics ? start.allKept : nullptr;
   hearing->keepsAll = start.keepsAll;
+  hearing->likelyAllKept = start.likelyAllKept;
   nameFields(hearing.get());
   const uint64_t from = start.from < bytes.size() ? start.from : bytes.size();
   const XalCompilerVerdict verdict =
