@@ -734,6 +734,10 @@ def bench_check(args, work, tables):
         argv = [checker, "check", "--kind", table, src]
         first = spawn(argv, "/dev/null", errors)
         problem = first.problem() or check_error(errors)
+        # Untimed, as in every other mode: the timed compiles then write over the
+        # record file as a rebuild does, where the first would otherwise write a new one.
+        compiled, _, _ = b.check()
+        problem = problem or (compiled and "the compiler: " + compiled)
         comp, chk = [], []
         load = OthersLoad()
         for i in range(args.rounds):

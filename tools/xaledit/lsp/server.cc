@@ -106,6 +106,7 @@ void changed(XalServer* server, const XalDocument& document) {
   const std::string key = xal::workspace::groupKey(document);
   server->groups[key].key = key;
   xal::features::publishGroup(server, key, &document);
+  xal::translation_documents::publishOpen(server);  // the translations held against the table
 }
 
 void didOpen(XalServer* server, const Json& params) {
@@ -159,6 +160,7 @@ void filesChanged(XalServer* server, const Json& params) {
       xal::table_encoding::note(server, document);
   }
   xal::features::publishAll(server);
+  xal::translation_documents::publishOpen(server);
 }
 
 void configurationChanged(XalServer* server, const Json& params) {
