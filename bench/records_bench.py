@@ -6,9 +6,12 @@ same rounds, order reversed every round.
   records_bench.py                      all five tables, 100 MB record files, 5 rounds
   records_bench.py --table talk,death   only these
   records_bench.py --size-mb 10 --rounds 3
+  records_bench.py --against main       also the library as it stands in a commit
 
-Beside the open, the file read into memory alone (records_open --read) shows
-what of the open is reading and what is the library's check and index.
+Beside the open, a loader of its own that reads the file into a block of
+malloc's and checks nothing (records_open --read) shows what the plain read
+costs; with --against REV the library of that commit opens the same files in
+the same rounds, for a before and after in one run.
 
 The record files are compiled by the release build's compilers from clean
 generated tables (gen_tables.py --clean: every identifier in its class, which
@@ -36,15 +39,26 @@ RECORD_FILES = {"death": "xalDeath.dat", "character": "xalCharacter.dat", "talk"
                 "clue": "xalClue.dat", "command": "xalCommand.dat"}
 
 
-def build_opener(folder):
-    """records_open with the library, optimised as the release build does it."""
+def build_opener(folder, repo=REPO):
+    """records_open with the library of `repo`, optimised as the release build does it."""
     exe = os.path.join(folder, "records_open")
-    sources = [os.path.join(HERE, "records_open.c")] + sorted(
-        os.path.join(RECORDS, "src", name) for name in os.listdir(os.path.join(RECORDS, "src"))
+    records = os.path.join(repo, "records")
+    sources = [os.path.join(repo, "bench", "records_open.c")] + sorted(
+        os.path.join(records, "src", name) for name in os.listdir(os.path.join(records, "src"))
         if name.endswith(".c"))
-    subprocess.run([os.environ.get("CC", "cc"), "-std=c99", "-O3", "-DNDEBUG", "-I", os.path.join(RECORDS, "include"),
+    subprocess.run([os.environ.get("CC", "cc"), "-std=c99", "-O3", "-DNDEBUG", "-I", os.path.join(records, "include"),
                     "-o", exe] + sources, check=True)
     return exe
+
+
+def build_opener_of(revision, folder):
+    """records_open with the library as it stands in the commit `revision`."""
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    archive = subprocess.run(["git", "-C", REPO, "archive", revision, "records/src", "records/include",
+                              "bench/records_open.c"], check=True, stdout=subprocess.PIPE).stdout
+    subprocess.run(["tar", "-x", "-C", tree], input=archive, check=True)
+    return build_opener(folder, tree)
 
 
 def record_file(work, table, size_bytes, seed, bin_dir, log):
@@ -57,28 +71,32 @@ def record_file(work, table, size_bytes, seed, bin_dir, log):
     return path
 
 
-def bench_table(exe, table, path, rounds, cat_out, log):
-    """Open, read alone and cat in turn; the medians' ratios to cat."""
-    opener = lambda: run_bench.spawn([exe, table, path], os.devnull)  # noqa: E731
-    reader = lambda: run_bench.spawn([exe, "--read", path], os.devnull)  # noqa: E731
-    copier = lambda: run_bench.spawn([shutil.which("cat") or "/bin/cat", path], cat_out)  # noqa: E731
-    first = opener()
-    if first.status != 0:
-        raise RuntimeError("records_open refused %s (status %d)" % (path, first.status))
-    copier()
-    opened, read, copied = [], [], []
+def bench_table(exe, table, path, rounds, cat_out, log, before=None):
+    """Open, the plain read, cat (and the open of the library before) in
+    turn; the medians' ratios to cat."""
+    runs = {"open": lambda: run_bench.spawn([exe, table, path], os.devnull),
+            "read": lambda: run_bench.spawn([exe, "--read", path], os.devnull),
+            "cat": lambda: run_bench.spawn([shutil.which("cat") or "/bin/cat", path], cat_out)}
+    if before is not None:
+        runs["before"] = lambda: run_bench.spawn([before, table, path], os.devnull)
+    for name in ("open", "before"):
+        if name in runs and runs[name]().status != 0:
+            raise RuntimeError("records_open (%s) refused %s" % (name, path))
+    runs["cat"]()
+    seconds = {name: [] for name in runs}
     for r in range(rounds):
-        steps = [lambda: opened.append(opener().seconds), lambda: read.append(reader().seconds),
-                 lambda: copied.append(copier().seconds)]
-        for step in (steps if r % 2 == 0 else reversed(steps)):
-            step()
-    t_open, t_read, t_cat = statistics.median(opened), statistics.median(read), statistics.median(copied)
-    ratio = t_open / t_cat
+        names = list(runs) if r % 2 == 0 else list(reversed(list(runs)))
+        for name in names:
+            seconds[name].append(runs[name]().seconds)
+    median = {name: statistics.median(times) for name, times in seconds.items()}
+    ratio = median["open"] / median["cat"]
     size = os.path.getsize(path)
-    log("%-9s %7.1f MB  open %.3f s  read alone %.3f s  cat %.3f s  open/cat %.2f (target <= %.1f %s)"
-        "  read/cat %.2f  check and index/cat %.2f"
-        % (table, size / run_bench.MIB, t_open, t_read, t_cat, ratio, TARGET, run_bench.verdict(ratio <= TARGET),
-           t_read / t_cat, (t_open - t_read) / t_cat))
+    line = ("%-9s %7.1f MB  open %.3f s  cat %.3f s  open/cat %.2f (target <= %.1f %s)  plain read %.3f s (/cat %.2f)"
+            % (table, size / run_bench.MIB, median["open"], median["cat"], ratio, TARGET,
+               run_bench.verdict(ratio <= TARGET), median["read"], median["read"] / median["cat"]))
+    if before is not None:
+        line += "  before %.3f s (/cat %.2f)" % (median["before"], median["before"] / median["cat"])
+    log(line)
     return ratio
 
 
@@ -91,6 +109,7 @@ def main():
     p.add_argument("--bin", default=run_bench.DEFAULT_BIN, help="folder of the release compilers")
     p.add_argument("--work", help="folder for tables and record files (default: tmpfs)")
     p.add_argument("--keep", action="store_true", help="keep the generated tables for the next run")
+    p.add_argument("--against", metavar="REV", help="also time the library of this commit (git archive)")
     args = p.parse_args()
     tables = [t for t in args.table.split(",") if t]
     for t in tables:
@@ -101,11 +120,14 @@ def main():
     scratch = tempfile.mkdtemp()
     failed = False
     try:
-        exe = build_opener(scratch)
+        now = os.path.join(scratch, "now")
+        os.makedirs(now)
+        exe = build_opener(now)
+        before = build_opener_of(args.against, os.path.join(scratch, "before")) if args.against else None
         cat_out = work.output("records-cat")
         for table in tables:
             path = record_file(work, table, int(args.size_mb * run_bench.MIB), args.seed, args.bin, log)
-            failed |= bench_table(exe, table, path, args.rounds, cat_out, log) > TARGET
+            failed |= bench_table(exe, table, path, args.rounds, cat_out, log, before) > TARGET
             os.unlink(path)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

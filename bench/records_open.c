@@ -1,7 +1,7 @@
 /* The record library's open, timed by records_bench.py: reads the record file
  * at PATH of KIND (character, talk, clue, command, death), checks it whole and
- * indexes it, as a game loads its tables. With --read it only reads the file
- * into memory, the part of an open that no check can save.
+ * indexes it, as a game loads its tables. With --read it reads the file into
+ * a block of malloc's and checks nothing, as a loader of a game's own would.
  *   records_open KIND PATH
  *   records_open --read PATH */
 #include <stdio.h>
@@ -12,7 +12,7 @@
 
 static const uint32_t kKinds[] = {XAL_KIND_CHARACTER, XAL_KIND_TALK, XAL_KIND_CLUE, XAL_KIND_COMMAND, XAL_KIND_DEATH};
 
-/* The file's bytes in one block of malloc's, as the library reads them. */
+/* The file's bytes in one block of malloc's, checked by nothing: a plain loader's read. */
 static int read_only(const char* path) {
   FILE* file = fopen(path, "rb");
   unsigned char* block;

@@ -205,10 +205,11 @@ def mem_available():
 
 
 class Run:
-    __slots__ = ("seconds", "maxrss", "status", "floor")
+    __slots__ = ("seconds", "maxrss", "status", "floor", "cpu")
 
-    def __init__(self, seconds, maxrss, status, floor):
+    def __init__(self, seconds, maxrss, status, floor, cpu=0.0):
         self.seconds, self.maxrss, self.status, self.floor = seconds, maxrss, status, floor
+        self.cpu = cpu  # the program's user and system time
 
     def problem(self):
         if os.WIFSIGNALED(self.status):
@@ -270,7 +271,56 @@ def spawn(argv, stdout_path, stderr_path=None):
     if reader is not None:
         os.waitpid(reader, 0)
     t1 = time.perf_counter()
-    return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor)
+    return Run(t1 - t0, ru.ru_maxrss * 1024, status, floor, ru.ru_utime + ru.ru_stime)
+
+
+def processor_time(cpus):
+    """Busy and total time of the processors so far, in seconds (/proc/stat);
+    None when it cannot be read."""
+    busy = total = 0
+    try:
+        with open("/proc/stat") as f:
+            for line in f:
+                name = line.split(None, 1)[0]
+                if not (name.startswith("cpu") and name[3:].isdigit() and int(name[3:]) in cpus):
+                    continue
+                ticks = [int(t) for t in line.split()[1:9]]
+                total += sum(ticks)
+                busy += sum(ticks) - ticks[3] - ticks[4]  # all but idle and iowait
+    except (OSError, ValueError, IndexError):
+        return None
+    hz = os.sysconf("SC_CLK_TCK")
+    return busy / hz, total / hz
+
+
+class OthersLoad:
+    """How busy other processes keep the processors of this run while it
+    times: the processors' busy time less the benchmark's and its
+    programs'. Two runs pinned to the same processors at different moments
+    can differ by 2x for that alone; the ratios within one run do not."""
+
+    def __init__(self):
+        self.cpus = os.sched_getaffinity(0)
+        self.start = processor_time(self.cpus)
+        self.own = self.own_time()
+
+    @staticmethod
+    def own_time():
+        t = os.times()
+        return t.user + t.system
+
+    def share(self, runs):
+        """Others' share of the processors' time since the start, 0 to 1, or None."""
+        end = processor_time(self.cpus)
+        if self.start is None or end is None or end[1] <= self.start[1]:
+            return None
+        ours = sum(r.cpu for r in runs) + self.own_time() - self.own
+        others = (end[0] - self.start[0]) - ours
+        return min(1.0, max(0.0, others / (end[1] - self.start[1])))
+
+
+def others_text(share):
+    return "unknown" if share is None else "%.0f%% of their time" % (100 * share)
 
 
 GNU_TIME = "/usr/bin/time"
@@ -436,7 +486,9 @@ def bench_default(args, work, tables):
         if old_exe:
             b.old_compiler()
         old = []
+        load = OthersLoad()
         comp, cat = b.rounds(args.rounds, old)
+        log("others     kept the processors busy for %s during the rounds" % others_text(load.share(comp + cat + old)))
         problems = run_problems(comp) + run_problems(old)
         r = report_block(table, b.size, comp, cat, args.rounds, b.compiler_peak())
         r["old_ratio"] = median(old) / median(cat) if old else None
@@ -682,11 +734,17 @@ def bench_check(args, work, tables):
         argv = [checker, "check", "--kind", table, src]
         first = spawn(argv, "/dev/null", errors)
         problem = first.problem() or check_error(errors)
+        # Untimed, as in every other mode: the timed compiles then write over the
+        # record file as a rebuild does, where the first would otherwise write a new one.
+        compiled, _, _ = b.check()
+        problem = problem or (compiled and "the compiler: " + compiled)
         comp, chk = [], []
+        load = OthersLoad()
         for i in range(args.rounds):
             pair = [lambda: comp.append(b.compiler()), lambda: chk.append(spawn(argv, "/dev/null", errors))]
             for run in (pair if i % 2 == 0 else pair[::-1]):
                 run()
+        others = load.share(comp + chk)
         problems = run_problems(comp) + run_problems(chk)
         tc, tk = median(comp), median(chk)
         ratio = tk / tc if tc > 0 else math.inf
@@ -703,7 +761,8 @@ def bench_check(args, work, tables):
         log("%-10s %11.3f %10.3f %7.2f %9s  %9s %9s %7.2f %9s  %s"
             % (table, tc, tk, ratio, "<=%.1f" % CHECK_RATIO_TARGET, "%s%.1fM" % (mark, mb(pc)),
                "%s%.1fM" % (mark, mb(pk)), mem, "<=%.1f" % CHECK_MEMORY_TARGET, verdict(ok)))
-        log("%-10s compiler %s, check %s" % ("", spread(comp), spread(chk)))
+        log("%-10s compiler %s, check %s; others kept the processors busy for %s"
+            % ("", spread(comp), spread(chk), others_text(others)))
         for p in ([problem] if problem else []) + problems:
             log("%-10s PROBLEM: %s" % ("", p))
         work.drop_outputs()

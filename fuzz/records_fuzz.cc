@@ -1,8 +1,9 @@
 // Fuzz target: the record library on arbitrary bytes, the first byte choosing
 // the table and whether identifiers of any class are taken. Nothing may crash
 // or read outside the bytes; checking, opening in the library's memory and
-// in the caller's agree on the verdict and the fault; and an opened table's
-// records tile the file, each found again by its identifier.
+// in the caller's agree on the verdict and the fault, and so does reading one
+// record at a time; and an opened table's records tile the file, each found
+// again by its identifier.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -60,6 +61,18 @@ void checkRecords(const xal_table& table, const std::string& bytes) {
   }
 }
 
+// The verdict of reading one record after another, and its fault or count.
+int readRecordByRecord(uint32_t kind, const std::vector<char>& bytes, unsigned flags, size_t* count, xal_fault* fault) {
+  size_t offset = 0;
+  for (*count = 0;; ++*count) {
+    xal_record record;
+    const int result = xal_record_read(kind, bytes.data(), bytes.size(), offset, *count + 1, flags, &record, fault);
+    if (result == XAL_END) return XAL_OK;
+    if (result != XAL_OK) return result;
+    offset += record.size;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t count = 0;
   xal_fault checked;
   const int verdict = xal_records_check(kind, exact.data(), exact.size(), flags, &count, &checked);
+  size_t readCount = 0;
+  xal_fault read;
+  if (readRecordByRecord(kind, exact, flags, &readCount, &read) != verdict || readCount != count ||
+      (verdict == XAL_BAD_FILE && !sameFault(checked, read))) {
+    xal::fuzz::fail("checking the file and reading it record by record disagree", xal::fuzz::hexDump(bytes));
+  }
   xal_table table;
   xal_fault opened;
   if (xal_table_open(&table, kind, exact.data(), exact.size(), flags, &opened) != verdict) {

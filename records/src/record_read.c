@@ -271,15 +271,23 @@ void xal_record_at(const xal_layout* layout, const void* bytes, size_t size, siz
   split_identifier(layout, record);
 }
 
+/* One past the last 0x00 of the bytes, 0 when they hold none: no text's scan
+ * runs past it. A record file's last byte is its last record's 0x00. */
+static size_t scan_end_of(const unsigned char* bytes, size_t size) {
+  size_t end = size;
+  while (end > 0 && bytes[end - 1] != 0) --end;
+  return end;
+}
+
 int xal_records_check(uint32_t kind, const void* bytes, size_t size, unsigned flags, size_t* count, xal_fault* fault) {
-  size_t offset = 0;
-  xal_record record;
+  const xal_layout* layout = xal_layout_of(kind);
+  xal_walk walk;
+  int result;
   *count = 0;
-  for (;;) {
-    const int result = xal_record_read(kind, bytes, size, offset, *count + 1, flags, &record, fault);
-    if (result == XAL_END) return XAL_OK;
-    if (result != XAL_OK) return result;
-    ++*count;
-    offset += record.size;
-  }
+  if (layout == NULL) return XAL_NO_LAYOUT;
+  xal_walk_start(&walk, layout, flags, (const unsigned char*)bytes, size,
+                 scan_end_of((const unsigned char*)bytes, size));
+  result = xal_walk_records(&walk, fault);
+  *count = walk.count;
+  return result == XAL_PARTIAL ? XAL_BAD_FILE : result;
 }

@@ -107,13 +107,10 @@ int xal_table_open_in(xal_table* table, uint32_t kind, const void* bytes, size_t
   return XAL_OK;
 }
 
-/* Makes the index at `index_at` bytes into a block that may hold the file's
- * bytes before it, then drops the sort space. */
-static int index_in_block(xal_table* table, unsigned char* block, size_t bytes_at, size_t index_at) {
-  unsigned char* kept;
-  make_index(table, block + index_at);
-  /* never 0 bytes: realloc would free the block */
-  kept = (unsigned char*)realloc(block, index_at + kept_memory(table->count) + 1);
+/* Drops the sort space of the index at `index_at` bytes into a block that
+ * may hold the file's bytes before it. */
+static int keep_index(xal_table* table, unsigned char* block, size_t bytes_at, size_t index_at) {
+  unsigned char* kept = (unsigned char*)xal_block_resize(block, index_at + kept_memory(table->count));
   if (kept == NULL) kept = block;
   /* the block may have moved, and with it the bytes inside it and the index */
   if (bytes_at != (size_t)-1) table->bytes = kept + bytes_at;
@@ -123,12 +120,18 @@ static int index_in_block(xal_table* table, unsigned char* block, size_t bytes_a
   return XAL_OK;
 }
 
+/* Makes the index at `index_at` bytes into the block, then drops the sort space. */
+static int index_in_block(xal_table* table, unsigned char* block, size_t bytes_at, size_t index_at) {
+  make_index(table, block + index_at);
+  return keep_index(table, block, bytes_at, index_at);
+}
+
 int xal_table_open(xal_table* table, uint32_t kind, const void* bytes, size_t size, unsigned flags, xal_fault* fault) {
   unsigned char* block;
   const int result = start_table(table, kind, bytes, size, flags, fault);
   if (result != XAL_OK) return result;
   if (table->count == 0) return XAL_OK;
-  block = (unsigned char*)malloc(xal_table_memory(table->count));
+  block = (unsigned char*)xal_block_new(xal_table_memory(table->count));
   if (block == NULL) {
     memset(table, 0, sizeof *table);
     return XAL_NO_MEMORY;
@@ -142,13 +145,13 @@ int xal_table_index_block(xal_table* table, const xal_layout* layout, unsigned c
   const size_t index_at = (end + sizeof(size_t) - 1) / sizeof(size_t) * sizeof(size_t);
   unsigned char* grown;
   memset(table, 0, sizeof *table);
-  if (too_many(count) || xal_table_memory(count) > (size_t)-1 - index_at - 1) {
-    free(block);
+  if (too_many(count) || xal_table_memory(count) > (size_t)-1 - index_at) {
+    xal_block_free(block);
     return XAL_NO_MEMORY;
   }
-  grown = (unsigned char*)realloc(block, index_at + xal_table_memory(count) + 1);
+  grown = (unsigned char*)xal_block_resize(block, index_at + xal_table_memory(count));
   if (grown == NULL) {
-    free(block);
+    xal_block_free(block);
     return XAL_NO_MEMORY;
   }
   table->kind = layout->kind;
@@ -159,8 +162,26 @@ int xal_table_index_block(xal_table* table, const xal_layout* layout, unsigned c
   return index_in_block(table, grown, bytes_at, index_at);
 }
 
+void xal_table_adopt_block(xal_table* table, const xal_layout* layout, unsigned char* block, size_t bytes_at,
+                           size_t size, size_t count, size_t index_at, size_t entries_at) {
+  size_t* offsets = (size_t*)(block + index_at);
+  xal_entry* sorted = (xal_entry*)(offsets + count);
+  memset(table, 0, sizeof *table);
+  table->kind = layout->kind;
+  table->layout = layout;
+  table->bytes = block + bytes_at;
+  table->size = size;
+  table->count = count;
+  /* the walk wrote the entries where the most records would put them */
+  memmove(sorted, block + entries_at, count * sizeof *sorted);
+  sort_entries(sorted, sorted + count, count);
+  table->offsets = offsets;
+  table->sorted = sorted;
+  (void)keep_index(table, block, bytes_at, index_at);
+}
+
 void xal_table_close(xal_table* table) {
-  free(table->block);
+  xal_block_free(table->block);
   memset(table, 0, sizeof *table);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +61,108 @@ TEST(RecordsLibrary, EveryDecodeFaultIsRefusedAtTheSameRecordAndByte) {
         EXPECT_NE(std::string(opened.fault.message).find(c.what), std::string::npos) << opened.fault.message;
       }
     }
+  }
+}
+
+// Sound records of a table, `count` of them, with identifiers out of order
+// (and some repeated) so that the index must be sorted.
+std::string soundRecords(uint32_t kind, size_t count) {
+  std::mt19937 random(7);
+  std::string bytes;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t identifier = kind | (1 + static_cast<uint32_t>(random() % 60000));
+    const std::string text(random() % 40, static_cast<char>('a' + i % 26));
+    switch (kind) {
+      case XAL_KIND_CHARACTER:
+        bytes += xaltest::characterRec(identifier, text.substr(0, 20), text, {5, 6}).bytes;
+        break;
+      case XAL_KIND_TALK:
+        bytes += xaltest::talkRec(identifier, 1, 2, text).bytes;
+        break;
+      case XAL_KIND_CLUE:
+        bytes += xaltest::clueRec(identifier, 3, text).bytes;
+        break;
+      case XAL_KIND_COMMAND:
+        bytes += xaltest::commandRec(identifier, text).bytes;
+        break;
+      default:
+        bytes += xaltest::deathRec(identifier, text).bytes;
+    }
+  }
+  return bytes;
+}
+
+// The fault of the bytes as the reader of one record at a time finds it.
+Opened faultRecordByRecord(uint32_t kind, const std::string& bytes, unsigned flags) {
+  Opened found{XAL_OK, {}};
+  size_t offset = 0;
+  for (size_t number = 1;; ++number) {
+    xal_record record;
+    found.result = xal_record_read(kind, bytes.data(), bytes.size(), offset, number, flags, &record, &found.fault);
+    if (found.result != XAL_OK) return found;
+    offset += record.size;
+  }
+}
+
+// A file of several megabytes is read into memory of its own (on Linux a
+// mapping of huge pages) and indexed as it is checked: every fault far into
+// it is found where and as the reader of one record at a time finds it, and
+// its index is the index of the same bytes opened in memory.
+TEST(RecordsLibrary, ALargeFileIsCheckedAndIndexedAsTheBytesInMemory) {
+  constexpr size_t kCount = 120000;
+  xaltest::TempDir dir;
+  std::map<uint32_t, std::string> sound;
+  for (const xaltest::FaultCase& c : xaltest::kFaults) {
+    SCOPED_TRACE(c.name);
+    const uint32_t kind = classOfKind(c.kind);
+    if (sound.count(kind) == 0) sound[kind] = soundRecords(kind, kCount);
+    ASSERT_GT(sound[kind].size(), size_t{2} << 20) << "larger than a huge page";
+    const std::string bytes = sound[kind] + c.records;
+    xaltest::writeFile(dir.file("table.dat"), bytes);
+    for (const unsigned flags : {0u, unsigned{XAL_ANY_CLASS}}) {
+      const Opened expected = faultRecordByRecord(kind, bytes, flags);
+      ASSERT_EQ(expected.result, XAL_BAD_FILE);
+      EXPECT_EQ(expected.fault.record_number, kCount + c.recordNumber);
+      EXPECT_EQ(expected.fault.offset, sound[kind].size() + c.offset);
+      Opened checked{XAL_OK, {}};
+      size_t count = 0;
+      checked.result = xal_records_check(kind, bytes.data(), bytes.size(), flags, &count, &checked.fault);
+      xal_table table;
+      Opened fromFile{XAL_OK, {}};
+      fromFile.result = xal_table_open_file(&table, kind, dir.file("table.dat").c_str(), flags, &fromFile.fault);
+      for (const Opened& opened : {checked, fromFile}) {
+        ASSERT_EQ(opened.result, XAL_BAD_FILE);
+        EXPECT_EQ(opened.fault.record_number, expected.fault.record_number);
+        EXPECT_EQ(opened.fault.record_offset, expected.fault.record_offset);
+        EXPECT_EQ(opened.fault.offset, expected.fault.offset);
+        EXPECT_STREQ(opened.fault.message, expected.fault.message);
+      }
+    }
+  }
+  for (const uint32_t kind : {XAL_KIND_CHARACTER, XAL_KIND_TALK, XAL_KIND_CLUE, XAL_KIND_COMMAND, XAL_KIND_DEATH}) {
+    SCOPED_TRACE(kind);
+    const std::string bytes = soundRecords(kind, kCount);
+    xaltest::writeFile(dir.file("table.dat"), bytes);
+    xal_table fromFile;
+    xal_table inMemory;
+    xal_fault fault;
+    ASSERT_EQ(xal_table_open_file(&fromFile, kind, dir.file("table.dat").c_str(), 0, &fault), XAL_OK) << fault.message;
+    ASSERT_EQ(xal_table_open(&inMemory, kind, bytes.data(), bytes.size(), 0, &fault), XAL_OK) << fault.message;
+    ASSERT_EQ(fromFile.count, kCount);
+    ASSERT_EQ(inMemory.count, fromFile.count);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fromFile.bytes), fromFile.size), bytes);
+    EXPECT_TRUE(std::equal(fromFile.offsets, fromFile.offsets + fromFile.count, inMemory.offsets));
+    EXPECT_TRUE(std::equal(
+        fromFile.sorted, fromFile.sorted + fromFile.count, inMemory.sorted,
+        [](const xal_entry& a, const xal_entry& b) { return a.identifier == b.identifier && a.index == b.index; }));
+    size_t moved = 0;
+    for (size_t p = 0; p < fromFile.count; ++p) moved += fromFile.sorted[p].index != p ? 1 : 0;
+    EXPECT_GT(moved, fromFile.count / 2) << "the records lie out of identifier order";
+    xal_record last;
+    xal_table_record(&fromFile, fromFile.count - 1, &last);
+    EXPECT_EQ(last.offset + last.size, bytes.size());
+    xal_table_close(&fromFile);
+    xal_table_close(&inMemory);
   }
 }
 

@@ -70,7 +70,7 @@ TEST(CheckCommand, TheListNamesEveryWarningOnceAndHelpTellsTheConventions) {
       "number-wraps", "thousands-separator", "exponent", "hex-number", "death-kind-overflow", "quoted-field",
       "header-row", "quoted-line-break", "sentinel-in-field", "sentinel-spelling", "invalid-utf8",
       "duplicate-identifier", "after-sentinel", "unknown-reference", "list-item-words", "entry-after-sentinel",
-      "text-after-number", "missing-class", "wrong-class", "unchecked-references", "cr-line-ends",
+      "text-after-number", "missing-class", "wrong-class", "unchecked-references", "cr-line-ends", "nul-byte",
       // with --translation
       "untranslated", "fuzzy-translation", "stale-translation", "unknown-key", "translation-spaces", "translation-tab",
       "translation-line-ends"};

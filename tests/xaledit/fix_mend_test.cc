@@ -50,7 +50,26 @@ TEST(Mend, EachShapeItsEditsAndNoGuesses) {
       {"a blank CR LF line, read from its line feed", XAL_W_BLANK_LINE, "A\r\n\r\nHELLO\t", 4, 1, "3+2=;"},
       {"no blank line at a line's middle", XAL_W_BLANK_LINE, "A,\nCOMAN\t", 2, 1, ""},
       {"a blank line before END OF FILE", XAL_W_SENTINEL_SPELLING, "A\n\nEND OF FILE\t", 2, 1, "2+1=;"},
-      {"END OF FILE in lower case", XAL_W_SENTINEL_SPELLING, "A\nend of file\t", 2, 0, ""},
+      {"END OF FILE in lower case, the last line", XAL_W_SENTINEL_SPELLING, "A\nend of file\t", 2, 0,
+       "2+11=END OF FILE;"},
+      {"END OF FILE with a space before its tab", XAL_W_SENTINEL_SPELLING, "A\nEND OF FILE \t\r\n", 2, 0,
+       "2+12=END OF FILE;"},
+      {"END OF FILE in lower case with entries after it", XAL_W_SENTINEL_SPELLING, "A\nend of file\t\nB\t", 2, 0, ""},
+      {"END OF FILE in lower case without its tab", XAL_W_SENTINEL_SPELLING, "A\nend of file\n", 2, 0, ""},
+      {"a NUL byte in a text, and more", XAL_W_NUL_BYTE, std::string("1\tA\0b\0\0c\n", 9), 2, 1, "3+1=;5+2=;"},
+      {"no NUL byte where one is named", XAL_W_NUL_BYTE, "1\tAb\n", 2, 1, ""},
+      {"a keyword in typographic quotes", XAL_W_QUOTED_FIELD,
+       "\xE2\x80\x9C"
+       "ALAQUA\xE2\x80\x9D,",
+       0, 0, "0+12=ALAQUA;"},
+      {"a number in guillemets", XAL_W_QUOTED_FIELD,
+       "\xC2\xAB"
+       "67108865\xC2\xBB\t",
+       0, 0, "0+12=67108865;"},
+      {"a word in typographic quotes", XAL_W_QUOTED_FIELD, "\xE2\x80\x9CNobody\xE2\x80\x9D,", 0, 0, ""},
+      {"a hexadecimal number", XAL_W_HEX_NUMBER, "0x0400000a,", 0, 0, "0+10=67108874;"},
+      {"a hexadecimal number beyond 32 bits", XAL_W_HEX_NUMBER, "0x100000000,", 0, 0, ""},
+      {"hexadecimal digits that are none", XAL_W_HEX_NUMBER, "0x04g,", 0, 0, ""},
       {"a doubled tab", XAL_W_LEADING_TAB, "HELLO\t1\t\tALAQUA", 8, 0, "8+1=;"},
       {"an empty field at a line's start", XAL_W_LEADING_TAB, "\tHi.\n", 0, 0, ""},
       {"a list's last comma", XAL_W_LIST_MISSING_COMMA, "1,2\nB", 2, 1, "3+0=,;"},
@@ -83,8 +102,19 @@ TEST(Mend, EachShapeItsEditsAndNoGuesses) {
     d.name = c.warning;
     d.offset = c.offset;
     d.advance = c.advance;
+    d.fieldLength = c.source.size() - c.offset;  // the field, as a mend that spans it sees it, runs to the end
     EXPECT_EQ(shown(xal::mend::editsFor(d, c.source)), c.expected) << c.name;
   }
+}
+
+// The NUL bytes of one text go, and none of the field after it.
+TEST(Mend, NulBytesOfTheirTextOnly) {
+  XalDiagnostic d;
+  d.name = XAL_W_NUL_BYTE;
+  d.offset = 2;
+  d.advance = 1;
+  d.fieldLength = 4;  // A NUL b, then the tab that ends the text
+  EXPECT_EQ(shown(xal::mend::editsFor(d, std::string("1\tA\0b\t\0c\n", 9))), "3+1=;");
 }
 
 TEST(Mend, CompileErrorsAtTheHeadAndTheEndOfATable) {

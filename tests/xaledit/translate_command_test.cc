@@ -330,8 +330,8 @@ TEST(TranslateCommand, WhatIsMissingOrUnknownIsWarnedAndCounted) {
             "deaths.txt:2:3: note: the source text now reads: Two.\n"
             "fr.po:12:1: warning: no text of the tables has the key \"death 9 description\": it is not used "
             "[-Wunknown-key]\n"
-            "deaths.txt:3:3: warning: \"death 3 description\" has no message in fr.po: the source text stays "
-            "[-Wuntranslated]\n");
+            "fr.po: warning: \"death 3 description\" has no message: the source text stays [-Wuntranslated]\n"
+            "deaths.txt:3:3: note: the source text without a message is here\n");
   EXPECT_EQ(xaledit({"check", "--translation", "fr.po", "--werror", "deaths.txt"}, dir.path()).exitStatus, 1);
   const RunResult stats = xaledit({"translate", "stats", "fr.po", "deaths.txt"}, dir.path());
   EXPECT_EQ(stats.exitStatus, 1);

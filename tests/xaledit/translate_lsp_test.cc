@@ -82,6 +82,34 @@ TEST(TranslateLsp, APoFileShowsItsFindingsAtItsLines) {
   EXPECT_NE(broken.find("\"start\":{\"character\":6,\"line\":3}"), std::string::npos) << broken;
 }
 
+// The diagnostics of the last publication for `uri` (its keys come in order: the diagnostics before the uri).
+std::string lastPublished(const std::string& out, const std::string& uri) {
+  const size_t at = out.rfind("\"uri\":\"" + uri + "\"");
+  if (at == std::string::npos) return {};
+  const size_t start = out.rfind("publishDiagnostics", at);
+  return start == std::string::npos ? std::string() : out.substr(start, at - start);
+}
+
+TEST(TranslateLsp, AnOpenPoFileIsCheckedAgainWhenATableBesideItChanges) {
+  xaltest::TempDir dir;
+  xaltest::writeFile(dir.file("deaths.txt"), "1\tYou drown.\n2\tYou fall.\nEND OF FILE\t");
+  const std::string uri = "file://" + dir.file("fr.po");
+  const std::string po =
+      std::string(kHeader) + "msgctxt \"death 2 description\"\nmsgid \"You fell.\"\nmsgstr \"Vous tombez.\"\n";
+  const std::string tableUri = "file://" + dir.file("deaths.txt");
+  const std::string before = serve({opened(uri, po, 1)});
+  EXPECT_NE(lastPublished(before, uri).find("stale-translation"), std::string::npos) << before;
+  // The table opened with the text the translation was made from, then changed back.
+  const std::string mended = serve({opened(uri, po, 1), opened(tableUri, "2\tYou fell.\nEND OF FILE\t", 1)});
+  const std::string shown = lastPublished(mended, uri);
+  ASSERT_NE(shown.find("\"diagnostics\":[]"), std::string::npos) << mended;
+  const std::string changed = serve(
+      {opened(uri, po, 1), opened(tableUri, "2\tYou fell.\nEND OF FILE\t", 1),
+       framed("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":{\"uri\":\"" +
+              tableUri + "\",\"version\":2},\"contentChanges\":[{\"text\":\"2\\tYou fall.\\nEND OF FILE\\t\"}]}}")});
+  EXPECT_NE(lastPublished(changed, uri).find("stale-translation"), std::string::npos) << changed;
+}
+
 std::string asked(int id, const std::string& method, const std::string& uri, int line, int character) {
   return framed("{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"method\":\"" + method +
                 "\",\"params\":{\"textDocument\":{\"uri\":\"" + uri + "\"},\"position\":{\"line\":" +

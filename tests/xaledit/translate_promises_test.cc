@@ -380,7 +380,8 @@ TEST(TranslatePromise, TheWorkbookKeepsFlagsAndThePreviousKey) {
                          message("death 1 description", "One!", "Un.",
                                  "# a translator's note\n#, fuzzy, no-wrap\n#| msgctxt \"death 7 description\"\n"
                                  "#| msgid \"One.\"\n") +
-                         message("death 2 description", "Two.", "Deux.", "#, c-format\n");
+                         message("death 2 description", "Two.", "Deux.", "#, c-format\n") +
+                         message("death 3 description", "Three.", "Trois.", "#, no-wrap, fuzzy, c-format\n");
   xaltest::writeFile(dir.file("fr.po"), po);
   for (const char* form : {"fr.csv", "fr.xlsx", "fr.ods"}) {
     SCOPED_TRACE(form);
@@ -389,6 +390,32 @@ TEST(TranslatePromise, TheWorkbookKeepsFlagsAndThePreviousKey) {
     const std::string back = std::string(form) + ".po";
     ASSERT_EQ(xaledit({"translate", "convert", form, "-o", back}, dir.path()).exitStatus, 0);
     EXPECT_EQ(xaltest::readFile(dir.file(back)), po);
+  }
+}
+
+TEST(TranslatePromise, TheWorkbooksFuzzyColumnDecidesWhereverTheFlagsPutTheMark) {
+  struct Case {
+    const char* fuzzy;
+    const char* flags;
+    const char* comment;  // the flags line the PO file gets
+  };
+  const Case cases[] = {
+      {"fuzzy", "", "#, fuzzy\n"},
+      {"fuzzy", "no-wrap", "#, fuzzy, no-wrap\n"},
+      {"fuzzy", "no-wrap, fuzzy", "#, no-wrap, fuzzy\n"},
+      {"", "no-wrap, fuzzy", "#, no-wrap\n"},  // the translator took the mark away
+      {"", "fuzzy", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fuzzy) + " / " + c.flags);
+    xaltest::TempDir dir;
+    xaltest::writeFile(dir.file("fr.csv"), std::string("key,source,translation,fuzzy,flags\n") +
+                                               "death 1 description,One.,Un.," + c.fuzzy + ",\"" + c.flags + "\"\n");
+    const RunResult converted = xaledit({"translate", "convert", "fr.csv", "-o", "fr.po"}, dir.path());
+    ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+    EXPECT_EQ(xaltest::readFile(dir.file("fr.po")),
+              std::string(c.comment) + "msgctxt \"death 1 description\"\nmsgid \"One.\"\nmsgstr \"Un.\"\n");
   }
 }
 

@@ -301,12 +301,13 @@ uint32_t referencedKindsOf(const std::vector<XalTableKind>& kinds) {
   return referencedKinds;
 }
 
-XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds) {
+XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds,
+                        unsigned threads) {
   bool enabled[XAL_W_COUNT];
   enabledBy(options, enabled);
   XalTableBytes source;
   XalHeardTable heard;
-  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, 1, &heard);
+  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, threads, &heard);
   xal::table_bytes::release(&source);
   return heard;
 }

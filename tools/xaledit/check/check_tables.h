@@ -90,8 +90,10 @@ namespace xal::check {
 // together: every kind among them, none for a table alone.
 uint32_t referencedKindsOf(const std::vector<XalTableKind>& kinds);
 
-// Hears one table on its own (reading its file when it has no bytes).
-XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds);
+// Hears one table on its own (reading its file when it has no bytes), a
+// large one split over up to `threads` threads.
+XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& options, uint32_t referencedKinds,
+                        unsigned threads);
 
 // Judges the references of `group[which]` against every table of the group
 // (itself included), in the group's order.

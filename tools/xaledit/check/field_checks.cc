@@ -268,6 +268,14 @@ void checkZeroIdentifier(XalWalk* walk, const XalFieldAt& field, XalIdentifierRo
            "save the table without quotes (text qualifier: none)");
     return;
   }
+  if (const uint32_t unquoted = xal::quote_traps::typographicallyQuoted(text); unquoted != 0) {
+    report(walk, XAL_W_QUOTED_FIELD, field.offset,
+           "the " + std::string(what) + " " + shown(text) +
+               " is wrapped in typographic quotes, which are kept: it becomes 0 instead of " +
+               xal::identifier_name::describe(unquoted),
+           "remove the quotes (a word processor's smart quotes?)");
+    return;
+  }
   const std::string_view trimmed = xal::text_shape::trimBlanks(text);
   if (trimmed.size() != text.size() && xal::text_shape::keywordValue(trimmed) != 0) {
     report(walk, XAL_W_KEYWORD_SPACE, field.offset,

@@ -15,6 +15,10 @@ bool isWrapped(std::string_view text);
 // inside ("He said ""no"""), as only an export writes it.
 bool hasDoubledInnerQuotes(std::string_view text);
 
+// The identifier a keyword or a number between typographic quotes (“ALAQUA”)
+// would have been without them; 0 when the text is no such thing.
+uint32_t typographicallyQuoted(std::string_view text);
+
 // Whether quoted fields stood in more than one column: `columns` holds one bit per column.
 inline bool inSeveralColumns(uint32_t columns) { return (columns & (columns - 1)) != 0; }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,8 @@
 #include "tools/xaledit/platform/file_view.h"
 
 namespace {
+
+constexpr uint64_t kUnknownStart = UINT64_MAX;
 
 enum XalPieceState : unsigned char { PIECE_WAITING, PIECE_HEARING, PIECE_HEARD };
 
@@ -26,9 +29,10 @@ struct XalPieceSlot {
 struct XalSplit {
   const char* path = nullptr;
   std::string_view bytes;
-  XalWalkSetup setup;               // the table's, without its mapping: only the taker hands pages back
-  size_t pieceBytes = 0;            // the nominal length of a piece
-  std::vector<XalPieceSlot> slots;  // one a piece
+  XalWalkSetup setup;                               // the table's, without its mapping: only the taker hands pages back
+  size_t pieceBytes = 0;                            // the nominal length of a piece
+  std::unique_ptr<std::atomic<uint64_t>[]> starts;  // each piece's first byte, once it is known
+  std::vector<XalPieceSlot> slots;                  // one a piece
   std::atomic<bool> allKept{false};
   std::mutex lock;
   std::condition_variable changed;
@@ -45,43 +49,53 @@ uint64_t lineAfter(std::string_view bytes, uint64_t at) {
                              : bytes.size();
 }
 
-bool holdsTwoTabs(std::string_view bytes, uint64_t line) {
-  int tabs = 0;
-  for (; line < bytes.size() && bytes[line] != '\n'; ++line) {
-    if (bytes[line] == '\t' && ++tabs == 2) return true;
-  }
-  return false;
+bool holdsTwoTabs(std::string_view bytes, uint64_t line, uint64_t lineEnd) {
+  const char* at = bytes.data() + line;
+  const auto* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<size_t>(lineEnd - line)));
+  return tab != nullptr && std::memchr(tab + 1, '\t', static_cast<size_t>(bytes.data() + lineEnd - tab - 1)) != nullptr;
 }
+
+// How far past its nominal start a piece looks for a line that holds two tabs.
+constexpr uint64_t kStartSearch = 16384;
 
 // The first byte of piece `k`: the first line start past its nominal start
 // whose line holds two tabs, as the first line of an entry of every table
-// does, within a piece's length; else the first line start at all (or the
-// table's end). Never before the start of the piece before it: a piece may be
-// empty.
-uint64_t pieceStart(const XalSplit& split, size_t k) {
+// but the deaths' does, within a short search; else the first line start at
+// all (or the table's end). Never before the start of the piece before it: a
+// piece may be empty. Worked out once, by whichever thread needs it first.
+uint64_t pieceStart(XalSplit* split, size_t k) {
   if (k == 0) return 0;
-  const std::string_view bytes = split.bytes;
-  const uint64_t nominal = std::min<uint64_t>(bytes.size(), uint64_t{k} * split.pieceBytes);
+  uint64_t known = split->starts[k].load(std::memory_order_relaxed);
+  if (known != kUnknownStart) return known;
+  const std::string_view bytes = split->bytes;
+  const uint64_t nominal = std::min<uint64_t>(bytes.size(), uint64_t{k} * split->pieceBytes);
   const uint64_t first = lineAfter(bytes, nominal);
-  const uint64_t searchEnd = std::min<uint64_t>(bytes.size(), nominal + split.pieceBytes);
-  for (uint64_t line = first; line < searchEnd; line = lineAfter(bytes, line)) {
-    if (holdsTwoTabs(bytes, line)) return line;
+  const uint64_t searchEnd = std::min<uint64_t>({bytes.size(), nominal + split->pieceBytes, first + kStartSearch});
+  known = first;
+  for (uint64_t line = first; line < searchEnd;) {
+    const uint64_t next = lineAfter(bytes, line);
+    if (holdsTwoTabs(bytes, line, next)) {
+      known = line;
+      break;
+    }
+    line = next;
   }
-  return first;
+  split->starts[k].store(known, std::memory_order_relaxed);
+  return known;
 }
 
 size_t pieceCount(const XalSplit& split) { return (split.bytes.size() + split.pieceBytes - 1) / split.pieceBytes; }
 
-uint64_t endOf(const XalSplit& split, size_t k) {
-  return k + 1 < pieceCount(split) ? pieceStart(split, k + 1) : UINT64_MAX;  // the last piece is heard to the end
+uint64_t endOf(XalSplit* split, size_t k) {
+  return k + 1 < pieceCount(*split) ? pieceStart(split, k + 1) : UINT64_MAX;  // the last piece is heard to the end
 }
 
 // Hears piece `k` ahead, as though no diagnostic came before it until the
 // table has kept all it may, and as though all did from then on.
 XalHeardPiece hearAhead(XalSplit* split, size_t k) {
   XalPieceStart start;
-  start.from = pieceStart(*split, k);
-  start.upTo = endOf(*split, k);
+  start.from = pieceStart(split, k);
+  start.upTo = endOf(split, k);
   start.entriesBefore = 1;
   start.allKept = &split->allKept;
   start.keptBefore = split->allKept.load(std::memory_order_relaxed) ? kMostDiagnostics : 0;
@@ -147,7 +161,7 @@ XalHeardPiece takePiece(XalSplit* split, const XalHeardPiece& whole, size_t k) {
   if (slot.state == PIECE_WAITING) {
     split->nextClaim = k + 1;  // no helper has taken it up: heard here
     held.unlock();
-    return hearHere(split, whole, pieceStart(*split, k), endOf(*split, k));
+    return hearHere(split, whole, pieceStart(split, k), endOf(split, k));
   }
   // While a helper hears it, this thread hears ahead too.
   while (slot.state != PIECE_HEARD) {
@@ -161,7 +175,7 @@ XalHeardPiece takePiece(XalSplit* split, const XalHeardPiece& whole, size_t k) {
   slot.piece = XalHeardPiece{};
   held.unlock();
   if (xal::check::standsAfter(piece, whole.result.diagnostics.size(), whole.entries)) return piece;
-  return hearHere(split, whole, pieceStart(*split, k), endOf(*split, k));
+  return hearHere(split, whole, pieceStart(split, k), endOf(split, k));
 }
 
 // The pages the hearing has passed go back to the system a few megabytes at a time.
@@ -194,12 +208,14 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
   split.setup.mapping = nullptr;
   split.setup.threads = 1;
   split.pieceBytes = pieceBytes;
+  split.starts = std::make_unique<std::atomic<uint64_t>[]>(pieceCount(split));
+  for (size_t k = 0; k < pieceCount(split); ++k) split.starts[k].store(kUnknownStart, std::memory_order_relaxed);
   split.slots.resize(pieceCount(split));
   split.window = 2 * size_t{threads} + 8;  // so that no helper waits while this thread hears ahead
   std::vector<std::thread> helpers;
   for (unsigned i = 1; i < threads && i < pieceCount(split); ++i) helpers.emplace_back(helpHearing, &split);
   XalHeardPiece whole;
-  XalHeardPiece piece = hearHere(&split, whole, 0, endOf(split, 0));
+  XalHeardPiece piece = hearHere(&split, whole, 0, endOf(&split, 0));
   uint64_t handedBack = 0;
   for (;;) {
     appendPiece(&whole, &piece);
@@ -208,15 +224,15 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
     handBack(setup, whole.next, &handedBack);
     // The piece that starts where the hearing stands, or the first that starts past it.
     size_t k = static_cast<size_t>(whole.next / pieceBytes);
-    if (k < pieceCount(split) && pieceStart(split, k) < whole.next) ++k;
-    if (k < pieceCount(split) && pieceStart(split, k) == whole.next) {
+    if (k < pieceCount(split) && pieceStart(&split, k) < whole.next) ++k;
+    if (k < pieceCount(split) && pieceStart(&split, k) == whole.next) {
       piece = takePiece(&split, whole, k);
     } else {
       {
         std::lock_guard<std::mutex> held(split.lock);
         comeTo(&split, k);
       }
-      piece = hearHere(&split, whole, whole.next, k < pieceCount(split) ? pieceStart(split, k) : UINT64_MAX);
+      piece = hearHere(&split, whole, whole.next, k < pieceCount(split) ? pieceStart(&split, k) : UINT64_MAX);
     }
   }
   stopHelpers(&split, &helpers);

@@ -444,6 +444,36 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
   }
 }
 
+// A NUL byte inside a text ends the text as the record holds it: what the
+// designer wrote after it never reaches the game. One at the text's end loses
+// nothing. An identifier or a number is read up to the byte as well; its NUL
+// has no plain mend, as what the field then holds is no longer what was read.
+void hearNulByte(XalHearing* hearing, const XalFieldEvent& event, const char* what) {
+  const bool text = event.role == XAL_ROLE_TEXT || event.role == XAL_ROLE_NAME;
+  if (event.end > hearing->bytes.size() || event.end <= event.start) return;
+  const char* first = hearing->bytes.data() + event.start;
+  const void* nul = std::memchr(first, '\0', static_cast<size_t>(event.end - event.start));
+  if (nul == nullptr) return;  // the usual text
+  const uint64_t at = event.start + static_cast<uint64_t>(static_cast<const char*>(nul) - first);
+  const uint64_t textEnd = event.end - 1;  // before the delimiter taken
+  std::string lost;
+  for (uint64_t i = at + 1; i < textEnd; ++i) {
+    const char c = hearing->bytes[static_cast<size_t>(i)];
+    if (c != '\0' && !(c == '\r' && i + 1 < textEnd && hearing->bytes[static_cast<size_t>(i + 1)] == '\n')) lost += c;
+  }
+  if (lost.empty()) return;
+  XalDiagnostics& diagnostics = hearing->walk.result->diagnostics;
+  const size_t before = diagnostics.size();
+  report(&hearing->walk, XAL_W_NUL_BYTE, event.start,
+         "the " + std::string(what) +
+             " holds a NUL byte: " + (text ? "the record's text ends there" : "it is read only up to the byte") +
+             ", so " + xal::shown_text::quoted(lost) + " after it is lost in the game",
+         text ? "delete the NUL byte (0x00)" : "delete the NUL byte (0x00), and see what the field should hold",
+         event.length);
+  if (text && diagnostics.size() > before)
+    diagnostics.back().fieldLength = textEnd - event.start;  // the mend takes all its NULs
+}
+
 // The entry's record is complete once its last field is read in full.
 void indexKept(XalHearing* hearing, const XalFieldEvent& event, uint32_t identifier) {
   if (!hearing->walk.setup->indexes || hearing->walk.result->index.empty()) return;
@@ -486,6 +516,7 @@ void hearField(XalParseListener* self, const XalFieldEvent& heard) {
     }
     return;
   }
+  if (event.role != XAL_ROLE_LIST) hearNulByte(hearing, event, fieldWhatOf(hearing, event.field));
   hearReadField(hearing, event, field);
   indexKept(hearing, event, hearing->identifier);
   if (hearing->stopped) return;
@@ -639,6 +670,7 @@ void hearItem(XalParseListener* self, const XalFieldEvent& heard) {
   }
   hearing->lastItem.assign(event.text, event.length);
   hearing->lastItemOffset = event.start;
+  hearNulByte(hearing, event, hearing->itemWhat);
   const XalTableDescription& table = tableOf(hearing);
   hearListItem(hearing, item, table.fields[event.field].delimiter, hearing->itemWhat);
 }

@@ -14,6 +14,7 @@
 #include "tools/xaledit/common/exit_status.h"
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/table_kind.h"
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/mapping/sheet_inputs.h"
 #include "tools/xaledit/sheet/whole_file.h"
 #include "tools/xaledit/translate/po_reader.h"
@@ -128,12 +129,48 @@ bool writeIfChanged(const std::string& path, const std::string& bytes, bool* cha
 
 // The creation date of a template's bytes, from its header alone (the
 // message before its first blank line); empty when it has none.
-std::string dateOf(const std::string& bytes) {
+std::string dateOf(std::string_view bytes) {
   const size_t blank = bytes.find("\n\n");
   XalPoCatalog old;
   XalPoError error;
-  if (xal::po_reader::read(std::string_view(bytes).substr(0, blank), "", &old, &error) != XAL_PO_OK) return {};
+  if (xal::po_reader::read(bytes.substr(0, blank), "", &old, &error) != XAL_PO_OK) return {};
   return xal::po_catalog::headerField(old.header, "POT-Creation-Date");
+}
+
+// True when `bytes` are `header` and then the pieces of `body`.
+bool isTemplate(std::string_view bytes, const std::string& header, const std::vector<std::string>& body) {
+  if (bytes.substr(0, header.size()) != header) return false;
+  size_t at = header.size();
+  for (const std::string& slice : body) {
+    if (bytes.substr(std::min(at, bytes.size()), slice.size()) != slice) return false;
+    at += slice.size();
+  }
+  return at == bytes.size();
+}
+
+// Writes the template at `path`, `header` (made now) and `body`, unless the
+// file holds that body under its own creation date, or these very bytes,
+// already; false after an error, which is printed.
+bool writeTemplate(const std::string& path, const std::string& header, const std::vector<std::string>& body,
+                   bool* changed) {
+  XalFileView old;
+  std::string why;
+  if (xal::file_view::open(&old, path.c_str(), &why) == XAL_FILE_OK) {
+    const std::string_view bytes = xal::file_view::bytes(old);
+    const std::string date = dateOf(bytes);
+    *changed = !((!date.empty() && isTemplate(bytes, xal::translation_template::writeHeader(date), body)) ||
+                 isTemplate(bytes, header, body));
+    xal::file_view::close(&old);  // before the file is replaced, which a mapped file cannot be everywhere
+    if (!*changed) return true;
+  }
+  std::vector<std::string_view> pieces{header};
+  pieces.insert(pieces.end(), body.begin(), body.end());
+  std::string error;
+  if (!xal::sheet::writeWhole(path, pieces, &error)) {
+    std::fprintf(stderr, "%s: %s: error: cannot write it: %s\n", kCommand, path.c_str(), error.c_str());
+    return false;
+  }
+  return true;
 }
 
 int reportDuplicates(const std::vector<XalTextTable>& tables) {
@@ -162,25 +199,15 @@ int runExtract(const TranslateOptions& options) {
   if (reportDuplicates(tables) != XAL_EXIT_OK) return XAL_EXIT_FAILED;
   size_t texts = 0;
   for (const XalTextTable& table : tables) texts += table.texts.size();
-  const std::string body = xal::translation_template::writeBody(tables);
+  const std::vector<std::string> body = xal::translation_template::writeBody(tables);
+  const std::string header = xal::translation_template::writeHeader(xal::translation_template::now());
   if (options.output.empty() || options.output == "-") {
-    const std::string header = xal::translation_template::writeHeader(xal::translation_template::now());
     std::fwrite(header.data(), 1, header.size(), stdout);
-    std::fwrite(body.data(), 1, body.size(), stdout);
+    for (const std::string& slice : body) std::fwrite(slice.data(), 1, slice.size(), stdout);
     return XAL_EXIT_OK;
   }
-  // The old creation date first: a template whose texts did not change stays as it is.
-  std::string old;
-  const bool hadOne = readWhole(options.output, &old);
-  const std::string oldDate = hadOne ? dateOf(old) : std::string();
   bool changed = true;
-  if (!oldDate.empty() && old == xal::translation_template::writeHeader(oldDate) + body) {
-    changed = false;
-  } else if (!writeIfChanged(options.output,
-                             xal::translation_template::writeHeader(xal::translation_template::now()) + body,
-                             &changed)) {
-    return XAL_EXIT_FAILED;
-  }
+  if (!writeTemplate(options.output, header, body, &changed)) return XAL_EXIT_FAILED;
   std::fprintf(stderr, "%s: %s: %zu %s from %zu %s%s\n", kCommand, options.output.c_str(), texts,
                texts == 1 ? "text" : "texts", tables.size(), tables.size() == 1 ? "table" : "tables",
                changed ? "" : ", unchanged");

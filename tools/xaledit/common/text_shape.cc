@@ -162,6 +162,36 @@ bool unquote(std::string_view text, std::string* inner) {
   return true;
 }
 
+namespace {
+
+// A typographic quote at the start of `text`: its length in UTF-8, else 0.
+size_t typographicQuoteAt(std::string_view text) {
+  constexpr std::string_view kQuotes[] = {"\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x98", "\xE2\x80\x99",
+                                          "\xE2\x80\x9E", "\xE2\x80\x9A", "\xC2\xAB",     "\xC2\xBB"};
+  for (const std::string_view quote : kQuotes) {
+    if (text.substr(0, quote.size()) == quote) return quote.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool unquoteTypographic(std::string_view text, std::string_view* inner) {
+  const size_t open = typographicQuoteAt(text);
+  if (open == 0) return false;
+  // The closing quote: the last one, of two or three bytes.
+  for (const size_t close : {size_t{3}, size_t{2}}) {
+    if (text.size() <= open + close || typographicQuoteAt(text.substr(text.size() - close)) != close) continue;
+    const std::string_view between = text.substr(open, text.size() - open - close);
+    for (size_t i = 0; i < between.size(); ++i) {
+      if (typographicQuoteAt(between.substr(i)) != 0 || between[i] == '"') return false;
+    }
+    *inner = between;
+    return true;
+  }
+  return false;
+}
+
 bool looksLikeSentinel(std::string_view text) {
   text = trimBlanks(trimWhiteSpace(text));
   constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field

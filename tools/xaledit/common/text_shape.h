@@ -44,6 +44,10 @@ bool isColumnName(std::string_view text);
 // the text is not wrapped in them.
 bool unquote(std::string_view text, std::string* inner);
 
+// The text between typographic quotes (“ ” ‘ ’ „ ‚ « », as a word processor
+// puts them), with none inside; false when the text is not wrapped in them.
+bool unquoteTypographic(std::string_view text, std::string_view* inner);
+
 // Whether the text, blanks and line ends aside, is END OF FILE in any case.
 bool looksLikeSentinel(std::string_view text);
 

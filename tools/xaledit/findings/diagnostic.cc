@@ -67,6 +67,8 @@ constexpr WarningInfo kInfo[] = {
      "references into a table that failed are not checked against it"},
     {XAL_W_CR_LINE_ENDS, "cr-line-ends", XAL_LEVEL_WARNING,
      "lines ended by a carriage return alone (old Mac): read as one line"},
+    {XAL_W_NUL_BYTE, "nul-byte", XAL_LEVEL_WARNING,
+     "a NUL byte inside a text: the record's text ends there, and the rest is lost"},
     {XAL_E_COMPILE, "compile", XAL_LEVEL_ERROR, "the compiler stops here and fails"},
     {XAL_E_UTF16, "utf-16", XAL_LEVEL_ERROR, "the file is UTF-16, which the compilers cannot read"},
     {XAL_E_UNREADABLE, "unreadable", XAL_LEVEL_ERROR, "the file cannot be read"},

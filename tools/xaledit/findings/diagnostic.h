@@ -44,6 +44,7 @@ enum XalWarning : unsigned char {
   XAL_W_WRONG_CLASS,
   XAL_W_UNCHECKED_REFERENCES,
   XAL_W_CR_LINE_ENDS,
+  XAL_W_NUL_BYTE,
   XAL_W_COUNT,
   // Errors, which no option turns off.
   XAL_E_COMPILE = XAL_W_COUNT,
@@ -62,8 +63,9 @@ struct XalEdit {
 struct XalDiagnostic {
   XalLevel level = XAL_LEVEL_WARNING;
   XalWarning name = XAL_W_UNKNOWN_KEYWORD;
-  uint64_t offset = 0;   // raw byte offset of the field in its file
-  uint64_t advance = 0;  // characters, as the compiler reads them, from there to the spot meant
+  uint64_t offset = 0;       // raw byte offset of the field in its file
+  uint64_t advance = 0;      // characters, as the compiler reads them, from there to the spot meant
+  uint64_t fieldLength = 0;  // raw bytes of the field from `offset`, for a mend that spans it; 0: not known
   std::string message;
   std::string hint;             // empty when the fix is not plain
   uint64_t relatedOffset = 0;   // where a note points (the first definition of a duplicate)

@@ -81,6 +81,13 @@ size_t sentinelWordsAt(std::string_view source, uint64_t offset) {
   return 0;
 }
 
+// END OF FILE as it is mistyped: in any letter case, with blanks around it.
+// The length of the field run at `offset` that holds it, else 0.
+size_t sentinelLookAlikeAt(std::string_view source, uint64_t offset) {
+  const std::string_view run = fieldRun(source, offset);
+  return xal::text_shape::looksLikeSentinel(run) ? run.size() : 0;
+}
+
 // Whether only blanks and line ends follow `offset` to the end of the file.
 bool onlyLineEndsAfter(std::string_view source, uint64_t offset) {
   for (uint64_t at = offset; at < source.size(); ++at) {
@@ -159,8 +166,16 @@ std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t fieldStar
   std::vector<XalEdit> edits;
   if (blanks > 0) edits.push_back(deletion(offset, blanks));
   if (source.substr(static_cast<size_t>(start), kSentinel.size() + 1) == std::string(kSentinel) + "\t") return edits;
-  const size_t words = sentinelWordsAt(source, start);
-  if (words == 0 || !onlyLineEndsAfter(source, start + words)) return {};
+  size_t words = sentinelWordsAt(source, start);
+  if (words == 0) words = sentinelLookAlikeAt(source, start);
+  if (words == 0) return {};
+  if (delimiterAfter(source, start, source.substr(static_cast<size_t>(start), words)) == '\t') {
+    // The tab is there: only the words are mistyped.
+    if (!onlyLineEndsAfter(source, start + words + 1)) return {};
+    edits.push_back(XalEdit{start, words, std::string(kSentinel)});
+    return edits;
+  }
+  if (!onlyLineEndsAfter(source, start + words)) return {};
   const std::string_view after = source.substr(static_cast<size_t>(start + words));
   const std::string lineEnd = after.find("\r\n") != std::string_view::npos ? "\r\n"
                               : after.find('\n') != std::string_view::npos ? "\n"
@@ -169,12 +184,22 @@ std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t fieldStar
   return edits;
 }
 
-// A sentinel-spelling whose cause is a blank line before END OF FILE.
+// A sentinel-spelling whose cause is a blank line before END OF FILE, or
+// the closing line's words mistyped (`end of file`, `END OF FILE ` with a
+// space) on the table's last line: nothing after it that it would cut off.
 std::vector<XalEdit> mendSentinelSpelling(const XalDiagnostic& d, std::string_view source) {
   const uint64_t start = rawStart(source, d.offset);
   const uint64_t blanks = blankLinesAt(source, start);
-  if (blanks == 0 || sentinelWordsAt(source, start + blanks) != kSentinel.size()) return {};
-  return {deletion(start, blanks)};
+  if (blanks > 0) {
+    if (sentinelWordsAt(source, start + blanks) != kSentinel.size()) return {};
+    return {deletion(start, blanks)};
+  }
+  if (!atLineStart(source, start)) return {};
+  const size_t words = sentinelLookAlikeAt(source, start);
+  if (words == 0 || source.substr(static_cast<size_t>(start), words) == kSentinel) return {};
+  if (delimiterAfter(source, start, source.substr(static_cast<size_t>(start), words)) != '\t') return {};
+  if (!onlyLineEndsAfter(source, start + words + 1)) return {};
+  return {XalEdit{start, words, std::string(kSentinel)}};
 }
 
 // An empty field or a text that starts with a tab, right after a tab: the tab typed twice.
@@ -196,6 +221,28 @@ std::vector<XalEdit> mendMissingComma(const XalDiagnostic& d, std::string_view s
     return {};
   }
   return {XalEdit{at, 0, ","}};
+}
+
+// Every NUL byte of the text goes, from the one the diagnostic names to the text's end.
+std::vector<XalEdit> mendNulByte(const XalDiagnostic& d, std::string_view source) {
+  XalSourceBytes bytes;
+  bytes.bytes = source.data();
+  bytes.size = source.size();
+  const uint64_t at = xal::source_lines::advanced(bytes, d.offset, d.advance);
+  const uint64_t end = std::min<uint64_t>(d.offset + d.fieldLength, source.size());
+  if (at >= end || source[static_cast<size_t>(at)] != '\0') return {};
+  std::vector<XalEdit> edits;
+  for (uint64_t i = at; i < end;) {
+    if (source[static_cast<size_t>(i)] != '\0') {
+      ++i;
+      continue;
+    }
+    uint64_t run = i;
+    while (run < end && source[static_cast<size_t>(run)] == '\0') ++run;
+    edits.push_back(deletion(i, run - i));
+    i = run;
+  }
+  return edits;
 }
 
 std::vector<XalEdit> mendListSpace(const XalDiagnostic& d, std::string_view source) {
@@ -227,10 +274,41 @@ std::vector<XalEdit> mendThousands(const XalDiagnostic& d, std::string_view sour
   return {XalEdit{d.offset, at, digits}};
 }
 
+// A keyword or a number between typographic quotes, which a word processor
+// put there: the quotes go.
+std::vector<XalEdit> mendTypographicQuotes(const XalDiagnostic& d, std::string_view source) {
+  const std::string_view run = fieldRun(source, d.offset);
+  std::string_view inner;
+  if (!xal::text_shape::unquoteTypographic(run, &inner) || inner.empty()) return {};
+  const bool number = inner.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!number && xal::text_shape::keywordValue(inner) == 0) return {};
+  return {XalEdit{d.offset, run.size(), std::string(inner)}};
+}
+
+// 0x0800000A, as a programmer writes it: the same number in decimal, which
+// is all a field can hold. Eight hexadecimal digits at most, as 32 bits hold.
+std::vector<XalEdit> mendHexNumber(const XalDiagnostic& d, std::string_view source) {
+  const std::string_view run = fieldRun(source, d.offset);
+  const std::string_view text = xal::text_shape::trimWhiteSpace(run);
+  if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return {};
+  uint64_t value = 0;
+  for (const char c : text.substr(2)) {
+    const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
+    if (nibble < 0) return {};
+    value = value * 16 + static_cast<unsigned>(nibble);
+  }
+  const uint64_t at = d.offset + static_cast<uint64_t>(text.data() - run.data());
+  return {XalEdit{at, text.size(), std::to_string(value)}};
+}
+
 // The quotes go and doubled quotes become single; a field that holds a tab
 // or a line break between its quotes is no one field of this table.
 std::vector<XalEdit> mendQuoted(const XalDiagnostic& d, std::string_view source) {
-  if (d.offset >= source.size() || source[static_cast<size_t>(d.offset)] != '"') return {};
+  if (d.offset < source.size() && source[static_cast<size_t>(d.offset)] != '"') return mendTypographicQuotes(d, source);
+  if (d.offset >= source.size()) return {};
   std::string inner;
   size_t at = static_cast<size_t>(d.offset) + 1;
   for (;; ++at) {
@@ -329,8 +407,12 @@ std::vector<XalEdit> editsFor(const XalDiagnostic& diagnostic, std::string_view 
       return mendMissingComma(diagnostic, source);
     case XAL_W_LIST_SPACE:
       return mendListSpace(diagnostic, source);
+    case XAL_W_NUL_BYTE:
+      return mendNulByte(diagnostic, source);
     case XAL_W_THOUSANDS_SEPARATOR:
       return mendThousands(diagnostic, source);
+    case XAL_W_HEX_NUMBER:
+      return mendHexNumber(diagnostic, source);
     case XAL_W_QUOTED_FIELD:
       return mendQuoted(diagnostic, source);
     case XAL_W_TALK_SEQUENCE_NUMBER:

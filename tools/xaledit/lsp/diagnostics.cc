@@ -156,6 +156,7 @@ bool spotOf(XalServer* server, const Json& params, XalRequestSpot* spot) {
   spot->document = xal::documents::find(&server->documents, xal::json_access::text(params, {"textDocument", "uri"}));
   if (spot->document == nullptr) return false;
   spot->place = xal::workspace::placeOf(server, *spot->document);
+  xal::workspace::indexMembers(spot->place.group);
   XalTextPosition position;
   position.line = xal::json_access::count(params, {"position", "line"});
   position.character = xal::json_access::count(params, {"position", "character"});

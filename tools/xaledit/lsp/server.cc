@@ -106,11 +106,14 @@ void changed(XalServer* server, const XalDocument& document) {
   const std::string key = xal::workspace::groupKey(document);
   server->groups[key].key = key;
   xal::features::publishGroup(server, key, &document);
+  xal::translation_documents::publishOpen(server);  // the translations held against the table
 }
 
 void didOpen(XalServer* server, const Json& params) {
   XalDocument* document = xal::documents::open(&server->documents, xal::json_access::at(params, {"textDocument"}));
   if (document == nullptr) return;
+  ++server->openings;
+  server->lastOpened = document->uri;
   xal::table_encoding::note(server, document);
   changed(server, *document);
 }
@@ -134,6 +137,8 @@ void didClose(XalServer* server, const Json& params) {
   const std::string key = xal::workspace::groupKey(*document);
   xal::workspace::forget(server, *document);
   xal::documents::close(&server->documents, uri);
+  ++server->openings;
+  server->lastOpened.clear();
   if (!server->pullsDiagnostics) {
     server->outgoing.push_back({{"jsonrpc", "2.0"},
                                 {"method", "textDocument/publishDiagnostics"},
@@ -155,6 +160,7 @@ void filesChanged(XalServer* server, const Json& params) {
       xal::table_encoding::note(server, document);
   }
   xal::features::publishAll(server);
+  xal::translation_documents::publishOpen(server);
 }
 
 void configurationChanged(XalServer* server, const Json& params) {

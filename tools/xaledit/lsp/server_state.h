@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/xaledit/check/check_tables.h"
@@ -29,7 +30,8 @@ struct XalGroupMember {
   XalLineIndex diskLines;
   bool heardValid = false;
   uint64_t heardRevision = 0;      // the revision of the open document that was heard
-  XalHeardTable heard;             // its entries moved into `facts`
+  XalHeardTable heard;             // its entries moved into `facts` once they are indexed
+  bool indexed = false;            // `facts` holds the index of the entries last heard
   uint32_t referencedClasses = 0;  // the classes its references name
   XalJudgedReferences judged;
   std::vector<std::pair<uint64_t, uint64_t>> unjudgedInto;  // member id, references not judged against it
@@ -45,8 +47,18 @@ struct XalGroupMember {
 struct XalTableGroup {
   std::string key;  // the folder, or the URI of a document that is no file
   std::vector<XalGroupMember> members;
+  uint64_t gatheredOpenings = 0;                   // the server's openings when the members were last gathered
+  uint64_t gatheredListings = 0;                   // and its listings
+  std::unordered_map<std::string, size_t> byPath;  // the members by path, when `pathsIndexed`
+  bool pathsIndexed = false;
   uint32_t referencedKinds = 0;  // as the members were heard
   uint64_t settingsRevision = 0;
+};
+
+// The names of the tables in a folder on disk, listed again when the folder changes.
+struct XalFolderListing {
+  XalFileStamp stamp;
+  std::vector<std::string> names;  // sorted
 };
 
 enum XalServerPhase : unsigned char {
@@ -70,6 +82,10 @@ struct XalServer {
   std::map<std::string, std::vector<std::string>> disabledInFile;  // by URI
   uint64_t settingsRevision = 1;                                   // moves when `disabled` changes
   std::map<std::string, XalTableGroup> groups;
+  uint64_t openings = 1;   // moves when a document is opened or closed
+  std::string lastOpened;  // the URI of the document whose opening moved it last, if that was the last move
+  std::map<std::string, XalFolderListing> listings;  // by folder
+  uint64_t listingsRevision = 1;                     // moves when the names in a listed folder change
   uint64_t nextMemberId = 1;
   std::vector<std::string> loggedTooLarge;       // tables left out for their size, named once
   std::vector<std::string> cancelled;            // ids (as JSON text) of requests cancelled before they ran

@@ -83,7 +83,7 @@ const XalPoMessage* messageAtLine(const XalPoCatalog& catalog, uint64_t line) {
 
 // The range of a text in its table, as the client counts characters.
 Json rangeInTable(const XalServer& server, const XalTextTable& table, const XalTableText& text) {
-  const std::string_view bytes = table.bytes != nullptr ? std::string_view(*table.bytes) : std::string_view();
+  const std::string_view bytes = table.bytes;
   const XalLineIndex lines = xal::positions::indexLines(bytes);
   const XalTextPosition start = xal::positions::positionOf(bytes, lines, text.start, server.utf8);
   const XalTextPosition end = xal::positions::positionOf(bytes, lines, text.end, server.utf8);
@@ -161,6 +161,12 @@ void publish(XalServer* server, const XalDocument& document) {
   Json params = {{"uri", document.uri}, {"diagnostics", diagnosticsOf(*server, document)}};
   params["version"] = document.version;
   server->outgoing.push_back({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
+}
+
+void publishOpen(XalServer* server) {
+  for (const auto& [uri, document] : server->documents.byUri) {
+    if (isTranslation(document)) publish(server, document);
+  }
 }
 
 }  // namespace xal::translation_documents

@@ -19,6 +19,9 @@ xal::json_access::Json diagnosticsOf(const XalServer& server, const XalDocument&
 // Sends them to the client.
 void publish(XalServer* server, const XalDocument& document);
 
+// Every open translation's diagnostics sent again: a table they are held against has changed.
+void publishOpen(XalServer* server);
+
 // A hover (the source entry's text and its limit) or a definition (the
 // entry's text in its table) asked of a translation: true, with the answer,
 // when the request is about one.

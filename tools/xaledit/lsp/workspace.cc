@@ -11,9 +11,11 @@
 #include <iterator>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/identifier.h"
 #include "tools/xaledit/lsp/uri.h"
+#include "tools/xaledit/platform/processor_count.h"
 
 namespace xal::workspace {
 
@@ -93,6 +95,35 @@ std::vector<std::string> tableNamesIn(const std::string& folder) {
   return names;
 }
 
+// Lists `folder` again where it changed since it was last listed (or too
+// soon after a change for its time to tell); true when its names moved.
+bool relist(XalServer* server, const std::string& folder) {
+  const XalFileStamp stamp = xal::target_file::stampOf(folder.empty() ? "." : folder);
+  const auto found = server->listings.find(folder);
+  if (found != server->listings.end() && xal::target_file::sameStamp(found->second.stamp, stamp) &&
+      (!stamp.exists || !xal::target_file::stampTooRecent(found->second.stamp))) {
+    return false;
+  }
+  XalFolderListing& listing = server->listings[folder];
+  std::vector<std::string> names = stamp.exists ? tableNamesIn(folder) : std::vector<std::string>{};
+  const bool moved = found == server->listings.end() || names != listing.names;
+  listing.stamp = stamp;
+  listing.names = std::move(names);
+  return moved;
+}
+
+// The folders whose tables a group may hold, those the server may read.
+std::vector<std::string> listedFoldersOf(const XalServer& server, const std::string& key) {
+  std::vector<std::string> folders;
+  const auto document = server.documents.byUri.find(key);
+  if (document != server.documents.byUri.end() && document->second.path.empty()) return folders;  // alone
+  if (mayRead(server, key)) folders.push_back(key);
+  for (const std::string& folder : server.workspaceFolders) {
+    if (xal::uri::inside(key, folder) && mayRead(server, folder)) folders.push_back(folder);
+  }
+  return folders;
+}
+
 // The open documents of `folder`, then its tables on disk that are not open.
 void addFolder(const XalServer& server, const std::string& folder, bool onlyMissingKinds,
                std::vector<XalCandidate>* candidates) {
@@ -103,12 +134,14 @@ void addFolder(const XalServer& server, const std::string& folder, bool onlyMiss
     found.push_back(documentCandidate(document));
   }
   if (mayRead(server, folder)) {
-    const size_t open = found.size();
-    for (const std::string& name : tableNamesIn(folder)) {
-      XalCandidate file = fileCandidate(folder + "/" + name, xal::table_kind::fromFileName(name));
-      bool isOpen = false;  // by its path: a client may write the URI of the same file another way
-      for (size_t i = 0; i < open && !isOpen; ++i) isOpen = found[i].open->path == file.filePath;
-      if (!isOpen) found.push_back(std::move(file));
+    // A file is open by its path: a client may write the URI of the same file another way.
+    std::unordered_set<std::string_view> open;
+    for (const XalCandidate& document : found) open.insert(document.open->path);
+    const auto listing = server.listings.find(folder);
+    const std::vector<std::string> none;
+    for (const std::string& name : listing != server.listings.end() ? listing->second.names : none) {
+      std::string path = folder + "/" + name;
+      if (open.count(path) == 0) found.push_back(fileCandidate(std::move(path), xal::table_kind::fromFileName(name)));
     }
   }
   // Only the workspace folder's tables may already be there, and only for the kinds it lends.
@@ -182,23 +215,31 @@ bool sameDefinitions(const XalHeardTable& a, const XalHeardTable& b) {
          a.report.unreadable == b.report.unreadable && a.defined == b.defined;
 }
 
-// Hears a member on its own; true when what it defines changed.
-bool hear(const XalServer& server, XalGroupMember* member, uint32_t referencedKinds) {
+// The bytes a member is heard from: the open document's or those read from
+// disk; null when there are none and the check reads the file itself.
+std::string* bytesOf(XalServer* server, XalGroupMember* member) {
+  if (member->open == nullptr) return member->stamp.exists ? &member->disk : nullptr;
+  XalDocument* document = xal::documents::find(&server->documents, member->open->uri);
+  return document != nullptr ? &document->text : nullptr;
+}
+
+// Hears a member on its own; true when what it defines changed. Its index of
+// entries and fields waits for the first feature that reads it.
+bool hear(XalServer* server, XalGroupMember* member, uint32_t referencedKinds) {
+  member->heard.entries = XalEntryIndex{};  // not indexed yet and about to be replaced: its memory serves the new one
   XalCheckTable table(member->path, member->kind);
-  if (member->open != nullptr) {
-    table.bytes = member->open->text;
-  } else if (member->stamp.exists) {
-    table.bytes = member->disk;
-  }
-  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(server), referencedKinds);
+  // The bytes are lent to the check and taken back: a large table is not copied on every keystroke.
+  std::string* bytes = bytesOf(server, member);
+  if (bytes != nullptr) table.bytes = std::move(*bytes);
+  XalHeardTable heard =
+      xal::check::hearAlone(table, optionsOf(*server), referencedKinds, xal::processor_count::ofThisProcess());
+  if (bytes != nullptr) *bytes = std::move(*table.bytes);
   // A member not heard before has an empty path: it changed.
   const bool changed = !sameDefinitions(heard, member->heard);
   member->heard = std::move(heard);
+  member->facts.kind = member->kind;
   member->facts.diagnostics.clear();
-  member->facts.entries.clear();
-  member->facts.fields.clear();
-  xal::table_facts::indexEntries(textOf(*member), member->kind, member->heard.entries, &member->facts);
-  member->heard.entries = XalEntryIndex{};  // the facts hold what the features need
+  member->indexed = false;
   member->referencedClasses = 0;
   for (const XalReference& reference : member->heard.references)
     member->referencedClasses |= reference.identifier & KIND_MASK;
@@ -258,23 +299,118 @@ uint32_t gather(XalServer* server, XalTableGroup* group, const std::vector<XalCa
   return changedClasses;
 }
 
+// Takes the document opened last into the group without gathering it anew,
+// where its opening changes no other member: false when a table of its path
+// is there under another URI or open as another document, or the group lends
+// kinds from a workspace folder, which it may now have of its own.
+bool takeOpened(XalServer* server, XalTableGroup* group, uint32_t* changedClasses) {
+  const XalDocument* document = xal::documents::find(&server->documents, server->lastOpened);
+  if (document == nullptr || !directlyIn(document->path, group->key)) return false;
+  for (const std::string& folder : server->workspaceFolders) {
+    if (xal::uri::inside(group->key, folder)) return false;
+  }
+  if (!group->pathsIndexed) {
+    group->byPath.clear();
+    for (size_t m = 0; m < group->members.size(); ++m) group->byPath.emplace(group->members[m].path, m);
+    group->pathsIndexed = true;
+  }
+  const auto found = group->byPath.find(document->path);
+  if (found == group->byPath.end()) {
+    XalGroupMember member;
+    member.id = server->nextMemberId++;
+    member.path = document->path;
+    member.uri = document->uri;
+    member.kind = document->kind;
+    member.open = document;
+    *changedClasses |= xal::table_kind::recordKind(member.kind);
+    group->byPath.emplace(member.path, group->members.size());
+    group->members.push_back(std::move(member));
+    return true;
+  }
+  XalGroupMember& member = group->members[found->second];
+  if (member.open == document) return true;  // opened again: its text has a new revision
+  if (member.open != nullptr || member.uri != document->uri) return false;
+  // Its file was a member: the open document takes its place.
+  member.heardValid = false;
+  member.open = document;
+  member.kind = document->kind;
+  member.disk = std::string{};
+  member.diskLines = XalLineIndex{};
+  return true;
+}
+
+// Takes each table on disk again where its file changed; one that can no
+// longer be read beside the open documents is dropped.
+uint32_t restat(XalServer* server, XalTableGroup* group) {
+  uint32_t changedClasses = 0;
+  std::vector<XalGroupMember>& members = group->members;
+  size_t kept = 0;
+  for (size_t m = 0; m < members.size(); ++m) {
+    if (members[m].open == nullptr && !takeFile(server, &members[m])) {
+      changedClasses |= xal::table_kind::recordKind(members[m].kind);
+      group->pathsIndexed = false;
+      continue;
+    }
+    if (kept != m) members[kept] = std::move(members[m]);
+    ++kept;
+  }
+  members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
+  return changedClasses;
+}
+
+// Brings the members in line with the open documents and the files on disk:
+// gathered anew only when a document opened or closed (but for one opened
+// alone into the group) or a folder they come from changed. The classes of
+// the tables that came or went are returned.
+uint32_t updateMembers(XalServer* server, XalTableGroup* group) {
+  for (const std::string& folder : listedFoldersOf(*server, group->key)) {
+    if (relist(server, folder)) ++server->listingsRevision;
+  }
+  const bool sameListings = group->gatheredListings == server->listingsRevision;
+  if (sameListings && group->gatheredOpenings == server->openings) return restat(server, group);
+  uint32_t changedClasses = 0;
+  if (sameListings && group->gatheredOpenings + 1 == server->openings && takeOpened(server, group, &changedClasses)) {
+    group->gatheredOpenings = server->openings;
+    return changedClasses | restat(server, group);
+  }
+  changedClasses = gather(server, group, candidatesOf(*server, group->key));
+  group->gatheredOpenings = server->openings;
+  group->gatheredListings = server->listingsRevision;
+  group->pathsIndexed = false;
+  return changedClasses;
+}
+
+// The references of member `m` judged against itself and the members of the
+// classes they name (and those of no class), in the group's order.
+void judgeMember(XalTableGroup* group, size_t m, const XalCheckOptions& options) {
+  XalGroupMember& member = group->members[m];
+  std::vector<const XalHeardTable*> tables;
+  std::vector<size_t> at;  // each table's member
+  size_t which = 0;
+  for (size_t t = 0; t < group->members.size(); ++t) {
+    const uint32_t kind = xal::table_kind::recordKind(group->members[t].kind);
+    if (t != m && kind != 0 && (kind & member.referencedClasses) == 0) continue;
+    if (t == m) which = tables.size();
+    tables.push_back(&group->members[t].heard);
+    at.push_back(t);
+  }
+  member.judged = xal::check::judgeReferences(tables, which, options);
+  member.unjudgedInto.clear();
+  for (size_t t = 0; t < member.judged.unjudged.size(); ++t) {
+    if (member.judged.unjudged[t] > 0) {
+      member.unjudgedInto.emplace_back(group->members[at[t]].id, member.judged.unjudged[t]);
+    }
+  }
+}
+
 // Judges each member's references again where they may have changed, and
 // works out its findings again where they did.
 void judge(const XalServer& server, XalTableGroup* group, const std::vector<bool>& heard, uint32_t changedClasses) {
   const XalCheckOptions options = optionsOf(server);
-  std::vector<const XalHeardTable*> tables;
-  for (const XalGroupMember& member : group->members) tables.push_back(&member.heard);
   std::vector<bool> judged(group->members.size(), false);
   for (size_t m = 0; m < group->members.size(); ++m) {
-    XalGroupMember& member = group->members[m];
-    if (!heard[m] && (member.referencedClasses & changedClasses) == 0) continue;
-    member.judged = xal::check::judgeReferences(tables, m, options);
-    member.unjudgedInto.clear();
-    for (size_t t = 0; t < member.judged.unjudged.size(); ++t) {
-      if (member.judged.unjudged[t] > 0) {
-        member.unjudgedInto.emplace_back(group->members[t].id, member.judged.unjudged[t]);
-      }
-    }
+    if (!heard[m] && (group->members[m].referencedClasses & changedClasses) == 0) continue;
+    judgeMember(group, m, options);
     judged[m] = true;
   }
   std::map<uint64_t, uint64_t> unjudged;
@@ -302,7 +438,7 @@ std::string groupKey(const XalDocument& document) {
 }
 
 void refresh(XalServer* server, XalTableGroup* group) {
-  uint32_t changedClasses = gather(server, group, candidatesOf(*server, group->key));
+  uint32_t changedClasses = updateMembers(server, group);
   std::vector<XalTableKind> kinds;
   for (const XalGroupMember& member : group->members) kinds.push_back(member.kind);
   const uint32_t referencedKinds = xal::check::referencedKindsOf(kinds);
@@ -316,10 +452,21 @@ void refresh(XalServer* server, XalTableGroup* group) {
     const bool stale =
         !member.heardValid || all || (member.open != nullptr && member.open->revision != member.heardRevision);
     if (!stale) continue;
-    if (hear(*server, &member, referencedKinds)) changedClasses |= xal::table_kind::recordKind(member.kind);
+    if (hear(server, &member, referencedKinds)) changedClasses |= xal::table_kind::recordKind(member.kind);
     heard[m] = true;
   }
   judge(*server, group, heard, changedClasses);
+}
+
+void indexMembers(XalTableGroup* group) {
+  for (XalGroupMember& member : group->members) {
+    if (member.indexed) continue;
+    member.facts.entries.clear();
+    member.facts.fields.clear();
+    xal::table_facts::indexEntries(textOf(member), member.kind, member.heard.entries, &member.facts);
+    member.heard.entries = XalEntryIndex{};  // the facts hold what the features need
+    member.indexed = true;
+  }
 }
 
 XalTablePlace placeOf(XalServer* server, const XalDocument& document) {

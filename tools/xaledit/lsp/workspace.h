@@ -21,6 +21,11 @@ namespace xal::workspace {
 // The group of a document, brought up to date first.
 XalTablePlace placeOf(XalServer* server, const XalDocument& document);
 
+// Builds the index of entries and fields of each member heard since its
+// index was last built. Diagnostics need none of it; every feature that reads
+// entries or fields calls this first.
+void indexMembers(XalTableGroup* group);
+
 // The group key of a document.
 std::string groupKey(const XalDocument& document);
 

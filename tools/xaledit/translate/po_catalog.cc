@@ -24,7 +24,7 @@ size_t headerLine(const std::string& header, const std::string& name) {
 }
 
 // The escape that writes byte `c` in a file takes this many bytes after the backslash.
-size_t escapeLength(const std::string& text, size_t at) {
+size_t escapeLength(std::string_view text, size_t at) {
   if (at >= text.size()) return 0;
   const char c = text[at];
   if (c >= '0' && c <= '7') {
@@ -84,7 +84,7 @@ XalPoSpot spotInTranslation(const XalPoCatalog& catalog, const XalPoMessage& mes
   size_t piece = 0;
   while (piece + 1 < pieces.size() && pieces[piece + 1].decodedStart <= index) ++piece;
   XalPoSpot spot = pieces[piece].spot;
-  const std::string& text = catalog.text;
+  const std::string_view text = catalog.text;
   uint64_t decoded = pieces[piece].decodedStart;
   size_t raw = pieces[piece].rawOffset;
   ++spot.column;  // the first byte after the quote

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where a string of the file stands: its opening quote.
@@ -47,7 +49,8 @@ struct XalPoCatalog {
   bool hasHeader = false;              // the message whose msgid is empty and that has no msgctxt
   XalPoMessage header;                 // its msgstr is "Name: value\n" lines
   std::vector<XalPoMessage> messages;  // in the file's order, obsolete ones included
-  std::string text;                    // the file's bytes as read (in UTF-8), for columns inside strings
+  std::string_view text;               // the file's bytes as read (in UTF-8), for columns inside strings
+  std::shared_ptr<const void> holder;  // what keeps `text`: the file mapped, or its bytes converted
 };
 
 namespace xal::po_catalog {

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tools/xaledit/common/text_codec.h"
 #include "tools/xaledit/common/utf8.h"
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/formats/text_encoding.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::po_reader {
 
@@ -482,6 +485,32 @@ void shiftLines(XalPoMessage* message, uint64_t lines) {
   for (XalPoPiece& piece : message->translationPieces) piece.spot.line += lines;
 }
 
+// The part's messages moved to their place from `at`, their lines counted from the file's start.
+void place(Part* part, uint64_t lines, XalPoMessage* at) {
+  for (XalPoMessage& message : part->catalog.messages) {
+    if (lines > 0) shiftLines(&message, lines);
+    *at++ = std::move(message);
+  }
+  part->catalog.messages = {};
+}
+
+// Marks `repeat` when a key repeats among the live messages whose key's hash falls in share `share` of `shares`.
+void repeatIn(const std::vector<XalPoMessage>& messages, size_t share, size_t shares, uint8_t* repeat) {
+  std::unordered_set<std::string_view> contexts;
+  std::unordered_set<std::string_view> ids;
+  contexts.reserve(messages.size() / shares + 1);
+  const std::hash<std::string_view> hash;
+  for (const XalPoMessage& message : messages) {
+    if (message.obsolete) continue;
+    const std::string_view key = message.hasContext ? message.context : message.id;
+    if (hash(key) % shares != share) continue;
+    if (!(message.hasContext ? contexts : ids).insert(key).second) {
+      *repeat = 1;
+      return;
+    }
+  }
+}
+
 // The parts' catalogs joined into one; false when they cannot be (a header
 // past the first part, too many messages, a key given twice).
 bool join(std::vector<Part>* parts, XalPoCatalog* catalog) {
@@ -493,18 +522,26 @@ bool join(std::vector<Part>* parts, XalPoCatalog* catalog) {
   if (total > kMaxMessages) return false;
   catalog->hasHeader = (*parts)[0].catalog.hasHeader;
   catalog->header = std::move((*parts)[0].catalog.header);
-  catalog->messages.reserve(total);
+  catalog->messages.resize(total);
+  // Each part's messages are moved to their place on a thread of their own, and then each
+  // thread looks for a repeated key among the keys of its share.
+  std::vector<std::thread> movers;
   uint64_t lines = 0;
+  XalPoMessage* at = catalog->messages.data();
   for (Part& part : *parts) {
-    for (XalPoMessage& message : part.catalog.messages) {
-      if (lines > 0) shiftLines(&message, lines);
-      catalog->messages.push_back(std::move(message));
-    }
-    part.catalog.messages = {};
+    movers.emplace_back(place, &part, lines, at);
     lines += part.lines;
+    at += part.catalog.messages.size();
   }
-  XalPoError unused;
-  return !duplicateIn(catalog->messages, &unused);
+  for (std::thread& mover : movers) mover.join();
+  const size_t shares = parts->size();
+  std::vector<uint8_t> repeats(shares, 0);
+  std::vector<std::thread> finders;
+  for (size_t share = 0; share < shares; ++share) {
+    finders.emplace_back(repeatIn, std::cref(catalog->messages), share, shares, &repeats[share]);
+  }
+  for (std::thread& finder : finders) finder.join();
+  return std::find(repeats.begin(), repeats.end(), 1) == repeats.end();
 }
 
 // The text read in `count` parts side by side; false when one fails or they
@@ -537,10 +574,7 @@ bool parseInParts(std::string_view text, const std::string& name, XalPoCatalog* 
 
 unsigned partsFor(size_t size, const XalPoReading& reading) {
   if (reading.parts != 0) return reading.parts;
-  constexpr unsigned kMostParts = 8;
-  const size_t bySize = size / kPartBytes;
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<size_t>({bySize, processors, kMostParts}));
+  return static_cast<unsigned>(xal::work_shares::of(size, kPartBytes));
 }
 
 XalPoResult parse(std::string_view text, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
@@ -609,26 +643,44 @@ XalPoResult tooLarge(XalPoError* error) {
   return XAL_PO_TOO_LARGE;
 }
 
-// Reads a file's bytes, taken over so that a large file is held once.
-XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
-                      const XalPoReading& reading) {
+// A file's bytes, mapped for as long as its catalog needs them.
+struct MappedFile {
+  XalFileView view;
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() { xal::file_view::close(&view); }
+};
+
+// Bytes kept as a string of their own.
+std::shared_ptr<const std::string> held(std::string bytes) {
+  return std::make_shared<const std::string>(std::move(bytes));
+}
+
+// Reads a file's `bytes`, which `holder` keeps: the catalog keeps them too, for spots inside strings.
+XalPoResult readHeld(std::shared_ptr<const void> holder, std::string_view bytes, const std::string& name,
+                     XalPoCatalog* catalog, XalPoError* error, const XalPoReading& reading) {
   *error = XalPoError{};
   if (bytes.size() > kMaxFileBytes) return tooLarge(error);
-  std::string text;
+  std::string_view text = bytes;
   bool fromUtf16 = false;
   const XalEncoding encoding = xal::text_encoding::detect(bytes);
   if (encoding == XAL_ENCODING_UTF16LE || encoding == XAL_ENCODING_UTF16BE) {
+    std::string utf8;
     std::string unused;
-    xal::text_encoding::toUtf8(bytes, encoding, &text, &unused);  // UTF-16 always reads
+    xal::text_encoding::toUtf8(bytes, encoding, &utf8, &unused);  // UTF-16 always reads
+    auto converted = held(std::move(utf8));
+    text = *converted;
+    holder = std::move(converted);
     fromUtf16 = true;
-  } else {
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    text = std::move(bytes);
+  } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
   }
   XalPoResult result = parse(text, name, catalog, error, reading);
   if (result != XAL_PO_OK) return result;
-  catalog->text = std::move(text);  // kept for spots inside strings
-  const std::string& kept = catalog->text;
+  catalog->text = text;
+  catalog->holder = std::move(holder);
+  const std::string_view kept = catalog->text;
   const std::string charset = charsetOf(*catalog);
   const Charset kind = charsetNamed(charset, fromUtf16);
   if (kind == UNKNOWN) {
@@ -652,9 +704,11 @@ XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* 
                        "--to-code=UTF-8";
       return XAL_PO_MALFORMED;
     }
-    result = parse(utf8, name, catalog, error, reading);
+    auto converted = held(std::move(utf8));
+    result = parse(*converted, name, catalog, error, reading);
     if (result != XAL_PO_OK) return result;
-    catalog->text = std::move(utf8);
+    catalog->text = *converted;
+    catalog->holder = std::move(converted);
     xal::po_catalog::setHeaderField(&catalog->header, "Content-Type", "text/plain; charset=UTF-8");
   } else if (const size_t bad = xal::utf8::firstInvalid(kept); bad != std::string::npos) {
     error->spot = spotOf(kept, bad);
@@ -670,42 +724,23 @@ XalPoResult readOwned(std::string bytes, const std::string& name, XalPoCatalog* 
 XalPoResult read(std::string_view bytes, const std::string& name, XalPoCatalog* catalog, XalPoError* error,
                  const XalPoReading& reading) {
   if (bytes.size() > kMaxFileBytes) return tooLarge(error);
-  return readOwned(std::string(bytes), name, catalog, error, reading);
+  auto copy = held(std::string(bytes));
+  const std::string_view text = *copy;
+  return readHeld(std::move(copy), text, name, catalog, error, reading);
 }
 
 XalPoResult readFile(const std::string& path, XalPoCatalog* catalog, XalPoError* error, const XalPoReading& reading) {
   *error = XalPoError{};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error->message = "cannot open it";
+  // Mapped, not copied: a large file is read in place, and a pipe or a folder is refused rather than waited on.
+  auto mapped = std::make_shared<MappedFile>();
+  std::string why;
+  const XalFileResult opened = xal::file_view::open(&mapped->view, path.c_str(), &why);
+  if (opened != XAL_FILE_OK) {
+    error->message = opened == XAL_FILE_FAILED ? "cannot open it" : "cannot read it: " + why;
     return XAL_PO_UNREADABLE;
   }
-  std::string bytes;
-  // Room for the whole file at once, read straight into it; a file that grows meanwhile is read on.
-  constexpr size_t kChunk = size_t{1} << 16;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0 && static_cast<uint64_t>(size) <= kMaxFileBytes) bytes.reserve(static_cast<size_t>(size) + kChunk);
-    std::rewind(file);
-  }
-  for (;;) {
-    const size_t had = bytes.size();
-    bytes.resize(had + kChunk);
-    const size_t got = std::fread(bytes.data() + had, 1, kChunk, file);
-    bytes.resize(had + got);
-    if (got == 0) break;
-    if (bytes.size() > kMaxFileBytes) {
-      std::fclose(file);
-      return tooLarge(error);
-    }
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error->message = "cannot read it";
-    return XAL_PO_UNREADABLE;
-  }
-  return readOwned(std::move(bytes), path, catalog, error, reading);
+  const std::string_view bytes = xal::file_view::bytes(mapped->view);
+  return readHeld(std::move(mapped), bytes, path, catalog, error, reading);
 }
 
 }  // namespace xal::po_reader

@@ -3,12 +3,14 @@
 // and hands them on once the entry's last field is read.
 #include "tools/xaledit/translate/table_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "core/parse_events.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/compiler_run.h"
+#include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/translate/translation_key.h"
 
 namespace {
@@ -39,7 +41,7 @@ void heardEntry(XalParseListener* self, uint64_t) {
 }
 
 // The raw end of a text: before its delimiter, and before the carriage return of a CR LF line end.
-uint64_t textEnd(const std::string& bytes, const XalFieldEvent& event) {
+uint64_t textEnd(std::string_view bytes, const XalFieldEvent& event) {
   uint64_t end = event.end > event.start ? event.end - 1 : event.start;
   if (event.delimiter == '\n' && end > event.start && end <= bytes.size() && bytes[end - 1] == '\r') --end;
   return end;
@@ -48,7 +50,7 @@ uint64_t textEnd(const std::string& bytes, const XalFieldEvent& event) {
 // The text of a field: where the compiler read it in place, a view of the
 // table's bytes; else a copy the table keeps.
 std::string_view viewOf(XalTextTable* table, const XalFieldEvent& event) {
-  const std::string& bytes = *table->bytes;
+  const std::string_view bytes = table->bytes;
   const std::less_equal<const char*> before;
   if (before(bytes.data(), event.text) && before(event.text + event.length, bytes.data() + bytes.size())) {
     return std::string_view(event.text, event.length);
@@ -96,7 +98,7 @@ void heardField(XalParseListener* self, const XalFieldEvent& event) {
     XalTableText text;
     text.text = viewOf(hearing->table, event);
     text.start = event.start;
-    text.end = textEnd(*hearing->table->bytes, event);
+    text.end = textEnd(hearing->table->bytes, event);
     text.field = event.field;
     hearing->entryTexts.push_back(std::move(text));
   }
@@ -109,43 +111,40 @@ void heardEnd(XalParseListener* self, uint8_t result, uint64_t) {
   hearingOf(self)->table->parsed = result == XAL_PARSE_OK;
 }
 
-bool readWhole(const std::string& path, std::string* bytes, std::string* why) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *why = "cannot open it";
+// A table's file, mapped for as long as its texts are looked at.
+struct MappedTable {
+  XalFileView view;
+  MappedTable() = default;
+  MappedTable(const MappedTable&) = delete;
+  MappedTable& operator=(const MappedTable&) = delete;
+  ~MappedTable() { xal::file_view::close(&view); }
+};
+
+// Maps the table's file, as the check reads it: a folder, a pipe or a device is refused, not waited on.
+bool mapWhole(const std::string& path, XalTextTable* table) {
+  auto mapped = std::make_shared<MappedTable>();
+  std::string error;
+  const XalFileResult result = xal::file_view::open(&mapped->view, path.c_str(), &error);
+  if (result != XAL_FILE_OK) {
+    table->why = result == XAL_FILE_FAILED ? "cannot open it" : error;
     return false;
   }
-  constexpr size_t kChunk = size_t{1} << 16;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) bytes->reserve(static_cast<size_t>(size) + kChunk);
-    std::rewind(file);
-  }
-  for (;;) {
-    const size_t had = bytes->size();
-    bytes->resize(had + kChunk);
-    const size_t got = std::fread(bytes->data() + had, 1, kChunk, file);
-    bytes->resize(had + got);
-    if (got == 0) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) *why = "cannot read it";
-  return !failed;
+  table->bytes = xal::file_view::bytes(mapped->view);
+  table->holder = std::move(mapped);
+  return true;
 }
 
-// Each text's line and column, in one pass over the bytes.
+// Each text's line and column, in one pass over the bytes from line end to line end.
 void placeTexts(XalTextTable* table) {
-  const std::string& bytes = *table->bytes;
+  const std::string_view bytes = table->bytes;
   uint64_t line = 1;
   uint64_t lineStart = 0;
-  uint64_t at = 0;
   for (XalTableText& text : table->texts) {
-    for (; at < text.start && at < bytes.size(); ++at) {
-      if (bytes[at] == '\n') {
-        ++line;
-        lineStart = at + 1;
-      }
+    const uint64_t until = std::min<uint64_t>(text.start, bytes.size());
+    for (size_t at = bytes.find('\n', lineStart); at != std::string_view::npos && at < until;
+         at = bytes.find('\n', at + 1)) {
+      ++line;
+      lineStart = at + 1;
     }
     text.line = line;
     text.column = text.start - lineStart + 1;
@@ -164,18 +163,17 @@ XalTextTable collect(const XalTextSource& source) {
   }
   table.description = registered->description;
   if (source.bytes != nullptr) {
-    table.bytes = source.bytes;
-  } else {
-    auto bytes = std::make_shared<std::string>();
-    if (!readWhole(source.name, bytes.get(), &table.why)) return table;
-    table.bytes = std::move(bytes);
+    table.bytes = *source.bytes;
+    table.holder = source.bytes;
+  } else if (!mapWhole(source.name, &table)) {
+    return table;
   }
   table.readable = true;
   XalTextHearing hearing;
   hearing.listener = XalParseListener{heardEntry, heardField, heardItem, heardEnd, table.description, false};
   hearing.table = &table;
   // The compiler's parse as the check runs it: its records dropped as they complete.
-  xal::compiler_run::run(source.kind, source.name.c_str(), *table.bytes, &hearing.listener);
+  xal::compiler_run::run(source.kind, source.name.c_str(), table.bytes, &hearing.listener);
   placeTexts(&table);
   return table;
 }

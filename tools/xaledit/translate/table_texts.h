@@ -44,9 +44,10 @@ struct XalTextTable {
 
   XalTextSource source;
   const XalTableDescription* description = nullptr;
-  std::shared_ptr<const std::string> bytes;  // the table's bytes as read
-  std::vector<XalTableText> texts;           // in the table's order
-  std::deque<std::string> keptTexts;         // the texts that the compiler gave other than as the table's bytes
+  std::string_view bytes;              // the table's bytes as read: the source's, or its file mapped
+  std::shared_ptr<const void> holder;  // what keeps them
+  std::vector<XalTableText> texts;     // in the table's order
+  std::deque<std::string> keptTexts;   // the texts that the compiler gave other than as the table's bytes
   bool readable = false;
   bool parsed = false;  // the compiler read it to its end (false: it stops on the table)
   std::string why;      // why it is not readable, or where the compiler stopped

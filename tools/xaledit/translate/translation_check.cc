@@ -5,22 +5,30 @@
 
 #include <algorithm>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "core/field_reader.h"
 #include "tools/registry/table_registry.h"
 #include "tools/xaledit/common/json_string.h"
 #include "tools/xaledit/common/utf8.h"
 #include "tools/xaledit/translate/translation_key.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::translation_check {
 
 namespace {
 
+// The check of a run of the catalog's messages: its findings and counts, and
+// which texts its messages are for and which translations they give, to be
+// joined with those of the runs before it.
 struct Checking {
   const XalPoCatalog* catalog = nullptr;
   const std::vector<XalTextTable>* tables = nullptr;
-  XalTranslationCheck* result = nullptr;
+  XalTranslationCheck* result = nullptr;  // findings and counts; `used` is left to the join
+  std::vector<XalTextAt> messaged;
+  std::vector<std::pair<XalTextAt, const std::string*>> uses;
 };
 
 // The kind of table a key names by its first word, to count an unknown key somewhere.
@@ -86,6 +94,10 @@ size_t sentinelLine(std::string_view text) {
 bool checkBytes(Checking* checking, const XalPoMessage& message, const XalTextAt& at,
                 const XalFieldDescription& field) {
   const std::string& translation = message.translation;
+  // Every byte the loop below looks for is a control byte: most translations have none.
+  unsigned char least = 0xFF;
+  for (const char c : translation) least = std::min(least, static_cast<unsigned char>(c));
+  if (least >= 0x20) return true;
   const std::string fieldName(field.name);
   for (size_t i = 0; i < translation.size(); ++i) {
     const char c = translation[i];
@@ -186,9 +198,7 @@ XalTranslationFinding atMessage(const Checking& checking, const XalPoMessage& me
 }
 
 // What one live message of the catalog comes to.
-// `messaged` marks the text it is for.
-void checkMessage(Checking* checking, const XalPoMessage& message, const XalTextIndex& index,
-                  std::vector<std::vector<uint8_t>>* messaged) {
+void checkMessage(Checking* checking, const XalPoMessage& message, const XalTextIndex& index) {
   const std::vector<XalTextTable>& tables = *checking->tables;
   const auto& texts = index.byKey;
   const auto found = message.hasContext ? texts.find(message.context) : texts.end();
@@ -204,7 +214,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message, const XalText
     return;
   }
   const XalTextAt at = found->second;
-  (*messaged)[at.table][at.text] = 1;
+  checking->messaged.push_back(at);
   const XalTableText& text = tables[at.table].texts[at.text];
   XalTranslationCounts& counts = checking->result->counts[at.table];
   XalTranslationFinding finding;
@@ -226,7 +236,7 @@ void checkMessage(Checking* checking, const XalPoMessage& message, const XalText
   } else {
     if (checkContent(checking, message, at)) {
       ++counts.translated;
-      checking->result->used[at.table][at.text] = &message.translation;
+      checking->uses.emplace_back(at, &message.translation);
     } else {
       ++counts.refused;
     }
@@ -235,6 +245,36 @@ void checkMessage(Checking* checking, const XalPoMessage& message, const XalText
   finding.table = at.table;
   add(checking, std::move(finding));
 }
+
+// The live messages `from` up to `to`.
+void checkRun(Checking* checking, const XalTextIndex& index, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const XalPoMessage& message = checking->catalog->messages[i];
+    if (!message.obsolete) checkMessage(checking, message, index);
+  }
+}
+
+// A run's findings, counts and translations joined to those before it; a later message for a text wins.
+void joinRun(const Checking& run, XalTranslationCheck* result, std::vector<std::vector<uint8_t>>* messaged) {
+  for (const XalTranslationFinding& finding : run.result->findings) result->findings.push_back(finding);
+  result->errors += run.result->errors;
+  result->warnings += run.result->warnings;
+  for (size_t t = 0; t < result->counts.size(); ++t) {
+    XalTranslationCounts& counts = result->counts[t];
+    const XalTranslationCounts& more = run.result->counts[t];
+    counts.translated += more.translated;
+    counts.fuzzy += more.fuzzy;
+    counts.stale += more.stale;
+    counts.untranslated += more.untranslated;
+    counts.unknown += more.unknown;
+    counts.refused += more.refused;
+  }
+  for (const XalTextAt& at : run.messaged) (*messaged)[at.table][at.text] = 1;
+  for (const auto& [at, translation] : run.uses) result->used[at.table][at.text] = translation;
+}
+
+// Runs of at least this many messages are checked side by side.
+constexpr size_t kRunMessages = 16384;
 
 constexpr XalTranslationWarning kWarnings[] = {
     {"untranslated", "a text of the tables without a translation: its source text stays"},
@@ -271,7 +311,7 @@ void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& di
 }
 
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables,
-                          const XalTextIndex& index) {
+                          const XalTextIndex& index, unsigned runs) {
   XalTranslationCheck result;
   result.counts.resize(tables.size());
   result.used.resize(tables.size());
@@ -280,11 +320,22 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
     result.used[t].assign(tables[t].texts.size(), nullptr);
     messaged[t].assign(tables[t].texts.size(), 0);
   }
-  Checking checking{&catalog, &tables, &result};
-  for (const XalPoMessage& message : catalog.messages) {
-    if (message.obsolete) continue;
-    checkMessage(&checking, message, index, &messaged);
+  // The messages are checked in runs side by side, and the runs joined in the catalog's order.
+  const size_t count = runs != 0 ? runs : xal::work_shares::of(catalog.messages.size(), kRunMessages);
+  std::vector<XalTranslationCheck> partials(count);
+  std::vector<Checking> checkings(count);
+  std::vector<std::thread> checkers;
+  for (size_t r = 0; r < count; ++r) {
+    partials[r].counts.resize(tables.size());
+    checkings[r] = Checking{&catalog, &tables, &partials[r], {}, {}};
+    const size_t from = catalog.messages.size() / count * r;
+    const size_t to = r + 1 == count ? catalog.messages.size() : catalog.messages.size() / count * (r + 1);
+    if (r > 0) checkers.emplace_back(checkRun, &checkings[r], std::cref(index), from, to);
+    if (r == 0) checkRun(&checkings[0], index, from, to);
   }
+  for (std::thread& checker : checkers) checker.join();
+  for (size_t r = 0; r < count; ++r) joinRun(checkings[r], &result, &messaged);
+  Checking checking{&catalog, &tables, &result, {}, {}};
   // A text whose key an earlier text has shares that text's message.
   for (const XalDuplicateKey& duplicate : index.duplicates) {
     messaged[duplicate.table][duplicate.text] = messaged[duplicate.firstTable][duplicate.firstText];
@@ -295,9 +346,12 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
       const XalTableText& text = tables[t].texts[i];
       ++result.counts[t].untranslated;
       XalTranslationFinding finding;
+      // No line of the translation has it: the finding is the file's as a whole, and its note shows the text.
       finding.name = "untranslated";
-      finding.where = xal::table_texts::spotOf(tables[t], text);
-      finding.message = "\"" + text.key + "\" has no message in " + catalog.name + ": the source text stays";
+      finding.where = catalog.name;
+      finding.message = "\"" + text.key + "\" has no message: the source text stays";
+      finding.noteWhere = xal::table_texts::spotOf(tables[t], text);
+      finding.note = "the source text without a message is here";
       finding.table = t;
       add(&checking, std::move(finding));
     }
@@ -306,22 +360,23 @@ XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalText
 }
 
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables) {
-  return check(catalog, tables, xal::table_texts::indexOf(tables));
+  const XalTextIndex index = xal::table_texts::indexOf(tables);
+  return check(catalog, tables, index);
 }
 
 std::string translatedBytes(const XalTextTable& table, const std::vector<const std::string*>& used) {
-  const std::string& bytes = *table.bytes;
+  const std::string_view bytes = table.bytes;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   uint64_t at = 0;
   for (size_t i = 0; i < table.texts.size(); ++i) {
     if (i >= used.size() || used[i] == nullptr) continue;
     const XalTableText& text = table.texts[i];
-    out.append(bytes, at, text.start - at);
+    out.append(bytes.substr(at, text.start - at));
     out += *used[i];
     at = text.end;
   }
-  out.append(bytes, at, std::string::npos);
+  out.append(bytes.substr(std::min<uint64_t>(at, bytes.size())));
   return out;
 }
 

@@ -24,8 +24,8 @@ enum XalTranslationLevel : unsigned char {
 struct XalTranslationFinding {
   XalTranslationLevel level = XAL_TRANSLATION_WARNING;
   std::string name;   // "stale-translation", "translation-too-long"
-  std::string where;  // "fr.po:123:8", or the table's spot for a text that has no message
-  XalPoSpot spot;     // its line and column in the PO file; line 0: it stands in a table
+  std::string where;  // "fr.po:123:8", or the file alone ("fr.po") for a text that has no message
+  XalPoSpot spot;     // its line and column in the PO file; line 0: it is the file's as a whole
   std::string message;
   std::string noteWhere;  // empty: no note
   std::string note;
@@ -67,9 +67,10 @@ bool isWarning(std::string_view name);
 // The findings without the warnings named in `disabled`; the counts follow.
 void dropDisabled(XalTranslationCheck* check, const std::vector<std::string>& disabled);
 
-// Holds `catalog` against the texts of `tables`, found by `index` (the tables' own).
+// Holds `catalog` against the texts of `tables`, found by `index` (the tables' own);
+// its messages in `runs` runs side by side (0: by their number), whose result is that of one.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables,
-                          const XalTextIndex& index);
+                          const XalTextIndex& index, unsigned runs = 0);
 
 // The same with the tables' index built here.
 XalTranslationCheck check(const XalPoCatalog& catalog, const std::vector<XalTextTable>& tables);

@@ -88,8 +88,10 @@ void putMessage(XalSheet* sheet, uint32_t row, const XalPoMessage& message) {
   put(sheet, row, FUZZY, xal::po_catalog::isFuzzy(message) ? kFuzzyMark : "");
   put(sheet, row, NOTES, linesCell(message.translatorComments));
   if (message.hasPreviousId) put(sheet, row, PREVIOUS_SOURCE, message.previousId);
+  // The fuzzy mark has a column of its own; among the other flags it is kept
+  // only where it does not stand first, so that their order comes back as it was.
   std::vector<std::string> flags = message.flags;
-  std::erase(flags, std::string(kFuzzyMark));
+  if (!flags.empty() && flags.front() == kFuzzyMark) flags.erase(flags.begin());
   put(sheet, row, FLAGS, joined(flags, ", "));
   put(sheet, row, OBSOLETE, message.obsolete ? kObsoleteMark : "");
   if (message.hasPreviousContext) put(sheet, row, PREVIOUS_KEY, message.previousContext);
@@ -127,7 +129,8 @@ XalPoMessage messageOf(const Row& row, const std::string& keyCell, const std::st
     const size_t start = flag.find_first_not_of(' ');
     if (start != std::string::npos) message.flags.push_back(flag.substr(start));
   }
-  if (lowerTrimmed(row[FUZZY]) == kFuzzyMark) xal::po_catalog::setFuzzy(&message, true);
+  // The fuzzy column decides: a mark among the flags keeps its place, else it goes first.
+  xal::po_catalog::setFuzzy(&message, lowerTrimmed(row[FUZZY]) == kFuzzyMark);
   message.obsolete = lowerTrimmed(row[OBSOLETE]) == kObsoleteMark;
   message.keyCell = keyCell;
   message.translationCell = translationCell;

@@ -11,6 +11,7 @@
 #include "tools/xaledit/common/identifier_name.h"
 #include "tools/xaledit/translate/po_writer.h"
 #include "tools/xaledit/translate/translation_key.h"
+#include "tools/xaledit/translate/work_shares.h"
 
 namespace xal::translation_template {
 
@@ -122,36 +123,31 @@ constexpr size_t kSliceTexts = 16384;
 
 }  // namespace
 
-std::string writeBody(const std::vector<XalTextTable>& tables) {
+std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables, unsigned slices) {
   size_t bytes = 0;
   size_t texts = 0;
   std::vector<FieldNotes> notes;
   for (const XalTextTable& table : tables) {
-    bytes += table.bytes != nullptr ? table.bytes->size() : 0;
+    bytes += table.bytes.size();
     texts += table.texts.size();
     notes.push_back(notesOf(*table.description));
   }
   const Names names = namesOf(tables);
-  const size_t most = std::max<size_t>(1, std::min<size_t>(8, std::thread::hardware_concurrency()));
-  const size_t count = std::max<size_t>(1, std::min(most, texts / kSliceTexts));
-  std::vector<Slice> slices(count);
+  const size_t count = slices != 0 ? slices : xal::work_shares::of(texts, kSliceTexts);
+  std::vector<Slice> parts(count);
   for (size_t i = 0; i < count; ++i) {
-    slices[i].from = texts / count * i;
-    slices[i].to = i + 1 == count ? texts : texts / count * (i + 1);
-    slices[i].bytes.reserve((bytes + bytes / 2) / count + 4096);
+    parts[i].from = texts / count * i;
+    parts[i].to = i + 1 == count ? texts : texts / count * (i + 1);
+    parts[i].bytes.reserve((bytes + bytes / 2) / count + 4096);
   }
   std::vector<std::thread> writers;
   for (size_t i = 1; i < count; ++i)
-    writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &slices[i]);
-  render(tables, names, notes, &slices[0]);
+    writers.emplace_back(render, std::cref(tables), std::cref(names), std::cref(notes), &parts[i]);
+  render(tables, names, notes, &parts[0]);
   for (std::thread& writer : writers) writer.join();
-  if (count == 1) return std::move(slices[0].bytes);
-  std::string out;
-  size_t total = 0;
-  for (const Slice& slice : slices) total += slice.bytes.size();
-  out.reserve(total);
-  for (const Slice& slice : slices) out += slice.bytes;
-  return out;
+  std::vector<std::string> body;
+  for (Slice& part : parts) body.push_back(std::move(part.bytes));
+  return body;
 }
 
 std::string writeHeader(const std::string& date) {
@@ -161,7 +157,9 @@ std::string writeHeader(const std::string& date) {
 }
 
 std::string write(const std::vector<XalTextTable>& tables, const std::string& date) {
-  return writeHeader(date) + writeBody(tables);
+  std::string out = writeHeader(date);
+  for (const std::string& slice : writeBody(tables)) out += slice;
+  return out;
 }
 
 std::string now() {

@@ -14,10 +14,11 @@ namespace xal::translation_template {
 // The template of the texts of `tables`, created at `date` ("2027-01-03 12:49+0000"), as a PO file's bytes.
 std::string write(const std::vector<XalTextTable>& tables, const std::string& date);
 
-// The same in two parts: the header's message, and every text's message
-// after it, each after a blank line; the parts joined are the template.
+// The same in parts: the header's message, and every text's message after
+// it, each after a blank line, in slices; the parts in order are the template.
 std::string writeHeader(const std::string& date);
-std::string writeBody(const std::vector<XalTextTable>& tables);
+// `slices`: how many are written side by side (0: by the number of texts).
+std::vector<std::string> writeBody(const std::vector<XalTextTable>& tables, unsigned slices = 0);
 
 // The header of a template created at `date`.
 XalPoMessage header(const std::string& date);
