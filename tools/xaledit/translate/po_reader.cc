@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tools/xaledit/common/text_codec.h"
@@ -525,14 +526,18 @@ bool join(std::vector<Part>* parts, XalPoCatalog* catalog) {
   catalog->messages.resize(total);
   // Each part's messages are moved to their place on a thread of their own, and then each
   // thread looks for a repeated key among the keys of its share.
-  std::vector<std::thread> movers;
+  // Where each part's messages go, and the lines before it, are counted before any thread takes its part.
+  std::vector<std::pair<uint64_t, XalPoMessage*>> places;
   uint64_t lines = 0;
   XalPoMessage* at = catalog->messages.data();
-  for (Part& part : *parts) {
-    movers.emplace_back(place, &part, lines, at);
+  for (const Part& part : *parts) {
+    places.emplace_back(lines, at);
     lines += part.lines;
     at += part.catalog.messages.size();
   }
+  std::vector<std::thread> movers;
+  for (size_t i = 0; i < parts->size(); ++i)
+    movers.emplace_back(place, &(*parts)[i], places[i].first, places[i].second);
   for (std::thread& mover : movers) mover.join();
   const size_t shares = parts->size();
   std::vector<uint8_t> repeats(shares, 0);
