@@ -7,6 +7,8 @@ table, timed side by side with `cat` of the same file, with its peak memory.
   run_bench.py --scaling             time per MB at 1, 10, 100 and 1000 MB
   run_bench.py --small               a 1 KB table, compiler against cat
   run_bench.py --check               xaledit check of each 100 MB table against its compiler
+  run_bench.py --spread 40 --cpus 0-1
+                                     40 runs of each compiler in a row on two processors: how they spread
   run_bench.py --baseline OLD/bin --cpus all --cpus 0-1 --cpus 0
                                      before and after in one run, on 15, 2 and 1 processors
 
@@ -844,18 +846,73 @@ def pin(cpu_set):
     return processors_really(asked)
 
 
-def bench_check_on_processor_sets(args, work, tables):
-    """bench_check on each processor set of --cpus (the compiler and the
-    checker both run on it), or on the processors this run has."""
+def on_processor_sets(args, work, tables, what, bench):
+    """bench on each processor set of --cpus (every process it starts runs
+    on it), or on the processors this run has."""
     ok, everything = True, sorted(os.sched_getaffinity(0))
     try:
         for cpu_set in args.cpus or [None]:
             text = pin(cpu_set) if cpu_set is not None else processors_really()
-            log("\n######## check on %s" % text)
-            ok &= bench_check(args, work, tables)
+            log("\n######## %s on %s" % (what, text))
+            ok &= bench(args, work, tables)
     finally:
         os.sched_setaffinity(0, everything)
     return ok
+
+
+# A run whose CPU time is less than this many times its wall time had about
+# one processor's worth: its threads took turns rather than ran side by side.
+ONE_PROCESSOR_AT_MOST = 1.25
+
+
+def spread_line(label, runs):
+    """Quartiles of the runs' wall times, and how many used about one processor."""
+    s = sorted(r.seconds for r in runs)
+    q = [s[min(len(s) - 1, int(f * len(s)))] for f in (0.25, 0.5, 0.75)]
+    one = [r for r in runs if r.cpu < ONE_PROCESSOR_AT_MOST * r.seconds]
+    side = [r for r in runs if r.cpu >= ONE_PROCESSOR_AT_MOST * r.seconds]
+    text = "%-10s fastest %.3f, quartiles %.3f %.3f %.3f, slowest %.3f s; %d of %d on about one processor" % (
+        label, s[0], q[0], q[1], q[2], s[-1], len(one), len(runs))
+    if one and side:
+        text += " (median %.3f s, the others %.3f s)" % (median(one), median(side))
+    return text
+
+
+def bench_spread(args, work, tables):
+    """--spread runs of each compiler in a row (and of the baseline's, in
+    turn): how its wall time spreads, and how many runs had the time of
+    about one processor, CPU time over wall time, whatever the processors
+    the run may use."""
+    size = int(args.size_mb * MIB)
+    all_ok = True
+    for table in tables:
+        exe = executable(args.bin, table)
+        why = work.room_for(table, size, args.seed) if exe else "not built"
+        if why:
+            log("%-10s skipped: %s" % (table, why))
+            all_ok = False
+            continue
+        src = work.source(table, size, args.seed, lambda _msg: None)
+        old_exe = executable(args.baseline, table) if args.baseline else None
+        b = Bench(exe, table, src, work, "/dev/null", old_exe)
+        problem, _, _ = b.check()
+        load = OthersLoad()
+        comp, old = [], []
+        for i in range(args.spread):
+            steps = [lambda: comp.append(b.compiler())] + ([lambda: old.append(b.old_compiler())] if old_exe else [])
+            for step in steps if i % 2 == 0 else steps[::-1]:
+                step()
+        log("%-10s %d runs of %s; others kept the processors busy for %s"
+            % (table, args.spread, COMPILERS[table], others_text(load.share(comp + old))))
+        if old:
+            log("  " + spread_line("baseline", old))
+        log("  " + spread_line("compiler", comp))
+        for p in ([problem] if problem else []) + run_problems(comp) + run_problems(old):
+            log("  PROBLEM: %s" % p)
+            all_ok = False
+        work.drop_outputs()
+        work.drop_source(src)
+    return all_ok
 
 
 def check_error(errors_path):
@@ -913,6 +970,9 @@ def main(argv=None):
     p.add_argument("--check", action="store_true",
                    help="xaledit check of each table against its compiler: time within %.0fx, "
                    "peak memory no more than the compiler's" % CHECK_RATIO_TARGET)
+    p.add_argument("--spread", type=int, metavar="N",
+                   help="N runs of each compiler in a row on each --cpus set: the spread of its "
+                   "wall time, and how many runs had about one processor's time")
     p.add_argument("--baseline", metavar="DIR",
                    help="folder of older executables, timed in the same rounds: before and after")
     p.add_argument("--cpus", action="append", metavar="SET",
@@ -931,7 +991,7 @@ def main(argv=None):
     except (argparse.ArgumentTypeError, ValueError) as e:
         p.error(str(e))
     if args.rounds < 1 or args.runs < 1 or args.size_mb <= 0 or not args.sizes \
-            or min(args.sizes) <= 0:
+            or min(args.sizes) <= 0 or (args.spread is not None and args.spread < 1):
         p.error("rounds, runs and sizes must be positive")
     args.bin = os.path.abspath(args.bin)
     if args.baseline:
@@ -954,11 +1014,13 @@ def main(argv=None):
            else "from the timed runs (an upper bound below the benchmark's own, as GNU time is not installed)"))
     ok = True
     try:
-        if not args.scaling and not args.small and not args.check:
+        if not args.scaling and not args.small and not args.check and not args.spread:
             ok &= bench_on_processor_sets(args, work, tables) if args.cpus \
                 else bench_default(args, work, tables)
         if args.check:
-            ok &= bench_check_on_processor_sets(args, work, tables)
+            ok &= on_processor_sets(args, work, tables, "check", bench_check)
+        if args.spread:
+            ok &= on_processor_sets(args, work, tables, "%d runs in a row" % args.spread, bench_spread)
         if args.scaling:
             ok &= bench_scaling(args, work, tables)
         if args.small:

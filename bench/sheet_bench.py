@@ -15,9 +15,11 @@ inflated size for workbooks.
     python3 bench/sheet_bench.py                  # 100,000 rows of talk, 5 rounds
     python3 bench/sheet_bench.py --size-mb 5 --rounds 3
     python3 bench/sheet_bench.py --xaledit OLD/bin/xaledit   # another build, same files
+    python3 bench/sheet_bench.py --baseline OLD/bin/xaledit  # before and after, side by side in one run
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -74,11 +76,16 @@ def main():
     parser.add_argument("--size-mb", type=float, default=22, help="talk table size (22 MB is about 100,000 rows)")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--xaledit", default=os.path.join(ROOT, "build", "release", "bin", "xaledit"))
+    parser.add_argument("--baseline", help="another xaledit, measured in the same rounds (before and after)")
     parser.add_argument("--keep", help="folder for the tables (kept); default a temporary one")
     args = parser.parse_args()
     xaledit = os.path.abspath(args.xaledit)
-    if not os.access(xaledit, os.X_OK):
-        sys.exit(f"no {xaledit}: build first (cmake --workflow --preset release)")
+    builds = {"": xaledit}
+    if args.baseline:
+        builds = {"baseline ": os.path.abspath(args.baseline), "": xaledit}
+    for path in builds.values():
+        if not os.access(path, os.X_OK):
+            sys.exit(f"no {path}: build first (cmake --workflow --preset release)")
     work = args.keep or tempfile.mkdtemp(prefix="sheet_bench.")
     os.makedirs(work, exist_ok=True)
     talk = os.path.join(work, "talk.txt")
@@ -90,43 +97,46 @@ def main():
             subprocess.run([xaledit, "export", "talk.txt", "-o", "talk." + kind], cwd=work, check=True,
                            stdout=subprocess.DEVNULL)
     inputs = ["talk.txt", "talk.csv", "talk.ods", "talk.xlsx"]
-    times = {name: [] for name in inputs + ["floor.ods", "floor.xlsx"]}
-    peaks = {name: [] for name in inputs}
+    runs = [(build, name) for build in builds for name in inputs]
+    times = {run: [] for run in runs}
+    times.update({("", "floor.ods"): [], ("", "floor.xlsx"): []})
+    peaks = {run: [] for run in runs}
     inflated = {}
     for round_ in range(args.rounds):
-        order = inputs if round_ % 2 == 0 else list(reversed(inputs))
-        for name in order:
-            seconds, peak = measure([xaledit, "build", name, "-o", os.path.join(work, "out.dat")], work)
-            times[name].append(seconds)
-            peaks[name].append(peak)
+        order = runs if round_ % 2 == 0 else list(reversed(runs))
+        for build, name in order:
+            seconds, peak = measure([builds[build], "build", name, "-o", os.path.join(work, "out")], work)
+            times[(build, name)].append(seconds)
+            peaks[(build, name)].append(peak)
         for kind in ("ods", "xlsx"):
             seconds, size = floor(os.path.join(work, "talk." + kind), SHEET_PART[kind])
-            times["floor." + kind].append(seconds)
+            times[("", "floor." + kind)].append(seconds)
             inflated[kind] = size
-    med = {name: statistics.median(values) for name, values in times.items()}
+    med = {run: statistics.median(values) for run, values in times.items()}
     rows = sum(1 for _ in open(talk, "rb")) - 1
     print(f"talk table: {rows} rows, {os.path.getsize(talk) / 2**20:.1f} MB; medians of {args.rounds} rounds")
-    print(f"{'input':<11} {'seconds':>8} {'against':>22} {'peak MB':>8} {'peak against':>24}")
-    tsv = med["talk.txt"]
-    for name in inputs:
-        size = os.path.getsize(os.path.join(work, name))
-        peak = max(peaks[name]) * 1024
-        if name == "talk.txt":
-            against, memory = "", f"{peak / size:.2f}x the file"
-        elif name == "talk.csv":
-            against = f"{med[name] / tsv:.2f}x TSV (<= 1.5)"
-            memory = f"{peak / size:.2f}x the file (<= 2)"
-        else:
-            kind = name.split(".")[1]
-            against = f"{med[name] / med['floor.' + kind]:.2f}x floor (<= 1.5)"
-            memory = f"{peak / inflated[kind]:.2f}x inflated (<= 1)"
-        print(f"{name:<11} {med[name]:>8.3f} {against:>22} {peak / 2**20:>8.1f} {memory:>24}")
+    print(f"{'input':<20} {'seconds':>8} {'against':>22} {'peak MB':>8} {'peak against':>24}")
+    for build in builds:
+        tsv = med[(build, "talk.txt")]
+        for name in inputs:
+            size = os.path.getsize(os.path.join(work, name))
+            peak = max(peaks[(build, name)]) * 1024
+            seconds = med[(build, name)]
+            if name == "talk.txt":
+                against, memory = "", f"{peak / size:.2f}x the file"
+            elif name == "talk.csv":
+                against = f"{seconds / tsv:.2f}x TSV (<= 1.5)"
+                memory = f"{peak / size:.2f}x the file (<= 2)"
+            else:
+                kind = name.split(".")[1]
+                against = f"{seconds / med[('', 'floor.' + kind)]:.2f}x floor (<= 1.5)"
+                memory = f"{peak / inflated[kind]:.2f}x inflated (<= 1)"
+            print(f"{build + name:<20} {seconds:>8.3f} {against:>22} {peak / 2**20:>8.1f} {memory:>24}")
     for kind in ("ods", "xlsx"):
-        print(f"floor.{kind:<5} {med['floor.' + kind]:>8.3f}   inflate and expat of {inflated[kind] / 2**20:.0f} MB")
+        print(f"{'floor.' + kind:<20} {med[('', 'floor.' + kind)]:>8.3f}   inflate and expat of "
+              f"{inflated[kind] / 2**20:.0f} MB")
     if not args.keep:
-        for name in os.listdir(work):
-            os.remove(os.path.join(work, name))
-        os.rmdir(work)
+        shutil.rmtree(work)
 
 
 if __name__ == "__main__":

@@ -56,6 +56,8 @@ TEST(Mend, EachShapeItsEditsAndNoGuesses) {
        "2+12=END OF FILE;"},
       {"END OF FILE in lower case with entries after it", XAL_W_SENTINEL_SPELLING, "A\nend of file\t\nB\t", 2, 0, ""},
       {"END OF FILE in lower case without its tab", XAL_W_SENTINEL_SPELLING, "A\nend of file\n", 2, 0, ""},
+      {"a blank line, then END OF FILE in lower case", XAL_W_SENTINEL_SPELLING, "A\n\nend of file\t\n", 2, 0,
+       "2+1=;3+11=END OF FILE;"},
       {"a NUL byte in a text, and more", XAL_W_NUL_BYTE, std::string("1\tA\0b\0\0c\n", 9), 2, 1, "3+1=;5+2=;"},
       {"no NUL byte where one is named", XAL_W_NUL_BYTE, "1\tAb\n", 2, 1, ""},
       {"a keyword in typographic quotes", XAL_W_QUOTED_FIELD,

@@ -345,6 +345,54 @@ const MendCase kCases[] = {
      "                                          ^\n"
      " hint: delete the NUL byte (0x00), and see what the field should hold\n",
      ""},
+    {"a blank line and a lower-case closing line with a space", "clue",
+     "PERPITEM\t1\tANOKI,\tA letter.\n"
+     "\n"
+     "end of file \t\x0D\n",
+     "table.txt:2:1: warning: a blank line before END OF FILE hides it: the closing line is read as one more entry "
+     "[-Wsentinel-spelling]\n"
+     " \n"
+     " ^\n"
+     " hint: delete the blank line\n"
+     "fix-it:\"table.txt\":{2:1-3:1}:\"\"\n"
+     "fix-it:\"table.txt\":{3:1-3:13}:\"END OF FILE\"\n"
+     "table.txt:4:1: error: the file ended before END OF FILE followed by a tab\n"
+     " \n"
+     " ^\n"
+     " hint: the table must end with a line that reads END OF FILE followed by a tab\n"
+     "table.txt:3:15: note: the field being read starts here\n"
+     " end of file \xE2\x86\x92\n"
+     "              ^\n",
+     "PERPITEM\t1\tANOKI,\tA letter.\n"
+     "END OF FILE\t\x0D\n"},
+    {"the closing line in lower case without its tab", "talk",
+     "HELLO\t1\tALAQUA\t0\tHi.\n"
+     "end of file\n",
+     "table.txt:3:1: error: the file ended before END OF FILE followed by a tab\n"
+     " \n"
+     " ^\n"
+     " hint: the table must end with a line that reads END OF FILE followed by a tab\n"
+     "fix-it:\"table.txt\":{2:1-3:1}:\"END OF FILE\\t\\n\"\n"
+     "table.txt:2:1: note: the field being read starts here\n"
+     " end of file\n"
+     " ^\n",
+     "HELLO\t1\tALAQUA\t0\tHi.\n"
+     "END OF FILE\t\n"},
+    {"a sequence number in typographic quotes", "talk",
+     "HELLO\t\xE2\x80\x9C"
+     "1\xE2\x80\x9D\tALAQUA\t0\tHi.\n"
+     "END OF FILE\t\n",
+     "table.txt:1:7: warning: the sequence number '\xE2\x80\x9C"
+     "1\xE2\x80\x9D' is wrapped in quotes, which are kept: it counts as 0 [-Wtalk-sequence-number]\n"
+     " HELLO\xE2\x86\x92\xE2\x80\x9C"
+     "1\xE2\x80\x9D\xE2\x86\x92"
+     "ALAQUA\xE2\x86\x92"
+     "0\xE2\x86\x92Hi.\n"
+     "       ^\n"
+     " hint: remove the quotes\n"
+     "fix-it:\"table.txt\":{1:7-1:14}:\"1\"\n",
+     "HELLO\t1\tALAQUA\t0\tHi.\n"
+     "END OF FILE\t\n"},
 };
 
 class MendCases : public testing::TestWithParam<MendCase> {};

@@ -363,6 +363,72 @@ TEST(SheetWorkbook, AZipBombStopsAtTheSizeItClaimsOrTheCap) {
   EXPECT_NE(error.find("past the limit"), std::string::npos) << error;
 }
 
+// What a taker of a streamed part was handed, and how much of it it takes.
+struct Streaming {
+  std::string bytes;
+  size_t pieces = 0;
+  size_t lastPieces = 0;
+  size_t stopAfter = SIZE_MAX;  // pieces it takes before it gives up
+};
+
+bool takeStreamed(void* context, std::string_view bytes, bool last) {
+  auto* streaming = static_cast<Streaming*>(context);
+  streaming->bytes.append(bytes);
+  streaming->lastPieces += last ? 1 : 0;
+  return ++streaming->pieces < streaming->stopAfter;
+}
+
+// A part is streamed the same however large it is (a large one is inflated
+// on a thread of its own beside the taker): whole, checked, stopped when the
+// taker gives up, and never past the size its directory gives.
+TEST(SheetWorkbook, AStreamedPartIsHandedOnWholeCheckedAndStoppable) {
+  for (const size_t size : {size_t{100} << 10, size_t{9} << 20}) {
+    SCOPED_TRACE(size);
+    std::string text;
+    for (size_t i = 0; text.size() < size; ++i) text += "<row r=\"" + std::to_string(i) + "\"/>";
+    std::vector<XalZipPart> parts = {{"content.xml", text, false}};
+    std::string good, error;
+    ASSERT_TRUE(xal::zip_archive::write(parts, &good));
+    XalZipArchive archive;
+    ASSERT_EQ(xal::zip_archive::open(good, &archive, &error), XAL_SHEET_OK);
+    Streaming whole;
+    EXPECT_EQ(xal::zip_archive::stream(archive, archive.entries[0], XalZipTaker{&whole, takeStreamed}, &error),
+              XAL_SHEET_OK)
+        << error;
+    EXPECT_TRUE(whole.bytes == text);
+    EXPECT_EQ(whole.lastPieces, 1u);
+
+    Streaming first;
+    first.stopAfter = 1;
+    EXPECT_EQ(xal::zip_archive::stream(archive, archive.entries[0], XalZipTaker{&first, takeStreamed}, &error),
+              XAL_SHEET_OK);
+    EXPECT_EQ(first.pieces, 1u);  // nothing more once it gave up
+    EXPECT_TRUE(text.starts_with(first.bytes));
+
+    std::string damaged = good;  // a byte of the compressed data, three quarters in
+    const size_t at = static_cast<size_t>(archive.entries[0].packedSize) * 3 / 4 + 40;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+    XalZipArchive broken;
+    ASSERT_EQ(xal::zip_archive::open(damaged, &broken, &error), XAL_SHEET_OK);
+    Streaming read;
+    error.clear();
+    EXPECT_EQ(xal::zip_archive::stream(broken, broken.entries[0], XalZipTaker{&read, takeStreamed}, &error),
+              XAL_SHEET_CORRUPT);
+    EXPECT_TRUE(error.starts_with("its part content.xml")) << error;
+
+    std::string lying = good;  // claims a quarter of its size
+    const size_t central = lying.rfind(std::string("PK\x01\x02", 4));
+    const uint64_t claimed = text.size() / 4;
+    for (int i = 0; i < 4; ++i) lying[central + 24 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
+    ASSERT_EQ(xal::zip_archive::open(lying, &broken, &error), XAL_SHEET_OK);
+    Streaming capped;
+    EXPECT_EQ(xal::zip_archive::stream(broken, broken.entries[0], XalZipTaker{&capped, takeStreamed}, &error),
+              XAL_SHEET_CORRUPT);
+    EXPECT_NE(error.find("zip bomb"), std::string::npos) << error;
+    EXPECT_LE(capped.bytes.size(), claimed);
+  }
+}
+
 TEST(SheetWorkbook, RepeatedEmptyRowsAndColumnsCostNothing) {
   const std::string content =
       "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "

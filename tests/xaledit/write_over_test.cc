@@ -486,4 +486,33 @@ TEST(WriteOrder, TheNewFileIsSyncedBeforeTheRename) {
   }
 }
 
+// A build whose record file holds its records already leaves it as it is
+// and puts nothing on disk: no fsync, no rename, no temporary file left.
+TEST(WriteOrder, AnUnchangedRecordFileCostsNoSync) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed (/usr/bin/strace)";
+  TempDir dir;
+  writeFile(dir.file("talk.txt"), kTalk);
+  ASSERT_EQ(xaledit({"build", "talk.txt"}, dir.path()).exitStatus, 0);
+  const std::string built = readFile(dir.file("xalTalk.dat"));
+  const std::vector<std::string> args{"-f",
+                                      "-qq",
+                                      "-o",
+                                      dir.file("trace"),
+                                      "-e",
+                                      "trace=fsync,fdatasync,rename,renameat,renameat2",
+                                      xaltest::tool("xaledit"),
+                                      "build",
+                                      "talk.txt"};
+  const xaltest::RunResult traced = xaltest::run("/usr/bin/strace", args, dir.path());
+  ASSERT_EQ(traced.exitStatus, 0) << traced.err;
+  EXPECT_EQ(traced.out, "talk.txt -> xalTalk.dat: 2 records (unchanged)\n");
+  const std::string trace = readFile(dir.file("trace"));
+  EXPECT_EQ(trace.find("sync("), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("rename"), std::string::npos) << trace;
+  EXPECT_EQ(readFile(dir.file("xalTalk.dat")), built);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+  }
+}
+
 }  // namespace

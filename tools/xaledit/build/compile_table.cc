@@ -30,7 +30,8 @@ bool sameBytes(const std::string& a, const std::string& b) {
   return same;
 }
 
-// Writes the records to a new temporary file beside the target and puts it on disk.
+// Writes the records to a new temporary file beside the target and puts it
+// on disk; or, when the target holds them already, says so and leaves none.
 XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target) {
   XalCompiledTable compiled;
   XalCompileOutcome& outcome = compiled.outcome;
@@ -43,13 +44,18 @@ XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first
   std::string reason;
   bool ok = xal::out_stream::flush(&file);
   if (!ok) reason = std::strerror(errno);
-  if (ok && target.exists) xal::replace_file::keepOwner(stream, target.owner, target.group);
-  if (ok) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
+  // A record file that holds these bytes already stays as it is: the new
+  // file, never to be used, is not put on disk but thrown away at once.
+  const bool same = ok && target.exists && sameBytes(compiled.temporary, target.path);
+  if (ok && !same && target.exists) xal::replace_file::keepOwner(stream, target.owner, target.group);
+  if (ok && !same) ok = xal::replace_file::settle(stream, target.exists, target.mode, &reason);
   const bool closed = xal::out_stream::close(&file);
   if (ok && !closed) reason = std::strerror(errno);
   if (ok && closed) {
     outcome.result = XAL_COMPILE_WRITTEN;
     outcome.records = records;
+    outcome.unchanged = same;
+    if (same) throwAway(&compiled);
     return compiled;
   }
   outcome.message = "cannot write " + target.path + ": " + reason;
@@ -102,7 +108,7 @@ XalCompiledTable compileBeside(const std::string& sourcePath, XalTableKind kind,
 }
 
 XalCompileOutcome putInPlace(XalCompiledTable* compiled, const XalOutputTarget& target) {
-  if (compiled->outcome.result != XAL_COMPILE_WRITTEN) return compiled->outcome;
+  if (compiled->outcome.result != XAL_COMPILE_WRITTEN || compiled->outcome.unchanged) return compiled->outcome;
   if (target.exists && sameBytes(compiled->temporary, target.path)) {
     throwAway(compiled);  // not touched: its time stays for make-style tools
     compiled->outcome.unchanged = true;

@@ -25,15 +25,16 @@ struct XalCompileOutcome {
 
 // A table's records written to a temporary file that nothing reads yet.
 struct XalCompiledTable {
-  XalCompileOutcome outcome;  // XAL_COMPILE_WRITTEN once the temporary file is complete and on disk
-  std::string temporary;      // its name; empty when none is left
+  XalCompileOutcome outcome;  // XAL_COMPILE_WRITTEN once the temporary file is complete and on disk, or unchanged
+  std::string temporary;      // its name; empty when none is left (none is, for a record file unchanged)
 };
 
 namespace xal::build {
 
 // Parses `sourcePath` as a table of `kind` and, when its compiler accepts it,
 // writes the records to a new file beside `target`'s path, complete and on
-// disk but not yet renamed. A file is read in place (mapped); with `bytes`,
+// disk but not yet renamed; when the record file holds those bytes already,
+// the outcome says it is unchanged and no file is left. A file is read in place (mapped); with `bytes`,
 // the table is those bytes and `sourcePath` only names it.
 XalCompiledTable compileBeside(const std::string& sourcePath, XalTableKind kind, const XalOutputTarget& target,
                                const std::string* bytes = nullptr);

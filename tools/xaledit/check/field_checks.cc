@@ -465,6 +465,17 @@ void checkSequenceNumber(XalWalk* walk, const XalFieldAt& field, bool isSentinel
                 "a tab typed twice?");
     return;
   }
+  std::string inner;
+  const bool quoted = (xal::text_shape::unquote(text, &inner) && !inner.empty() &&
+                       inner.find_first_not_of("0123456789") == std::string::npos) ||
+                      xal::quote_traps::typographicallyQuoted(text) != 0;
+  if (value == 0 && quoted) {
+    // A number in quotes is there, in its place: only its value is lost, and the line stays in step.
+    report(walk, XAL_W_TALK_SEQUENCE_NUMBER, field.offset,
+           "the sequence number " + shown(text) + " is wrapped in quotes, which are kept: it counts as 0",
+           "remove the quotes");
+    return;
+  }
   if (value == 0 && !shape.hasDigits) {
     reportShift(walk, XAL_W_TALK_SEQUENCE_NUMBER, field.offset,
                 "the sequence number is missing: " + shown(text) +

@@ -98,6 +98,7 @@ XalHeardPiece hearAhead(XalSplit* split, size_t k) {
   start.upTo = endOf(split, k);
   start.entriesBefore = 1;
   start.allKept = &split->allKept;
+  start.likelyAllKept = std::max<size_t>(1, kMostDiagnostics / (k + 1));
   start.keptBefore = split->allKept.load(std::memory_order_relaxed) ? kMostDiagnostics : 0;
   XalHeardPiece piece = xal::check::hearPiece(split->path, split->bytes, split->setup, start);
   if (!piece.abandoned) return piece;

@@ -33,6 +33,7 @@ struct XalHearing {
   uint64_t base = 0;
   uint64_t upTo = UINT64_MAX;
   const std::atomic<bool>* allKept = nullptr;
+  size_t likelyAllKept = SIZE_MAX;
   std::atomic<bool>* keepsAll = nullptr;
   bool over = false;         // the piece has ended: the parse reads on to the end of an entry no one hears
   bool stopped = false;      // the compiler gave up, or enough duplicates are placed
@@ -251,8 +252,8 @@ void handBack(XalHearing* hearing, uint64_t reached) {
 }
 
 // A piece heard as though no diagnostic came before it, once the table has
-// kept all it may: as though all came before, in place while it has weighed
-// none, or else heard again.
+// kept all it may (or likely will have): as though all came before, in place
+// while it has weighed none, or else heard again.
 void weighAsAllKept(XalHearing* hearing) {
   XalWalk* walk = &hearing->walk;
   if (walk->weighed == 0) {
@@ -281,7 +282,8 @@ bool pieceEnds(XalHearing* hearing, uint64_t start) {
     hearing->keepsAll = nullptr;
   }
   if (hearing->allKept != nullptr && hearing->walk.keptBefore < kMostDiagnostics &&
-      hearing->allKept->load(std::memory_order_relaxed)) {
+      (hearing->walk.result->diagnostics.size() >= hearing->likelyAllKept ||
+       hearing->allKept->load(std::memory_order_relaxed))) {
     weighAsAllKept(hearing);
   }
   return hearing->over;
@@ -747,6 +749,7 @@ XalHeardPiece hearPiece(const char* path, std::string_view bytes, const XalWalkS
   hearing->upTo = start.upTo;
   hearing->allKept = start.keptBefore < kMostDiagnostics ? start.allKept : nullptr;
   hearing->keepsAll = start.keepsAll;
+  hearing->likelyAllKept = start.likelyAllKept;
   nameFields(hearing.get());
   const uint64_t from = start.from < bytes.size() ? start.from : bytes.size();
   const XalCompilerVerdict verdict =

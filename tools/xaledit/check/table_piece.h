@@ -23,6 +23,9 @@ struct XalPieceStart {
   // Set once the table has kept all the diagnostics it may: a piece heard as
   // though none came before hears itself again as though all did.
   const std::atomic<bool>* allKept = nullptr;
+  // It does so too once it keeps this many itself: as many as the pieces
+  // before it would, if they were like it, bring to the most that are kept.
+  size_t likelyAllKept = SIZE_MAX;
   std::atomic<bool>* keepsAll = nullptr;  // a piece heard after all before it: set once the table keeps all it may
 };
 
@@ -31,7 +34,7 @@ struct XalHeardPiece {
                          // parse ended in it
   bool through = false;  // the piece reached `next`, an entry at or past its end; else the parse ended in it
   uint64_t next = 0;
-  bool abandoned = false;  // left when `allKept` was set: it must be heard again
+  bool abandoned = false;  // left as though all came before it: it must be heard again
   size_t keptBefore = 0;   // as it was heard
   uint64_t entriesBefore = 0;
   uint64_t entries = 0;  // entries begun in it

@@ -189,17 +189,22 @@ std::vector<XalEdit> mendClosingLine(std::string_view source, uint64_t fieldStar
 // space) on the table's last line: nothing after it that it would cut off.
 std::vector<XalEdit> mendSentinelSpelling(const XalDiagnostic& d, std::string_view source) {
   const uint64_t start = rawStart(source, d.offset);
-  const uint64_t blanks = blankLinesAt(source, start);
-  if (blanks > 0) {
-    if (sentinelWordsAt(source, start + blanks) != kSentinel.size()) return {};
-    return {deletion(start, blanks)};
-  }
   if (!atLineStart(source, start)) return {};
-  const size_t words = sentinelLookAlikeAt(source, start);
-  if (words == 0 || source.substr(static_cast<size_t>(start), words) == kSentinel) return {};
-  if (delimiterAfter(source, start, source.substr(static_cast<size_t>(start), words)) != '\t') return {};
-  if (!onlyLineEndsAfter(source, start + words + 1)) return {};
-  return {XalEdit{start, words, std::string(kSentinel)}};
+  const uint64_t blanks = blankLinesAt(source, start);
+  const uint64_t at = start + blanks;
+  std::vector<XalEdit> edits;
+  if (blanks > 0) edits.push_back(deletion(start, blanks));
+  const size_t words = sentinelLookAlikeAt(source, at);
+  const bool mistyped = words != 0 && source.substr(static_cast<size_t>(at), words) != kSentinel &&
+                        delimiterAfter(source, at, source.substr(static_cast<size_t>(at), words)) == '\t' &&
+                        onlyLineEndsAfter(source, at + words + 1);
+  if (mistyped) {
+    edits.push_back(XalEdit{at, words, std::string(kSentinel)});
+    return edits;
+  }
+  // The blank lines alone hide the words, when the words are right.
+  if (blanks > 0 && sentinelWordsAt(source, at) == kSentinel.size()) return edits;
+  return {};
 }
 
 // An empty field or a text that starts with a tab, right after a tab: the tab typed twice.

@@ -4,6 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "tools/xaledit/platform/processor_count.h"
 
 namespace xal::zip_archive {
 
@@ -237,51 +243,151 @@ void releasePassed(Streamed* streamed, const char* read) {
   streamed->released = read;
 }
 
-// Hands on one inflated piece, with its checksum kept running.
-bool handOn(Streamed* streamed, std::string_view bytes, bool last) {
+// Keeps the checksum and size running over one inflated piece.
+void count(Streamed* streamed, std::string_view bytes) {
   streamed->crc = static_cast<uint32_t>(
       crc32(streamed->crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
   streamed->size += bytes.size();
+}
+
+// Hands on one inflated piece, with its checksum kept running.
+bool handOn(Streamed* streamed, std::string_view bytes, bool last) {
+  count(streamed, bytes);
   if (!streamed->taker->take(streamed->taker->context, bytes, last)) streamed->stopped = true;
   return !streamed->stopped;
 }
 
-XalSheetResult inflateStreamed(std::string_view packed, uint64_t cap, Streamed* streamed, std::string* error) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) {
+bool startInflating(z_stream* zs, std::string_view packed, std::string* error) {
+  *zs = z_stream{};
+  if (inflateInit2(zs, -MAX_WBITS) != Z_OK) {
     *error = "cannot start the decompression";
-    return XAL_SHEET_CORRUPT;
+    return false;
   }
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  zs.avail_in = static_cast<uInt>(packed.size());
-  std::string buffer(size_t{256} << 10, '\0');
+  zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  zs->avail_in = static_cast<uInt>(packed.size());
+  return true;
+}
+
+// Inflates into `room`, at most `size` bytes: how many in `*produced`, and
+// whether the part is complete in `*end`; false, with the reason, on a fault.
+bool inflateStep(z_stream* zs, char* room, size_t size, uint64_t cap, uint64_t sizeSoFar, size_t* produced, bool* end,
+                 std::string* error) {
+  zs->next_out = reinterpret_cast<Bytef*>(room);
+  zs->avail_out = static_cast<uInt>(size);
+  const int status = inflate(zs, Z_NO_FLUSH);
+  if (status != Z_OK && status != Z_STREAM_END) {
+    *error = "its compressed data is damaged";
+    return false;
+  }
+  *produced = size - zs->avail_out;
+  *end = status == Z_STREAM_END;
+  if (sizeSoFar + *produced > cap) {
+    *error = "it is damaged or a zip bomb: it inflates to more than the " + std::to_string(cap) +
+             " bytes its directory gives";
+    return false;
+  }
+  if (!*end && *produced == 0 && zs->avail_in == 0) {
+    *error = "its compressed data ends early";
+    return false;
+  }
+  return true;
+}
+
+constexpr size_t kPieceSize = size_t{256} << 10;
+
+XalSheetResult inflateStreamed(std::string_view packed, uint64_t cap, Streamed* streamed, std::string* error) {
+  z_stream zs;
+  if (!startInflating(&zs, packed, error)) return XAL_SHEET_CORRUPT;
+  std::string buffer(kPieceSize, '\0');
   XalSheetResult result = XAL_SHEET_OK;
-  for (int status = Z_OK; status != Z_STREAM_END;) {
-    zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
-    zs.avail_out = static_cast<uInt>(buffer.size());
-    status = inflate(&zs, Z_NO_FLUSH);
-    if (status != Z_OK && status != Z_STREAM_END) {
-      *error = "its compressed data is damaged";
+  for (bool end = false; !end;) {
+    size_t produced = 0;
+    if (!inflateStep(&zs, buffer.data(), buffer.size(), cap, streamed->size, &produced, &end, error)) {
       result = XAL_SHEET_CORRUPT;
       break;
     }
-    const size_t produced = buffer.size() - zs.avail_out;
-    if (streamed->size + produced > cap) {
-      *error = "it is damaged or a zip bomb: it inflates to more than the " + std::to_string(cap) +
-               " bytes its directory gives";
-      result = XAL_SHEET_CORRUPT;
-      break;
-    }
-    if (!handOn(streamed, std::string_view(buffer.data(), produced), status == Z_STREAM_END)) break;
+    if (!handOn(streamed, std::string_view(buffer.data(), produced), end)) break;
     releasePassed(streamed, reinterpret_cast<const char*>(zs.next_in));
-    if (status == Z_OK && produced == 0 && zs.avail_in == 0) {
-      *error = "its compressed data ends early";
-      result = XAL_SHEET_CORRUPT;
-      break;
-    }
   }
   inflateEnd(&zs);
   return result;
+}
+
+// Pieces passed from the thread that inflates a part to the one that reads
+// it, so that inflating and parsing take two processors.
+struct Pipe {
+  static constexpr size_t kPieces = 4;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::array<std::string, kPieces> pieces;
+  std::array<size_t, kPieces> sizes = {};
+  std::array<bool, kPieces> last = {};
+  uint64_t filled = 0;   // pieces put in so far
+  uint64_t taken = 0;    // pieces handed on so far
+  bool done = false;     // the inflating has ended: at the part's end, or on a fault
+  bool stopped = false;  // the taker has given up: the inflating stops
+  XalSheetResult result = XAL_SHEET_OK;
+  std::string error;
+};
+
+// The inflating thread: checksum, size and pages handed back are its own.
+void inflateInto(Pipe* pipe, std::string_view packed, uint64_t cap, Streamed* streamed) {
+  z_stream zs;
+  std::string error;
+  const bool started = startInflating(&zs, packed, &error);
+  bool fine = started;
+  for (bool end = !fine; !end;) {
+    std::unique_lock<std::mutex> lock(pipe->mutex);
+    pipe->changed.wait(lock, [pipe] { return pipe->stopped || pipe->filled - pipe->taken < Pipe::kPieces; });
+    if (pipe->stopped) break;
+    const size_t at = pipe->filled % Pipe::kPieces;
+    lock.unlock();
+    std::string& piece = pipe->pieces[at];
+    if (piece.size() != kPieceSize) piece.assign(kPieceSize, '\0');
+    size_t produced = 0;
+    fine = inflateStep(&zs, piece.data(), piece.size(), cap, streamed->size, &produced, &end, &error);
+    if (!fine) break;
+    count(streamed, std::string_view(piece.data(), produced));
+    releasePassed(streamed, reinterpret_cast<const char*>(zs.next_in));
+    lock.lock();
+    pipe->sizes[at] = produced;
+    pipe->last[at] = end;
+    ++pipe->filled;
+    pipe->changed.notify_all();
+  }
+  if (started) inflateEnd(&zs);
+  const std::lock_guard<std::mutex> lock(pipe->mutex);
+  if (!fine) {
+    pipe->result = XAL_SHEET_CORRUPT;
+    pipe->error = std::move(error);
+  }
+  pipe->done = true;
+  pipe->changed.notify_all();
+}
+
+// The same as inflateStreamed, the inflating on a thread of its own while
+// this one hands on what it has inflated.
+XalSheetResult inflateBeside(std::string_view packed, uint64_t cap, Streamed* streamed, std::string* error) {
+  Pipe pipe;
+  std::thread inflating(inflateInto, &pipe, packed, cap, streamed);
+  for (;;) {
+    std::unique_lock<std::mutex> lock(pipe.mutex);
+    pipe.changed.wait(lock, [&pipe] { return pipe.filled > pipe.taken || pipe.done; });
+    if (pipe.filled == pipe.taken) break;  // done, and everything handed on
+    const size_t at = pipe.taken % Pipe::kPieces;
+    lock.unlock();
+    const bool taken = streamed->taker->take(streamed->taker->context,
+                                             std::string_view(pipe.pieces[at].data(), pipe.sizes[at]), pipe.last[at]);
+    lock.lock();
+    ++pipe.taken;
+    if (!taken) pipe.stopped = true;
+    pipe.changed.notify_all();
+    if (!taken) break;
+  }
+  inflating.join();
+  streamed->stopped = pipe.stopped;
+  if (pipe.result != XAL_SHEET_OK) *error = pipe.error;
+  return pipe.result;
 }
 
 }  // namespace
@@ -315,7 +421,11 @@ XalSheetResult stream(const XalZipArchive& archive, const XalZipEntry& entry, co
       releasePassed(&streamed, packed.data() + at);
     } while (at < packed.size());
   } else if (entry.method == 8) {
-    result = inflateStreamed(packed, entry.size, &streamed, error);
+    // A large part is inflated beside its parsing, when there is a processor for each.
+    constexpr uint64_t kBeside = uint64_t{4} << 20;
+    const bool beside = entry.size >= kBeside && xal::processor_count::ofThisProcess() > 1;
+    result = beside ? inflateBeside(packed, entry.size, &streamed, error)
+                    : inflateStreamed(packed, entry.size, &streamed, error);
   } else {
     *error = "its part " + entry.name + " uses compression method " + std::to_string(entry.method);
     return XAL_SHEET_UNSUPPORTED;

@@ -19,23 +19,27 @@ constexpr std::string_view kPackageRelationNs = "http://schemas.openxmlformats.o
 
 // Excel writes characters that XML cannot hold as _xHHHH_; the text
 // between underscores is copied a run at a time.
-std::string unescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void unescapeInto(std::string_view text, std::string* out) {
+  out->clear();
   for (size_t at = 0; at < text.size();) {
     const size_t mark = text.find('_', at);
-    out.append(text.substr(at, mark - at));
+    out->append(text.substr(at, mark - at));
     if (mark == std::string_view::npos) break;
     unsigned code = 0;
     if (mark + 6 < text.size() && text[mark + 1] == 'x' && text[mark + 6] == '_' &&
         std::from_chars(text.data() + mark + 2, text.data() + mark + 6, code, 16).ptr == text.data() + mark + 6) {
-      xal::text_codec::appendUtf8(&out, code);
+      xal::text_codec::appendUtf8(out, code);
       at = mark + 7;
       continue;
     }
-    out.push_back('_');
+    out->push_back('_');
     at = mark + 1;
   }
+}
+
+std::string unescape(std::string_view text) {
+  std::string out;
+  unescapeInto(text, &out);
   return out;
 }
 
@@ -197,7 +201,7 @@ bool cellContent(SheetState* state, XalCell* cell) {
   const std::string& type = state->type;
   cell->type = XAL_CELL_TEXT;
   if (type == "inlineStr") {
-    cell->text = unescape(state->inlineText.text);
+    unescapeInto(state->inlineText.text, &cell->text);  // into the reused cell's room
   } else if (state->formula && !state->hasValue) {
     cell->type = XAL_CELL_NO_VALUE;
     return true;
@@ -219,7 +223,7 @@ bool cellContent(SheetState* state, XalCell* cell) {
     cell->text = state->value;
     return true;
   } else if (type == "str") {
-    cell->text = unescape(state->value);
+    unescapeInto(state->value, &cell->text);
   } else {
     cell->type = XAL_CELL_NUMBER;
     cell->text = state->value;
