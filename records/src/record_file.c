@@ -66,6 +66,7 @@ static int open_mapped(xal_table* table, const xal_layout* layout, FILE* file, s
   xal_walk_start(&walk, layout, flags, block, 0, 0);
   walk.offsets = (size_t*)(block + index_at);
   walk.entries = (xal_entry*)(block + entries_at);
+  walk.room = most;
   *result = read_and_walk(file, &walk, block, size, fault);
   if (*result != XAL_OK) {
     xal_block_free(block);

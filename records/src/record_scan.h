@@ -44,8 +44,9 @@ typedef struct xal_walk {
   size_t scan_end;               /* bytes[scan_end - 1] is 0x00, so no scan of a text runs past it; 0: none is */
   size_t at;                     /* where the next record starts */
   size_t count;                  /* the records checked */
-  size_t* offsets;               /* when not NULL, where each record starts, with room for every record */
+  size_t* offsets;               /* when not NULL, where each record starts */
   xal_entry* entries;            /* with offsets: each record's identifier and index */
+  size_t room;                   /* with offsets: the records they have room for */
   char stops[XAL_MOST_TEXTS][3]; /* the bytes besides 0x00 that end each text's source field */
 } xal_walk;
 
@@ -55,7 +56,7 @@ void xal_walk_start(xal_walk* walk, const xal_layout* layout, unsigned flags, co
 
 /* Checks the records from walk->at on: XAL_OK when they end at walk->end,
  * XAL_PARTIAL when the record at walk->at runs past it (the fault says how),
- * XAL_BAD_FILE with the fault. */
+ * XAL_BAD_FILE with the fault, XAL_NO_MEMORY when the offsets are full. */
 int xal_walk_records(xal_walk* walk, xal_fault* fault);
 
 /* The block the table owns, which starts with what xal_block_free needs:

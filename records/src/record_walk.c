@@ -90,6 +90,8 @@ int xal_walk_records(xal_walk* walk, xal_fault* fault) {
       identifier = record.identifier;
     }
     if (walk->offsets != NULL) {
+      /* the room is for records of the smallest size, so this never fails */
+      if (walk->count == walk->room) return XAL_NO_MEMORY;
       walk->offsets[walk->count] = walk->at;
       walk->entries[walk->count].identifier = identifier;
       walk->entries[walk->count].index = (uint32_t)walk->count;

@@ -19,6 +19,10 @@
 #include "tools/registry/table_registry.h"
 #include "xal/records.h"
 
+extern "C" {
+#include "records/src/record_scan.h"
+}
+
 namespace {
 
 using xaltest::le32;
@@ -356,6 +360,35 @@ TEST(RecordsLibrary, AFileReadInPiecesIsCheckedAsTheBytesWhole) {
       EXPECT_GT(fault.offset, size_t{1} << 20);
     }
   }
+}
+
+// The walk that writes the index of a large file as it checks it stops at
+// the room it was given, however many records follow.
+TEST(RecordsLibrary, AWalkWritesNoMoreOfTheIndexThanItHasRoomFor) {
+  const std::string bytes = xaltest::kOneTalkRecords + xaltest::kOneTalkRecords;
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t offsets[2] = {7, 7};
+  xal_entry entries[2] = {{7, 7}, {7, 7}};
+  xal_fault fault;
+  xal_walk walk;
+  xal_walk_start(&walk, xal_layout_of(XAL_KIND_TALK), 0, at, bytes.size(), bytes.size());
+  walk.offsets = offsets;
+  walk.entries = entries;
+  walk.room = 1;
+  EXPECT_EQ(xal_walk_records(&walk, &fault), XAL_NO_MEMORY);
+  EXPECT_EQ(walk.count, 1u);
+  EXPECT_EQ(offsets[0], 0u);
+  EXPECT_EQ(entries[0].identifier, 0x80030002u);
+  EXPECT_EQ(offsets[1], 7u) << "written past the room";
+  EXPECT_EQ(entries[1].identifier, 7u) << "written past the room";
+  xal_walk_start(&walk, xal_layout_of(XAL_KIND_TALK), 0, at, bytes.size(), bytes.size());
+  walk.offsets = offsets;
+  walk.entries = entries;
+  walk.room = 2;
+  EXPECT_EQ(xal_walk_records(&walk, &fault), XAL_OK);
+  EXPECT_EQ(walk.count, 2u);
+  EXPECT_EQ(offsets[1], xaltest::kOneTalkRecords.size());
+  EXPECT_EQ(entries[1].index, 1u);
 }
 
 TEST(RecordsLibrary, TheCallersMemoryMustHoldTheIndex) {

@@ -14,6 +14,7 @@
 
 #include "tests/support/files.h"
 #include "tools/xaledit/lsp/server.h"
+#include "tools/xaledit/lsp/workspace.h"
 
 namespace {
 
@@ -143,22 +144,22 @@ TEST(TableGroup, AnOpenDocumentTakesThePlaceOfItsFileAndGivesItBackWhenClosed) {
   EXPECT_EQ(session.codesOf("scene.txt").count("unknown-reference"), 1u);
 }
 
-// Large enough that its hearing is split over the processors.
+// Large enough that its hearing is split over the processors (where there are several).
 TEST(TableGroup, ALargeTableShowsTheDiagnosticsOfItsLinesWhereverTheyAre) {
   xaltest::TempDir dir;
   xaltest::writeFile(dir.file("characters.txt"), kAlaquaAlone);
-  constexpr int kLines = 12000;
+  constexpr int kLines = 40000;
   std::string talk;
   for (int n = 0; n < kLines; ++n) {
-    const char* who = n == 7000 ? "NOBODY" : n == 11000 ? "COMAN" : "ALAQUA";
+    const char* who = n == 17000 ? "NOBODY" : n == 39000 ? "COMAN" : "ALAQUA";
     talk += "HELLO\t" + std::to_string(n + 1) + "\t" + who + "\t0\tLine " + std::to_string(n) +
             ": the inspector asks about the evening once more, and the answer is the same as before.\n";
   }
   talk += "END OF FILE\t";
-  ASSERT_GT(talk.size(), size_t{1} << 20);
+  ASSERT_GE(talk.size(), kSplitFrom);
   Session session(dir.path());
   session.open("talk.txt", talk, "xal-talk");
-  const std::vector<std::pair<std::string, int>> expected{{"unknown-keyword", 7000}, {"unknown-reference", 11000}};
+  const std::vector<std::pair<std::string, int>> expected{{"unknown-keyword", 17000}, {"unknown-reference", 39000}};
   EXPECT_EQ(session.diagnosticsOf("talk.txt"), expected);
 
   // The mistakes mended and one made near the start: the diagnostics follow.

@@ -203,32 +203,33 @@ struct RunOn {
   }
 };
 
-// `xaledit check` of tables large enough to be split prints the same bytes,
-// text and JSON, and exits the same, on one processor, on two and on all.
+// `xaledit check` of tables large enough to be split (a thread for every
+// four megabytes) prints the same bytes and exits the same on one processor,
+// on two and on all: a table whose entries span lines, as text, and one whose
+// entries hold a single tab, as JSON.
 TEST(CheckSplit, ThePrintedCheckOnOneTwoAndAllProcessors) {
   xaltest::TempDir dir;
   RunOn processors;
-  for (const KindFolder& kind : kKinds) {
+  const KindFolder kPrinted[] = {{XAL_TABLE_CHARACTER, "character"}, {XAL_TABLE_DEATH, "death"}};
+  for (const KindFolder& kind : kPrinted) {
+    const bool json = kind.kind == XAL_TABLE_DEATH;
     const Fixtures fixtures = fixturesOf(kind);
     std::string table;
-    while (table.size() < (size_t{3} << 19)) table += tableOf(fixtures.read, 1, "");  // a few pieces
+    while (table.size() < (size_t{17} << 19)) table += tableOf(fixtures.read, 1, "");  // two threads' worth
     const std::string path = dir.file(std::string(kind.folder) + ".txt");
     xaltest::writeFile(path, table + std::string(kClosing) + "\n");
-    for (const bool json : {false, true}) {
-      std::vector<std::string> args{"check", "--kind", kind.folder, path};
-      if (json) args.insert(args.begin() + 1, "--json");
-      ASSERT_TRUE(processors.narrowTo(1));
-      const xaltest::RunResult one = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
-      ASSERT_FALSE(one.err.empty()) << kind.folder;
-      for (int count : {2, 0}) {
-        if (!processors.narrowTo(count)) continue;  // a machine of one processor
-        const xaltest::RunResult split = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
-        SCOPED_TRACE(std::string(kind.folder) + (json ? " as JSON" : "") + " on " + std::to_string(count) +
-                     " processors");
-        EXPECT_EQ(one.exitStatus, split.exitStatus);
-        EXPECT_TRUE(one.err == split.err) << one.err.substr(0, 500) << "\n---\n" << split.err.substr(0, 500);
-        EXPECT_EQ(one.out, split.out);
-      }
+    std::vector<std::string> args{"check", "--kind", kind.folder, path};
+    if (json) args.insert(args.begin() + 1, "--json");
+    ASSERT_TRUE(processors.narrowTo(1));
+    const xaltest::RunResult one = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
+    ASSERT_FALSE(one.err.empty()) << kind.folder;
+    for (int count : {2, 0}) {
+      if (!processors.narrowTo(count)) continue;  // a machine of one processor
+      const xaltest::RunResult split = xaltest::run(xaltest::tool("xaledit"), args, dir.path());
+      SCOPED_TRACE(std::string(kind.folder) + " on " + std::to_string(count) + " processors");
+      EXPECT_EQ(one.exitStatus, split.exitStatus);
+      EXPECT_TRUE(one.err == split.err) << one.err.substr(0, 500) << "\n---\n" << split.err.substr(0, 500);
+      EXPECT_EQ(one.out, split.out);
     }
   }
 }

@@ -1,5 +1,5 @@
-// Where the first byte that is not UTF-8 stands in texts long enough to be
-// read many bytes at a time: at each edge of those steps, and past them.
+// The shapes of a field's text the checks ask about: where the first byte that
+// is not UTF-8 stands, the nearest keyword, numbers and quotes as other tools write them.
 #include "tools/xaledit/common/text_shape.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +95,67 @@ TEST(NearestKeywords, SwappedLettersAreOneSlipAndTiesAreNoMend) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(xal::text_shape::nearestKeywords(c.text), c.nearest);
     EXPECT_EQ(xal::text_shape::onlyNearestKeyword(c.text), std::string_view(c.mend));
+  }
+}
+
+TEST(HexNumber, ProgrammersNumbersOfThirtyTwoBitsAtMost) {
+  struct HexCase {
+    const char* text;
+    bool hex;
+    uint32_t value;
+  };
+  const HexCase cases[] = {
+      {"0x0800000A", true, 0x0800000Au},
+      {"0Xffffffff", true, 0xFFFFFFFFu},
+      {"0x1", true, 1},
+      {"0x", false, 0},
+      {"0x100000000", false, 0},
+      {"0x04g", false, 0},
+      {"x0800000A", false, 0},
+      {"134217738", false, 0},
+  };
+  for (const HexCase& c : cases) {
+    uint32_t value = 0;
+    EXPECT_EQ(xal::text_shape::hexNumber(c.text, &value), c.hex) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(UnquoteTypographic, TheQuotesAWordProcessorPutsAroundAWord) {
+  struct QuoteCase {
+    const char* text;
+    const char* inner;  // null: not wrapped in typographic quotes
+  };
+  const QuoteCase cases[] = {
+      {"\xE2\x80\x9C"
+       "ALAQUA\xE2\x80\x9D",
+       "ALAQUA"},
+      {"\xE2\x80\x98"
+       "COMAN\xE2\x80\x99",
+       "COMAN"},
+      {"\xE2\x80\x9E"
+       "67108865\xE2\x80\x9C",
+       "67108865"},
+      {"\xC2\xAB"
+       "ALAQUA\xC2\xBB",
+       "ALAQUA"},
+      {"\xE2\x80\x9C"
+       "ALAQUA",
+       nullptr},
+      {"ALAQUA\xE2\x80\x9D", nullptr},
+      {"\"ALAQUA\"", nullptr},
+      {"\xE2\x80\x9C"
+       "He said \xE2\x80\x98no\xE2\x80\x99\xE2\x80\x9D",
+       nullptr},
+      {"\xE2\x80\x9C\xE2\x80\x9D", nullptr},
+  };
+  for (const QuoteCase& c : cases) {
+    std::string_view inner;
+    const bool wrapped = xal::text_shape::unquoteTypographic(c.text, &inner);
+    EXPECT_EQ(wrapped, c.inner != nullptr) << c.text;
+    if (wrapped && c.inner != nullptr) {
+      EXPECT_EQ(inner, c.inner) << c.text;
+    }
   }
 }
 

@@ -368,6 +368,43 @@ TEST(BuildOver, AnUnchangedRecordFileIsNotTouched) {
   EXPECT_EQ(statusOf(dir.file("xalTalk.dat")).st_mtime, 1000000000);
 }
 
+// A build over an older record file writes exactly what the compiler
+// writes, wherever the new records start to differ from the old ones: the
+// old bytes they repeat are taken over, the rest written after them.
+TEST(BuildOver, TheRecordsReplaceOldOnesThatDifferAnywhere) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string first = "HELLO\t1\tALAQUA\t0\tGood evening.\n";
+  const std::string second = "HELLO\t2\tAMALIYA\t0\tYou must be the inspector.\n";
+  const std::string third = "GOODBYE\t1\tALAQUA\t0\tGood night.\n";
+  const std::string end = "END OF FILE\t\n";
+  const Case kCases[] = {
+      {"an entry added at the end", first + second + end, first + second + third + end},
+      {"the last entry removed", first + second + third + end, first + second + end},
+      {"an entry changed in the middle", first + second + third + end, first + third + third + end},
+      {"the first entry changed", first + second + end, third + second + end},
+      {"all entries removed", first + second + end, end},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir.file("talk.txt"), c.before);
+    ASSERT_EQ(xaledit({"build", "talk.txt"}, dir.path()).exitStatus, 0);
+    writeFile(dir.file("talk.txt"), c.after);
+    const xaltest::RunResult built = xaledit({"build", "talk.txt"}, dir.path());
+    EXPECT_EQ(built.exitStatus, 0) << built.err;
+    EXPECT_EQ(built.out.find("(unchanged)"), std::string::npos) << built.out;
+    ASSERT_EQ(xaltest::runCompiler(xaltest::Table::kTalk, {"talk.txt", "compiled.dat"}, dir.path()).exitStatus, 0);
+    EXPECT_EQ(readFile(dir.file("xalTalk.dat")), readFile(dir.file("compiled.dat")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    }
+  }
+}
+
 TEST(BuildOver, ARecordFileKeepsItsOwnerWhenRootBuildsIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   TempDir dir;

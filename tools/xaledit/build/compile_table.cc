@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/registry/table_registry.h"
+#include "tools/xaledit/build/compared_out.h"
 #include "tools/xaledit/common/console_tail.h"
 #include "tools/xaledit/common/last_line.h"
 #include "tools/xaledit/platform/file_view.h"
@@ -63,6 +64,56 @@ XalCompiledTable writeRecords(const XalRegisteredTable& table, const void* first
   return compiled;
 }
 
+// Writes the records against `old`, the bytes of the record file they
+// replace: when they are those bytes, nothing is written at all; else a new
+// temporary file beside it holds them, on disk.
+XalCompiledTable writeOver(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target,
+                           std::string_view old) {
+  XalCompiledTable compiled;
+  XalCompileOutcome& outcome = compiled.outcome;
+  outcome.result = XAL_COMPILE_WRITE_FAILED;
+  std::string reason;
+  XalComparedOut compared;
+  xal::compared_out::open(&compared, old, target.path, &compiled.temporary, &reason);
+  const uint64_t records = table.writeRecords(first, &compared.out);
+  bool ok = xal::out_stream::flush(&compared.out);
+  if (ok && xal::compared_out::same(compared)) {
+    outcome.result = XAL_COMPILE_WRITTEN;
+    outcome.records = records;
+    outcome.unchanged = true;  // not touched: its time stays for make-style tools
+    return compiled;
+  }
+  ok = ok && xal::compared_out::finish(&compared);
+  std::FILE* stream = compared.file;
+  if (ok) xal::replace_file::keepOwner(stream, target.owner, target.group);
+  if (ok) ok = xal::replace_file::settle(stream, true, target.mode, &reason);
+  if (stream != nullptr && std::fclose(stream) != 0 && ok) {
+    ok = false;
+    reason = std::strerror(errno);
+  }
+  if (ok) {
+    outcome.result = XAL_COMPILE_WRITTEN;
+    outcome.records = records;
+    return compiled;
+  }
+  outcome.message =
+      !compared.createError.empty() ? compared.createError : "cannot write " + target.path + ": " + reason;
+  throwAway(&compiled);
+  return compiled;
+}
+
+// The records of a table compiled to the target: compared with its record
+// file's bytes when it has one that can be read, else written whole.
+XalCompiledTable writeCompiled(const XalRegisteredTable& table, const void* first, const XalOutputTarget& target) {
+  XalFileView old;
+  std::string why;
+  if (!target.exists || xal::file_view::open(&old, target.path.c_str(), &why) != XAL_FILE_OK)
+    return writeRecords(table, first, target);
+  XalCompiledTable compiled = writeOver(table, first, target, xal::file_view::bytes(old));
+  xal::file_view::close(&old);
+  return compiled;
+}
+
 // The parse, on bytes in place, and the records written while the bytes are still there.
 XalCompiledTable compileBytes(const XalRegisteredTable& table, const std::string& sourcePath, std::string_view bytes,
                               const XalOutputTarget& target) {
@@ -79,7 +130,7 @@ XalCompiledTable compileBytes(const XalRegisteredTable& table, const std::string
   const void* first = nullptr;
   const uint8_t result = table.readRecords(sourcePath.c_str(), &env, &first);
   if (result != XAL_PARSE_FAILED && result != 0) {
-    compiled = writeRecords(table, first, target);  // the records point into the bytes: written while they stand
+    compiled = writeCompiled(table, first, target);  // the records point into the bytes: written while they stand
     xal::console_tail::finish(&console);
   } else {
     compiled.outcome.message = xal::last_line::of(xal::console_tail::finish(&console));

@@ -117,18 +117,8 @@ void checkNumberText(XalWalk* walk, const XalFieldAt& field, const char* what, u
 // "0x0800000A": decimal only, so it is read as 0.
 bool checkHexNumber(XalWalk* walk, const XalFieldAt& field, const char* what) {
   const std::string_view text = xal::text_shape::trimWhiteSpace(std::string_view(field.text, field.length));
-  if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
-  uint64_t value = 0;
-  size_t digits = 0;
-  for (size_t i = 2; i < text.size(); ++i, ++digits) {
-    const char c = text[i];
-    const int nibble = c >= '0' && c <= '9'   ? c - '0'
-                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                              : -1;
-    if (nibble < 0 || digits >= 8) return false;
-    value = value * 16 + static_cast<unsigned>(nibble);
-  }
+  uint32_t value = 0;
+  if (!xal::text_shape::hexNumber(text, &value)) return false;
   report(walk, XAL_W_HEX_NUMBER, field.offset,
          "the " + std::string(what) + " " + shown(text) + " is read as 0: numbers are decimal only",
          "write it in decimal: " + std::to_string(value));

@@ -5,6 +5,7 @@
 // otherwise this thread hears that stretch itself. So the result is, byte for
 // byte, that of one thread, and a wrong guess costs time only.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -20,8 +21,11 @@ constexpr uint64_t kUnknownStart = UINT64_MAX;
 
 enum XalPieceState : unsigned char { PIECE_WAITING, PIECE_HEARING, PIECE_HEARD };
 
+using XalClock = std::chrono::steady_clock;
+
 struct XalPieceSlot {
   XalPieceState state = PIECE_WAITING;
+  XalClock::time_point begun;  // when a helper took it up
   XalHeardPiece piece;
 };
 
@@ -39,6 +43,7 @@ struct XalSplit {
   size_t nextClaim = 1;  // the first piece no thread has taken up; the taker hears the first itself
   size_t needed = 0;     // the piece the taker comes to next: helpers hear no further ahead than a window past it
   size_t window = 0;
+  XalClock::duration pieceTime{};  // about how long a piece takes to hear
   bool stopping = false;
 };
 
@@ -114,9 +119,12 @@ bool claimable(const XalSplit& split) {
 void hearNextAhead(XalSplit* split, std::unique_lock<std::mutex>* held) {
   const size_t k = split->nextClaim++;
   split->slots[k].state = PIECE_HEARING;
+  const XalClock::time_point begun = XalClock::now();
+  split->slots[k].begun = begun;
   held->unlock();
   XalHeardPiece piece = hearAhead(split, k);
   held->lock();
+  split->pieceTime = (3 * split->pieceTime + (XalClock::now() - begun)) / 4;
   XalPieceSlot& slot = split->slots[k];
   slot.state = PIECE_HEARD;
   if (k >= split->needed) slot.piece = std::move(piece);  // else the taker went past it
@@ -164,12 +172,20 @@ XalHeardPiece takePiece(XalSplit* split, const XalHeardPiece& whole, size_t k) {
     held.unlock();
     return hearHere(split, whole, pieceStart(split, k), endOf(split, k));
   }
-  // While a helper hears it, this thread hears ahead too.
+  // While a helper hears it, this thread hears ahead too. A helper that takes
+  // far longer than a piece takes is likely not running at all (a machine
+  // busier than its processors): the piece is heard here then, and the
+  // helper's dropped when it comes.
   while (slot.state != PIECE_HEARD) {
     if (claimable(*split)) {
       hearNextAhead(split, &held);
-    } else {
-      split->changed.wait(held, [split, &slot] { return slot.state == PIECE_HEARD || claimable(*split); });
+      continue;
+    }
+    const XalClock::time_point late = slot.begun + 3 * split->pieceTime;
+    if (!split->changed.wait_until(held, late,
+                                   [split, &slot] { return slot.state == PIECE_HEARD || claimable(*split); })) {
+      held.unlock();
+      return hearHere(split, whole, pieceStart(split, k), endOf(split, k));
     }
   }
   XalHeardPiece piece = std::move(slot.piece);
@@ -216,7 +232,12 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
   std::vector<std::thread> helpers;
   for (unsigned i = 1; i < threads && i < pieceCount(split); ++i) helpers.emplace_back(helpHearing, &split);
   XalHeardPiece whole;
+  const XalClock::time_point begun = XalClock::now();
   XalHeardPiece piece = hearHere(&split, whole, 0, endOf(&split, 0));
+  {
+    std::lock_guard<std::mutex> held(split.lock);
+    split.pieceTime = XalClock::now() - begun;
+  }
   uint64_t handedBack = 0;
   for (;;) {
     appendPiece(&whole, &piece);

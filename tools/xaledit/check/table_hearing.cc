@@ -823,11 +823,14 @@ XalWalkResult finishHearing(XalHeardPiece* whole, const XalWalkSetup& setup, std
 }
 
 XalWalkResult hearTable(const char* path, std::string_view bytes, const XalWalkSetup& setup) {
-  // A large table is heard in pieces side by side; only duplicates, found
-  // in a parse that stops early, are placed in one.
+  // A large table is heard in pieces side by side, by a thread for every
+  // few pieces at most: a thread costs its start and the first touch of its
+  // parse's buffers. Only duplicates, found in a parse that stops early, are
+  // placed in one.
   const size_t pieceBytes = setup.pieceBytes != 0 ? setup.pieceBytes : kPieceBytes;
-  if (setup.threads > 1 && setup.duplicates == nullptr && bytes.size() / pieceBytes >= 4)
-    return hearSplit(path, bytes, setup, setup.threads, pieceBytes);
+  const size_t worth = bytes.size() / pieceBytes / 4;
+  const auto threads = static_cast<unsigned>(std::min<size_t>(setup.threads, worth));
+  if (threads > 1 && setup.duplicates == nullptr) return hearSplit(path, bytes, setup, threads, pieceBytes);
   XalHeardPiece whole = hearPiece(path, bytes, setup, XalPieceStart{});
   return finishHearing(&whole, setup, bytes);
 }

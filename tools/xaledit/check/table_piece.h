@@ -12,8 +12,9 @@
 #include "tools/xaledit/check/field_checks.h"
 #include "tools/xaledit/check/table_hearing.h"
 
-// Pieces of this size keep the helpers of a table of a few megabytes busy.
-inline constexpr size_t kPieceBytes = size_t{1} << 18;
+// Pieces of this size keep the helpers of a table of some megabytes busy, and
+// each is long enough that starting the parse on it costs little beside it.
+inline constexpr size_t kPieceBytes = size_t{1} << 20;
 
 struct XalPieceStart {
   uint64_t from = 0;           // an entry's first byte, 0 for the table's start

@@ -192,6 +192,21 @@ bool unquoteTypographic(std::string_view text, std::string_view* inner) {
   return false;
 }
 
+bool hexNumber(std::string_view text, uint32_t* value) {
+  if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+  uint32_t number = 0;
+  for (const char c : text.substr(2)) {
+    const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
+    if (nibble < 0) return false;
+    number = number * 16 + static_cast<uint32_t>(nibble);
+  }
+  *value = number;
+  return true;
+}
+
 bool looksLikeSentinel(std::string_view text) {
   text = trimBlanks(trimWhiteSpace(text));
   constexpr std::string_view kSentinel = xal::field_reader::kSentinel;  // the closing line's first field

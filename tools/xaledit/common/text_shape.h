@@ -48,6 +48,10 @@ bool unquote(std::string_view text, std::string* inner);
 // puts them), with none inside; false when the text is not wrapped in them.
 bool unquoteTypographic(std::string_view text, std::string_view* inner);
 
+// Whether the text is a hexadecimal number of 32 bits at most, written as a
+// programmer does (0x0800000A), and its value.
+bool hexNumber(std::string_view text, uint32_t* value);
+
 // Whether the text, blanks and line ends aside, is END OF FILE in any case.
 bool looksLikeSentinel(std::string_view text);
 

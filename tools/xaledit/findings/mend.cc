@@ -295,16 +295,8 @@ std::vector<XalEdit> mendTypographicQuotes(const XalDiagnostic& d, std::string_v
 std::vector<XalEdit> mendHexNumber(const XalDiagnostic& d, std::string_view source) {
   const std::string_view run = fieldRun(source, d.offset);
   const std::string_view text = xal::text_shape::trimWhiteSpace(run);
-  if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return {};
-  uint64_t value = 0;
-  for (const char c : text.substr(2)) {
-    const int nibble = c >= '0' && c <= '9'   ? c - '0'
-                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                              : -1;
-    if (nibble < 0) return {};
-    value = value * 16 + static_cast<unsigned>(nibble);
-  }
+  uint32_t value = 0;
+  if (!xal::text_shape::hexNumber(text, &value)) return {};
   const uint64_t at = d.offset + static_cast<uint64_t>(text.data() - run.data());
   return {XalEdit{at, text.size(), std::to_string(value)}};
 }

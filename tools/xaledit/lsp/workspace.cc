@@ -231,8 +231,10 @@ bool hear(XalServer* server, XalGroupMember* member, uint32_t referencedKinds) {
   // The bytes are lent to the check and taken back: a large table is not copied on every keystroke.
   std::string* bytes = bytesOf(server, member);
   if (bytes != nullptr) table.bytes = std::move(*bytes);
-  XalHeardTable heard =
-      xal::check::hearAlone(table, optionsOf(*server), referencedKinds, xal::processor_count::ofThisProcess());
+  // Threads pay for their start and their waits only on a large table: a keystroke in a small one is heard here alone.
+  const bool large = table.bytes.has_value() && table.bytes->size() >= kSplitFrom;
+  XalHeardTable heard = xal::check::hearAlone(table, optionsOf(*server), referencedKinds,
+                                              large ? xal::processor_count::ofThisProcess() : 1);
   if (bytes != nullptr) *bytes = std::move(*table.bytes);
   // A member not heard before has an empty path: it changed.
   const bool changed = !sameDefinitions(heard, member->heard);

@@ -8,6 +8,9 @@
 
 #include "tools/xaledit/lsp/server_state.h"
 
+// A table of this size or more is heard split over the processors.
+inline constexpr size_t kSplitFrom = size_t{4} << 20;
+
 // A table on disk larger than this is not read beside the open documents.
 inline constexpr uint64_t kLargestSiblingTable = uint64_t{64} << 20;
 
