@@ -9,7 +9,10 @@ swapped: the same length, so every translation fits its record), then in each ro
 `xaledit check`, the order reversed every round. Targets: the translated build at most
 twice the plain build, extraction at most twice the check. Nothing here is a test.
 
-Usage: translate_bench.py [--bin build/release/bin] [--size-mb 100] [--rounds 3]
+With --baseline OLD/bin, an older build's four runs are timed in the same
+rounds, each just before the new one's, and its figures printed below.
+
+Usage: translate_bench.py [--bin build/release/bin] [--baseline OLD/bin] [--size-mb 100] [--rounds 3]
                           [--table talk,death] [--workdir DIR] [--keep]
 """
 import argparse
@@ -86,33 +89,44 @@ def bench_table(args, work, table):
     po = os.path.join(folder, "fr.po")
     timed([xaledit, "translate", "extract", SOURCE[table], "-o", pot], folder)
     translate_template(pot, po)
-    runs = {"plain": [], "translated": [], "check": [], "extract": []}
-    commands = {
-        "plain": [xaledit, "build", "--kind", table, SOURCE[table], "-o", "plain"],
-        "translated": [xaledit, "build", "--kind", table, SOURCE[table], "--translation", "fr.po", "-o", "fr"],
-        "check": [xaledit, "check", "--kind", table, SOURCE[table]],
-        "extract": [xaledit, "translate", "extract", SOURCE[table], "-o", "again.pot"],
-    }
-    order = list(commands)
+    builds = [("", xaledit)]
+    if args.baseline:
+        builds.insert(0, ("old ", os.path.join(os.path.abspath(args.baseline), "xaledit")))
+    runs = {}
+    commands = {}
+    for prefix, program in builds:
+        commands[prefix + "plain"] = [program, "build", "--kind", table, SOURCE[table], "-o", "plain"]
+        commands[prefix + "translated"] = [program, "build", "--kind", table, SOURCE[table], "--translation", "fr.po",
+                                           "-o", "fr"]
+        commands[prefix + "check"] = [program, "check", "--kind", table, SOURCE[table]]
+        commands[prefix + "extract"] = [program, "translate", "extract", SOURCE[table], "-o", "again.pot"]
+    for name in commands:
+        runs[name] = []
+    # Each run of the old build just before the same run of the new one.
+    order = [prefix + name for name in ("plain", "translated", "check", "extract") for prefix, _ in builds]
     for round_ in range(args.rounds):
         for name in (order if round_ % 2 == 0 else reversed(order)):
-            if name == "extract" and os.path.exists(os.path.join(folder, "again.pot")):
+            if name.endswith("extract") and os.path.exists(os.path.join(folder, "again.pot")):
                 os.remove(os.path.join(folder, "again.pot"))
             runs[name].append(timed(commands[name], folder))
     size = os.path.getsize(source) / (1 << 20)
-    build_ratio = median(runs["translated"]) / median(runs["plain"])
-    extract_ratio = median(runs["extract"]) / median(runs["check"])
-    print("%-9s %6.1f MB  build %6.2f s, translated %6.2f s: %.2fx %s   check %6.2f s, extract %6.2f s: %.2fx %s"
-          % (table, size, median(runs["plain"]), median(runs["translated"]), build_ratio,
-             "ok" if build_ratio <= TARGET else "OVER", median(runs["check"]), median(runs["extract"]),
-             extract_ratio, "ok" if extract_ratio <= TARGET else "OVER"))
+    ok = True
+    for prefix, _ in reversed(builds):
+        build_ratio = median(runs[prefix + "translated"]) / median(runs[prefix + "plain"])
+        extract_ratio = median(runs[prefix + "extract"]) / median(runs[prefix + "check"])
+        print("%-9s %6.1f MB  build %6.2f s, translated %6.2f s: %.2fx %s   check %6.2f s, extract %6.2f s: %.2fx %s"
+              % ((prefix or table), size, median(runs[prefix + "plain"]), median(runs[prefix + "translated"]),
+                 build_ratio, "ok" if build_ratio <= TARGET else "OVER", median(runs[prefix + "check"]),
+                 median(runs[prefix + "extract"]), extract_ratio, "ok" if extract_ratio <= TARGET else "OVER"))
+        ok = ok and (prefix != "" or (build_ratio <= TARGET and extract_ratio <= TARGET))
     sys.stdout.flush()
-    return build_ratio <= TARGET and extract_ratio <= TARGET
+    return ok
 
 
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--bin", default="build/release/bin")
+    p.add_argument("--baseline", help="an older build's bin folder, timed in the same rounds")
     p.add_argument("--size-mb", type=float, default=100.0)
     p.add_argument("--rounds", type=int, default=3)
     p.add_argument("--table", default=",".join(TABLES))

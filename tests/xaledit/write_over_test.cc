@@ -397,7 +397,10 @@ TEST(BuildOver, TheRecordsReplaceOldOnesThatDifferAnywhere) {
     const xaltest::RunResult built = xaledit({"build", "talk.txt"}, dir.path());
     EXPECT_EQ(built.exitStatus, 0) << built.err;
     EXPECT_EQ(built.out.find("(unchanged)"), std::string::npos) << built.out;
-    ASSERT_EQ(xaltest::runCompiler(xaltest::Table::kTalk, {"talk.txt", "compiled.dat"}, dir.path()).exitStatus, 0);
+    xaltest::ChildOptions unleaked;  // the compilers end without freeing what the system frees anyway
+    unleaked.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    ASSERT_EQ(
+        xaltest::runCompiler(xaltest::Table::kTalk, {"talk.txt", "compiled.dat"}, dir.path(), unleaked).exitStatus, 0);
     EXPECT_EQ(readFile(dir.file("xalTalk.dat")), readFile(dir.file("compiled.dat")));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
@@ -540,7 +543,9 @@ TEST(WriteOrder, AnUnchangedRecordFileCostsNoSync) {
                                       xaltest::tool("xaledit"),
                                       "build",
                                       "talk.txt"};
-  const xaltest::RunResult traced = xaltest::run("/usr/bin/strace", args, dir.path());
+  xaltest::ChildOptions traceable;  // the leak check cannot run under a tracer
+  traceable.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+  const xaltest::RunResult traced = xaltest::run("/usr/bin/strace", args, dir.path(), traceable);
   ASSERT_EQ(traced.exitStatus, 0) << traced.err;
   EXPECT_EQ(traced.out, "talk.txt -> xalTalk.dat: 2 records (unchanged)\n");
   const std::string trace = readFile(dir.file("trace"));

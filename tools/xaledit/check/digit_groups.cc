@@ -33,6 +33,7 @@ void take(XalDigitGroups* run, std::string_view item, uint64_t offset) {
     ++run->groups;
     return;
   }
+  if (run->groups == 0 && !startsRun(item)) return;  // the usual item: no run is open, and none begins
   *run = XalDigitGroups{};
   if (!startsRun(item)) return;
   run->offset = offset;

@@ -383,18 +383,22 @@ void hearShiftedText(XalHearing* hearing, const XalFieldAt& details) {
 
 void closeDigitGroups(XalHearing* hearing);
 
+// The number an identifier field's text gives, as the parse worked it out
+// (its value unless that is a keyword's): the text is not read again.
+uint32_t numberOf(const XalFieldEvent& event) { return event.keyword ? 0 : event.value; }
+
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
   const char* what = fieldWhatOf(hearing, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
-      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, numberOf(event));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_NUMBERED_IDENTIFIER:
       hearing->writtenAsNumber = !event.keyword && event.value != 0;
-      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, numberOf(event));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_SEQUENCE_NUMBER:
@@ -405,7 +409,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       hearClassNumber(hearing, field, event.value);
       break;
     case XAL_ROLE_REFERENCE:
-      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, numberOf(event));
       noteReference(walk, event.value, field.offset);
       if (event.field == hearing->afterSequence) {
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small

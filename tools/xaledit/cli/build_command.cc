@@ -243,6 +243,8 @@ int runBuild(const CLI::App& sub, const BuildOptions& options) {
   if (translating) {
     status = translateTables(options.translation, checkOptions, &translation, &tables, &untranslatable);
     preparing = startPreparing(tables, untranslatable, sources, options.force, &prepared);
+    // The translated tables have their own bytes: the catalog and the texts go while they are compiled.
+    preparing.emplace_back([&translation] { translation.run = XalTranslationRun{}; });
   }
   for (std::thread& thread : preparing) thread.join();
   for (size_t i = 0, checkedAt = 0; i < tables.size(); ++i) {

@@ -20,6 +20,10 @@ constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:of
 constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kCalcExtNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
+// The namespaces whose elements the reader looks at, by their place here.
+constexpr std::string_view kKnown[] = {kTableNs, kOfficeNs, kTextNs};
+enum : int { kTable, kOffice, kText };
+
 // The cell being read.
 struct OdsCell {
   XalCellType type = XAL_CELL_TEXT;
@@ -205,7 +209,7 @@ void onStart(void* context, XalXmlName name, const XalXmlAttributes& attributes)
     ++state->skipDepth;
     return;
   }
-  if (name.space == kTableNs && name.local == "table") {
+  if (name.known == kTable && name.local == "table") {
     if (state->tableDepth++ > 0) return;
     const char* title = xal::xml_reader::attribute(attributes, kTableNs, "name");
     state->sheet = title != nullptr ? title : "";
@@ -215,16 +219,16 @@ void onStart(void* context, XalXmlName name, const XalXmlAttributes& attributes)
     state->row = 0;
   } else if (!state->inTable || state->tableDepth > 1) {
     return;
-  } else if (name.space == kTableNs && name.local == "table-row") {
+  } else if (name.known == kTable && name.local == "table-row") {
     state->rowRepeat = count(xal::xml_reader::attribute(attributes, kTableNs, "number-rows-repeated"), 1);
     state->rowCells.clear();
     state->column = 0;
-  } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
+  } else if (name.known == kTable && (name.local == "table-cell" || name.local == "covered-table-cell")) {
     startCell(state, attributes);
-  } else if (state->inCell && name.space == kTextNs) {
+  } else if (state->inCell && name.known == kText) {
     startText(state, name, attributes);
   } else if (state->inCell) {
-    if (name.space == kOfficeNs && name.local == "annotation") state->skipDepth = 1;
+    if (name.known == kOffice && name.local == "annotation") state->skipDepth = 1;
     if (name.space.find(":drawing:") != std::string_view::npos) state->skipDepth = 1;
   }
 }
@@ -235,18 +239,18 @@ void onEnd(void* context, XalXmlName name) {
     --state->skipDepth;
     return;
   }
-  if (name.space == kTableNs && name.local == "table") {
+  if (name.known == kTable && name.local == "table") {
     if (--state->tableDepth == 0) {
       state->inTable = false;
       state->sink->end(state->sink->context, state->merges);
     }
   } else if (!state->inTable || state->tableDepth > 1) {
     return;
-  } else if (name.space == kTableNs && name.local == "table-row") {
+  } else if (name.known == kTable && name.local == "table-row") {
     endRow(state);
-  } else if (name.space == kTableNs && (name.local == "table-cell" || name.local == "covered-table-cell")) {
+  } else if (name.known == kTable && (name.local == "table-cell" || name.local == "covered-table-cell")) {
     endCell(state);
-  } else if (state->inCell && name.space == kTextNs && (name.local == "p" || name.local == "h")) {
+  } else if (state->inCell && name.known == kText && (name.local == "p" || name.local == "h")) {
     --state->paragraphDepth;
   }
 }
@@ -269,7 +273,7 @@ XalSheetResult readContent(std::string_view content, XalWorkbook* workbook, std:
 XalSheetResult readContentInto(std::string_view content, const XalSheetSink& sink, std::string* error) {
   OdsState state;
   state.sink = &sink;
-  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
+  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop, kKnown, std::size(kKnown)};
   const XalSheetResult result = xal::xml_reader::parse(content, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
   return result;
@@ -296,7 +300,7 @@ XalSheetResult readInto(const XalZipArchive& archive, const XalSheetSink& sink, 
   }
   OdsState state;  // content.xml is parsed as it is inflated, never held whole
   state.sink = &sink;
-  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop};
+  XalXmlListener listener{&state, onStart, onEnd, onText, &state.stop, kKnown, std::size(kKnown)};
   const XalSheetResult result = xal::xml_reader::parsePart(archive, *content, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = state.error;
   return result;

@@ -17,6 +17,10 @@ constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsh
 constexpr std::string_view kRelationNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kPackageRelationNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
+// The worksheet's elements are told apart by their place here.
+constexpr std::string_view kKnown[] = {kMainNs};
+constexpr int kMain = 0;
+
 // Excel writes characters that XML cannot hold as _xHHHH_; the text
 // between underscores is copied a run at a time.
 void unescapeInto(std::string_view text, std::string* out) {
@@ -267,7 +271,7 @@ void noteMerge(SheetState* state, const char* reference) {
 
 void sheetStart(void* context, XalXmlName name, const XalXmlAttributes& attributes) {
   auto* state = static_cast<SheetState*>(context);
-  if (name.space != kMainNs) return;
+  if (name.known != kMain) return;
   if (name.local == "row") {
     uint32_t row = state->seenRow ? state->row + 1 : 0;
     state->seenRow = true;
@@ -299,7 +303,7 @@ void sheetStart(void* context, XalXmlName name, const XalXmlAttributes& attribut
 
 void sheetEnd(void* context, XalXmlName name) {
   auto* state = static_cast<SheetState*>(context);
-  if (name.space != kMainNs) return;
+  if (name.known != kMain) return;
   if (name.local == "c" && state->inCell) {
     endSheetCell(state);
   } else if (name.local == "v") {
@@ -458,7 +462,7 @@ XalSheetResult readWorksheetFrom(const XalZipArchive* archive, const XalZipEntry
   state.styles = styles;
   state.cells = *cellsSoFar;
   sink.begin(sink.context, name);
-  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop};
+  XalXmlListener listener{&state, sheetStart, sheetEnd, sheetText, &state.stop, kKnown, std::size(kKnown)};
   const XalSheetResult result = archive != nullptr ? xal::xml_reader::parsePart(*archive, *entry, listener, error)
                                                    : xal::xml_reader::parse(xml, listener, error);
   if (result != XAL_SHEET_OK && !state.error.empty()) *error = "sheet " + name + ": " + state.error;

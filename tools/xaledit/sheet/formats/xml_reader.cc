@@ -21,6 +21,7 @@ struct Binding {
   std::string prefix;  // empty for the default namespace
   std::string uri;     // empty: no namespace (xmlns="")
   uint32_t depth = 0;  // of the element that declares it
+  int known = -1;      // where `uri` stands among the listener's known namespaces
 };
 
 // The declarations in force, innermost last, and the prefixes last looked up.
@@ -47,7 +48,7 @@ size_t slotOf(std::string_view prefix) {
 }
 
 // The namespace `prefix` (not empty) stands for; false when nothing declares it.
-bool lookUp(Scope* scope, std::string_view prefix, std::string_view* uri) {
+bool lookUp(Scope* scope, std::string_view prefix, std::string_view* uri, int* known) {
   const Binding*& recent = scope->recent[slotOf(prefix)];
   if (recent == nullptr || recent->prefix != prefix) {
     recent = nullptr;
@@ -59,6 +60,7 @@ bool lookUp(Scope* scope, std::string_view prefix, std::string_view* uri) {
     if (recent == nullptr) return false;
   }
   *uri = recent->uri;
+  *known = recent->known;
   return true;
 }
 
@@ -68,12 +70,12 @@ bool resolve(Scope* scope, const char* written, bool element, XalXmlName* name) 
   const std::string_view whole(written);
   const size_t colon = whole.find(':');
   if (colon == std::string_view::npos) {
-    *name = XalXmlName{element && scope->defaultBinding != nullptr ? scope->defaultBinding->uri : std::string_view(),
-                       whole};
+    const Binding* binding = element ? scope->defaultBinding : nullptr;
+    *name = binding != nullptr ? XalXmlName{binding->uri, whole, binding->known} : XalXmlName{{}, whole, -1};
     return true;
   }
   name->local = whole.substr(colon + 1);
-  return colon > 0 && lookUp(scope, whole.substr(0, colon), &name->space);
+  return colon > 0 && lookUp(scope, whole.substr(0, colon), &name->space, &name->known);
 }
 
 // "xmlns" or "xmlns:p": a declaration, with the prefix it declares.
@@ -104,6 +106,14 @@ void failUnbound(ExpatContext* context) {
   XML_StopParser(context->parser, XML_FALSE);
 }
 
+// Where `uri` stands among the listener's known namespaces, or -1.
+int knownIndex(const XalXmlListener& listener, std::string_view uri) {
+  for (size_t i = 0; i < listener.knownCount; ++i) {
+    if (listener.known[i] == uri) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // The element's own declarations, in force from its start on.
 void declare(ExpatContext* context, const XML_Char** written) {
   Scope& scope = context->scope;
@@ -111,7 +121,9 @@ void declare(ExpatContext* context, const XML_Char** written) {
   for (size_t i = 0; written[i] != nullptr; i += 2) {
     std::string_view prefix;
     if (!isDeclaration(written[i], &prefix)) continue;
-    scope.bindings.push_back(Binding{std::string(prefix), written[i + 1], scope.depth});
+    const std::string_view uri(written[i + 1]);
+    scope.bindings.push_back(
+        Binding{std::string(prefix), std::string(uri), scope.depth, knownIndex(*context->listener, uri)});
     declared = true;
   }
   if (declared) forget(&scope);
@@ -195,7 +207,7 @@ bool startFeeding(Feeding* feeding, const XalXmlListener& listener, std::string*
   }
   feeding->context.listener = &listener;
   feeding->context.parser = feeding->parser;
-  feeding->context.scope.bindings.push_back(Binding{"xml", std::string(kXmlNs), 0});
+  feeding->context.scope.bindings.push_back(Binding{"xml", std::string(kXmlNs), 0, knownIndex(listener, kXmlNs)});
   forget(&feeding->context.scope);
   XML_SetUserData(feeding->parser, &feeding->context);
   XML_SetElementHandler(feeding->parser, onStart, onEnd);

@@ -13,6 +13,7 @@
 struct XalXmlName {
   std::string_view space;  // the namespace URI; empty for none
   std::string_view local;
+  int known = -1;  // where `space` stands among the listener's known namespaces; -1 for none of them
 };
 
 // One attribute of an element, its namespace declarations left out.
@@ -35,6 +36,10 @@ struct XalXmlListener {
   void (*text)(void* context, std::string_view text) = nullptr;
   // Set by a listener that gives up (a limit reached); the parse stops.
   XalSheetResult* stop = nullptr;
+  // The namespaces it tells apart by `XalXmlName::known`, matched once where
+  // each is declared rather than at every element.
+  const std::string_view* known = nullptr;
+  size_t knownCount = 0;
 };
 
 namespace xal::xml_reader {
