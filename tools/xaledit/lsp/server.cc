@@ -114,6 +114,7 @@ void didOpen(XalServer* server, const Json& params) {
   if (document == nullptr) return;
   ++server->openings;
   server->lastOpened = document->uri;
+  if (xal::translation_documents::isTranslation(*document)) server->openTranslations.insert(document->uri);
   xal::table_encoding::note(server, document);
   changed(server, *document);
 }
@@ -137,6 +138,7 @@ void didClose(XalServer* server, const Json& params) {
   const std::string key = xal::workspace::groupKey(*document);
   xal::workspace::forget(server, *document);
   xal::documents::close(&server->documents, uri);
+  server->openTranslations.erase(uri);
   ++server->openings;
   server->lastOpened.clear();
   if (!server->pullsDiagnostics) {

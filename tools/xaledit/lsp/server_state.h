@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,7 +83,8 @@ struct XalServer {
   std::map<std::string, std::vector<std::string>> disabledInFile;  // by URI
   uint64_t settingsRevision = 1;                                   // moves when `disabled` changes
   std::map<std::string, XalTableGroup> groups;
-  uint64_t openings = 1;   // moves when a document is opened or closed
+  std::set<std::string> openTranslations;  // the URIs of the open translation files, in order
+  uint64_t openings = 1;                   // moves when a document is opened or closed
   std::string lastOpened;  // the URI of the document whose opening moved it last, if that was the last move
   std::map<std::string, XalFolderListing> listings;  // by folder
   uint64_t listingsRevision = 1;                     // moves when the names in a listed folder change

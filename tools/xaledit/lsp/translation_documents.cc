@@ -164,8 +164,9 @@ void publish(XalServer* server, const XalDocument& document) {
 }
 
 void publishOpen(XalServer* server) {
-  for (const auto& [uri, document] : server->documents.byUri) {
-    if (isTranslation(document)) publish(server, document);
+  // The translations are looked up by their own list: a keystroke does not walk every open document.
+  for (const std::string& uri : server->openTranslations) {
+    if (const XalDocument* document = xal::documents::find(&server->documents, uri)) publish(server, *document);
   }
 }
 
