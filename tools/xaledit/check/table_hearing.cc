@@ -199,7 +199,7 @@ void nameFields(XalHearing* hearing) {
   }
 }
 
-XalIndexedField indexed(const XalFieldEvent& event) {
+XalIndexedField indexed(const XalFieldEvent& event, bool withText) {
   XalIndexedField field;
   field.start = event.start;
   field.end = event.end;
@@ -209,7 +209,7 @@ XalIndexedField indexed(const XalFieldEvent& event) {
   field.result = event.result;
   field.value = event.value;
   field.keyword = event.keyword;
-  field.text.assign(event.text, event.length);
+  if (withText) field.text.assign(event.text, event.length);
   return field;
 }
 
@@ -230,14 +230,14 @@ void indexField(XalHearing* hearing, const XalFieldEvent& event, bool item) {
     }
     XalIndexedField& list = entry.fields.back();
     if (item) {
-      list.items.push_back(indexed(event));
+      list.items.push_back(indexed(event, hearing->walk.setup->indexTexts));
     } else {
       list.end = event.end;
       list.result = event.result;
     }
     return;
   }
-  entry.fields.push_back(indexed(event));
+  entry.fields.push_back(indexed(event, hearing->walk.setup->indexTexts));
 }
 
 // The pages of a mapped table that the parse has passed go back to the system
@@ -383,18 +383,22 @@ void hearShiftedText(XalHearing* hearing, const XalFieldAt& details) {
 
 void closeDigitGroups(XalHearing* hearing);
 
+// The number an identifier field's text gives, as the parse worked it out
+// (its value unless that is a keyword's): the text is not read again.
+uint32_t numberOf(const XalFieldEvent& event) { return event.keyword ? 0 : event.value; }
+
 void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFieldAt& field) {
   XalWalk* walk = &hearing->walk;
   const XalTableDescription& table = tableOf(hearing);
   const char* what = fieldWhatOf(hearing, event.field);
   switch (event.role) {
     case XAL_ROLE_IDENTIFIER:
-      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_FIRST, what, numberOf(event));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_NUMBERED_IDENTIFIER:
       hearing->writtenAsNumber = !event.keyword && event.value != 0;
-      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_NUMBERED, what, numberOf(event));
       hearing->identifier = event.value;
       break;
     case XAL_ROLE_SEQUENCE_NUMBER:
@@ -405,7 +409,7 @@ void hearReadField(XalHearing* hearing, const XalFieldEvent& event, const XalFie
       hearClassNumber(hearing, field, event.value);
       break;
     case XAL_ROLE_REFERENCE:
-      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, xal::identifier::numberValue(field.text));
+      checkIdentifierField(walk, field, XAL_READ_AS_REFERENCE, what, numberOf(event));
       noteReference(walk, event.value, field.offset);
       if (event.field == hearing->afterSequence) {
         hearing->smallReference = event.value != 0 && event.value < 0x10000u;  // no keyword is this small

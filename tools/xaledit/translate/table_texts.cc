@@ -47,15 +47,18 @@ uint64_t textEnd(std::string_view bytes, const XalFieldEvent& event) {
   return end;
 }
 
-// The text of a field: where the compiler read it in place, a view of the
-// table's bytes; else a copy the table keeps.
+// The text of a field: where the compiler read it in place, or handed on
+// the very bytes the table has where it starts, a view of the table's
+// bytes; else a copy the table keeps.
 std::string_view viewOf(XalTextTable* table, const XalFieldEvent& event) {
   const std::string_view bytes = table->bytes;
+  const std::string_view text(event.text, event.length);
   const std::less_equal<const char*> before;
-  if (before(bytes.data(), event.text) && before(event.text + event.length, bytes.data() + bytes.size())) {
-    return std::string_view(event.text, event.length);
+  if (before(bytes.data(), event.text) && before(event.text + event.length, bytes.data() + bytes.size())) return text;
+  if (event.start <= bytes.size() && bytes.substr(event.start, text.size()) == text) {
+    return bytes.substr(event.start, text.size());
   }
-  return table->keptTexts.emplace_back(event.text, event.length);
+  return table->keptTexts.emplace_back(text);
 }
 
 void keepEntry(XalTextHearing* hearing) {
