@@ -105,6 +105,9 @@ def main():
     for round_ in range(args.rounds):
         order = runs if round_ % 2 == 0 else list(reversed(runs))
         for build, name in order:
+            # Each build writes its record file afresh: one that finds the file
+            # holding its records already writes nothing, and TSV would gain most.
+            shutil.rmtree(os.path.join(work, "out"), ignore_errors=True)
             seconds, peak = measure([builds[build], "build", name, "-o", os.path.join(work, "out")], work)
             times[(build, name)].append(seconds)
             peaks[(build, name)].append(peak)

@@ -1,5 +1,6 @@
 // Fuzz target: the input as a PO file. Nothing may crash or read past the
-// input; a file that reads is written and reads back to the same catalog,
+// input; read in parts side by side it gives what one pass gives, catalog or
+// error; a file that reads is written and reads back to the same catalog,
 // which writes the same bytes again, and so does its translators' sheet; every
 // spot inside a translation lies within the file.
 #include <string>
@@ -38,13 +39,47 @@ void checkSpots(const XalPoCatalog& catalog, std::string_view input) {
   }
 }
 
+// The spots a reader of the catalog sees, beside its bytes.
+std::string spotsOf(const XalPoCatalog& catalog) {
+  std::string out;
+  for (const XalPoMessage& message : catalog.messages) {
+    out += std::to_string(message.at.line) + ":" + std::to_string(message.at.column) + "/" +
+           std::to_string(message.translationAt.line) + ":" + std::to_string(message.translationAt.column);
+    for (const XalPoPiece& piece : message.translationPieces) {
+      out += " " + std::to_string(piece.spot.line) + ":" + std::to_string(piece.spot.column) + "@" +
+             std::to_string(piece.rawOffset);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+void checkParts(std::string_view input, XalPoResult once, const XalPoCatalog& catalog, const XalPoError& error) {
+  for (const unsigned parts : {2u, 5u}) {
+    XalPoCatalog inParts;
+    XalPoError partsError;
+    const XalPoResult result = xal::po_reader::read(input, "fuzz.po", &inParts, &partsError, XalPoReading{true, parts});
+    if (result != once ||
+        (once != XAL_PO_OK && (partsError.message != error.message || partsError.spot.line != error.spot.line ||
+                               partsError.spot.column != error.spot.column))) {
+      xal::fuzz::fail("a file read in parts fails otherwise than in one pass", xal::fuzz::hexDump(input));
+    }
+    if (once == XAL_PO_OK &&
+        (xal::po_writer::write(inParts) != xal::po_writer::write(catalog) || spotsOf(inParts) != spotsOf(catalog))) {
+      xal::fuzz::fail("a file read in parts gives another catalog than one pass", xal::fuzz::hexDump(input));
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   XalPoCatalog catalog;
   XalPoError error;
-  if (xal::po_reader::read(input, "fuzz.po", &catalog, &error) != XAL_PO_OK) return 0;
+  const XalPoResult once = xal::po_reader::read(input, "fuzz.po", &catalog, &error, XalPoReading{true, 1});
+  checkParts(input, once, catalog, error);
+  if (once != XAL_PO_OK) return 0;
   checkSpots(catalog, input);
   const std::string written = xal::po_writer::write(catalog);
   XalPoCatalog back;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/xaledit/check/check_tables.h"
+
 namespace {
 
 XalTableFacts factsOf(XalTableKind kind, const std::string& text) {
@@ -100,6 +102,56 @@ TEST(TableFacts, DiagnosticsAreTheCheckersWithTheirMends) {
   EXPECT_EQ(facts.diagnostics[0].fixes[0].replacement, "GOODBYE");
   EXPECT_EQ(facts.diagnostics[1].level, XAL_LEVEL_ERROR);
   EXPECT_FALSE(facts.diagnostics[1].fixes.empty()) << "the tab after END OF FILE";
+}
+
+// The server asks the check for an index without the fields' texts, since it
+// keeps the bytes: the facts it builds must be the same as from a full index.
+TEST(TableFacts, AnIndexWithoutTextsGivesTheSameFacts) {
+  struct Case {
+    XalTableKind kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {XAL_TABLE_TALK, "hello\t2\tALAQUA\t0\tHi there.\r\n2147680259\tanoki\t0\tOh!\nEND OF FILE\t"},
+      {XAL_TABLE_CHARACTER, "ALAQUA\tAlaqua\tThe housekeeper\nof the hall.\t67108865,67108867,\nEND OF FILE\t"},
+      {XAL_TABLE_CLUE, "PERPITEM\t1\tANOKI,67108870,\tA letter opener.\nPERPITEM\t2\tCOMAN,\tA knife"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    XalTableFacts both[2];
+    for (const bool texts : {true, false}) {
+      XalCheckOptions options;
+      options.indexes = true;
+      options.indexTexts = texts;
+      const XalHeardTable heard = xal::check::hearAlone(XalCheckTable("t.txt", c.kind, c.text), options, 0, 1);
+      size_t withText = 0;
+      for (const XalIndexedEntry& entry : heard.entries) {
+        for (const XalIndexedField& field : entry.fields) withText += field.text.empty() ? 0 : 1;
+      }
+      EXPECT_EQ(withText > 0, texts);
+      xal::table_facts::indexEntries(c.text, c.kind, heard.entries, &both[texts ? 0 : 1]);
+    }
+    const XalTableFacts& full = both[0];
+    const XalTableFacts& lean = both[1];
+    ASSERT_EQ(full.fields.size(), lean.fields.size());
+    ASSERT_FALSE(full.fields.empty());
+    for (size_t f = 0; f < full.fields.size(); ++f) {
+      EXPECT_EQ(full.fields[f].start, lean.fields[f].start);
+      EXPECT_EQ(full.fields[f].end, lean.fields[f].end);
+      EXPECT_EQ(full.fields[f].role, lean.fields[f].role);
+      EXPECT_EQ(full.fields[f].column, lean.fields[f].column);
+      EXPECT_EQ(full.fields[f].value, lean.fields[f].value);
+      EXPECT_EQ(full.fields[f].entry, lean.fields[f].entry);
+    }
+    ASSERT_EQ(full.entries.size(), lean.entries.size());
+    for (size_t e = 0; e < full.entries.size(); ++e) {
+      EXPECT_EQ(full.entries[e].start, lean.entries[e].start);
+      EXPECT_EQ(full.entries[e].end, lean.entries[e].end);
+      EXPECT_EQ(full.entries[e].identifier, lean.entries[e].identifier);
+      EXPECT_EQ(full.entries[e].firstField, lean.entries[e].firstField);
+      EXPECT_EQ(full.entries[e].fieldCount, lean.entries[e].fieldCount);
+    }
+  }
 }
 
 }  // namespace

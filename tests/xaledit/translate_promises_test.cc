@@ -403,6 +403,7 @@ TEST(TranslatePromise, TheWorkbooksFuzzyColumnDecidesWhereverTheFlagsPutTheMark)
       {"fuzzy", "", "#, fuzzy\n"},
       {"fuzzy", "no-wrap", "#, fuzzy, no-wrap\n"},
       {"fuzzy", "no-wrap, fuzzy", "#, no-wrap, fuzzy\n"},
+      {"fuzzy", "fuzzy, fuzzy", "#, fuzzy, fuzzy\n"},
       {"", "no-wrap, fuzzy", "#, no-wrap\n"},  // the translator took the mark away
       {"", "fuzzy", ""},
       {"", "", ""},

@@ -108,7 +108,7 @@ void reportUnreadable(XalHeardTable* check, XalFileResult result, const std::str
 
 // Hears one table, its bytes loaded into `source` (kept for printing).
 void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* enabled, uint32_t referencedKinds,
-                bool indexes, unsigned threads, XalHeardTable* check) {
+                const XalCheckOptions& options, unsigned threads, XalHeardTable* check) {
   check->path = table.path;
   check->kind = table.kind;
   check->referencedKinds = referencedKinds;
@@ -133,7 +133,8 @@ void hearLoaded(const XalCheckTable& table, XalTableBytes* source, const bool* e
   setup.referencedKinds = referencedKinds;
   const bool findsDuplicates = enabled == nullptr || enabled[XAL_W_DUPLICATE_IDENTIFIER];
   setup.keepsIdentifiers = findsDuplicates || referencedKinds != 0;
-  setup.indexes = indexes;
+  setup.indexes = options.indexes;
+  setup.indexTexts = options.indexTexts;
   setup.mapping = source->mapping.data != nullptr ? &source->mapping : nullptr;
   setup.threads = threads;
   // One parse, the compiler's own, gives the verdict and, heard, every position and trap.
@@ -258,12 +259,11 @@ void findKeeping(const std::vector<XalCheckTable>& tables, const XalCheckOptions
     check.table = &tables[i];
     group.push_back(&check.heard);
     if (i == 0) continue;
-    hearing.emplace_back(hearLoaded, std::cref(tables[i]), &check.source, enabled, referencedKinds, options.indexes,
+    hearing.emplace_back(hearLoaded, std::cref(tables[i]), &check.source, enabled, referencedKinds, std::cref(options),
                          threads, &check.heard);
   }
   if (!tables.empty()) {
-    hearLoaded(tables[0], &(*checks)[0].source, enabled, referencedKinds, options.indexes, threads,
-               &(*checks)[0].heard);
+    hearLoaded(tables[0], &(*checks)[0].source, enabled, referencedKinds, options, threads, &(*checks)[0].heard);
   }
   for (std::thread& thread : hearing) thread.join();
   std::vector<XalJudgedReferences> judged;
@@ -307,7 +307,7 @@ XalHeardTable hearAlone(const XalCheckTable& table, const XalCheckOptions& optio
   enabledBy(options, enabled);
   XalTableBytes source;
   XalHeardTable heard;
-  hearLoaded(table, &source, enabled, referencedKinds, options.indexes, threads, &heard);
+  hearLoaded(table, &source, enabled, referencedKinds, options, threads, &heard);
   xal::table_bytes::release(&source);
   return heard;
 }

@@ -41,6 +41,7 @@ struct XalCheckOptions {
   bool showFixes = false;  // each fix shown under the caret line (a terminal)
   std::vector<std::string> disabled;  // warning names turned off with -Wno-NAME
   bool indexes = false;               // findInTables also gives each table's index of entries
+  bool indexTexts = true;             // the index holds each field's text (a caller that keeps the bytes needs none)
 };
 
 // What the check found in one table, in counts.

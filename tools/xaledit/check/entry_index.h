@@ -20,7 +20,7 @@ struct XalIndexedField {
   XalFieldResult result = XAL_FIELD_OK;  // or how its reading ended
   uint32_t value = 0;                    // identifier or number value; 0 for a text
   bool keyword = false;                  // the value is a keyword's
-  std::string text;                      // as read, up to its first NUL
+  std::string text;                      // as read, up to its first NUL; empty in an index without texts
   std::vector<XalIndexedField> items;    // a list's items, in order
 };
 

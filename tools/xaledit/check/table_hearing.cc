@@ -199,7 +199,7 @@ void nameFields(XalHearing* hearing) {
   }
 }
 
-XalIndexedField indexed(const XalFieldEvent& event) {
+XalIndexedField indexed(const XalFieldEvent& event, bool withText) {
   XalIndexedField field;
   field.start = event.start;
   field.end = event.end;
@@ -209,7 +209,7 @@ XalIndexedField indexed(const XalFieldEvent& event) {
   field.result = event.result;
   field.value = event.value;
   field.keyword = event.keyword;
-  field.text.assign(event.text, event.length);
+  if (withText) field.text.assign(event.text, event.length);
   return field;
 }
 
@@ -230,14 +230,14 @@ void indexField(XalHearing* hearing, const XalFieldEvent& event, bool item) {
     }
     XalIndexedField& list = entry.fields.back();
     if (item) {
-      list.items.push_back(indexed(event));
+      list.items.push_back(indexed(event, hearing->walk.setup->indexTexts));
     } else {
       list.end = event.end;
       list.result = event.result;
     }
     return;
   }
-  entry.fields.push_back(indexed(event));
+  entry.fields.push_back(indexed(event, hearing->walk.setup->indexTexts));
 }
 
 // The pages of a mapped table that the parse has passed go back to the system

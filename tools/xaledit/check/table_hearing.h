@@ -35,6 +35,7 @@ struct XalWalkSetup {
   const std::vector<uint32_t>* duplicates = nullptr;  // sorted; when set, only duplicates are reported
   bool keepsIdentifiers = true;                       // the entries' identifiers are wanted
   bool indexes = false;                               // the entries are indexed
+  bool indexTexts = true;                             // with each field's text
   const XalFileView* mapping = nullptr;  // the table's mapping, whose pages behind the parse are handed back
   unsigned threads = 1;                  // a large table's hearing is split over this many threads
   size_t pieceBytes = 0;                 // the size of the pieces it is split into; 0 for the usual

@@ -207,6 +207,7 @@ XalCheckOptions optionsOf(const XalServer& server) {
   XalCheckOptions options;
   options.disabled = server.disabled;
   options.indexes = true;
+  options.indexTexts = false;  // the members keep the bytes: the fields' ranges are enough
   return options;
 }
 

@@ -3,6 +3,7 @@
 // the header is the row whose key and source are empty.
 #include "tools/xaledit/translate/translation_file.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -88,10 +89,14 @@ void putMessage(XalSheet* sheet, uint32_t row, const XalPoMessage& message) {
   put(sheet, row, FUZZY, xal::po_catalog::isFuzzy(message) ? kFuzzyMark : "");
   put(sheet, row, NOTES, linesCell(message.translatorComments));
   if (message.hasPreviousId) put(sheet, row, PREVIOUS_SOURCE, message.previousId);
-  // The fuzzy mark has a column of its own; among the other flags it is kept
-  // only where it does not stand first, so that their order comes back as it was.
+  // The fuzzy mark has a column of its own. A lone mark that stands first is
+  // left out of the other flags; any other place (or a second mark) and the
+  // flags are written whole, so that they come back as they were.
   std::vector<std::string> flags = message.flags;
-  if (!flags.empty() && flags.front() == kFuzzyMark) flags.erase(flags.begin());
+  if (!flags.empty() && flags.front() == kFuzzyMark &&
+      std::find(flags.begin() + 1, flags.end(), kFuzzyMark) == flags.end()) {
+    flags.erase(flags.begin());
+  }
   put(sheet, row, FLAGS, joined(flags, ", "));
   put(sheet, row, OBSOLETE, message.obsolete ? kObsoleteMark : "");
   if (message.hasPreviousContext) put(sheet, row, PREVIOUS_KEY, message.previousContext);
@@ -129,8 +134,13 @@ XalPoMessage messageOf(const Row& row, const std::string& keyCell, const std::st
     const size_t start = flag.find_first_not_of(' ');
     if (start != std::string::npos) message.flags.push_back(flag.substr(start));
   }
-  // The fuzzy column decides: a mark among the flags keeps its place, else it goes first.
-  xal::po_catalog::setFuzzy(&message, lowerTrimmed(row[FUZZY]) == kFuzzyMark);
+  // The fuzzy column decides: marked, the marks among the flags keep their
+  // places, else one goes first; not marked, none is kept.
+  if (lowerTrimmed(row[FUZZY]) == kFuzzyMark) {
+    xal::po_catalog::setFuzzy(&message, true);
+  } else {
+    std::erase(message.flags, std::string(kFuzzyMark));
+  }
   message.obsolete = lowerTrimmed(row[OBSOLETE]) == kObsoleteMark;
   message.keyCell = keyCell;
   message.translationCell = translationCell;
