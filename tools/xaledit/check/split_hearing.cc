@@ -33,8 +33,9 @@ struct XalPieceSlot {
 struct XalSplit {
   const char* path = nullptr;
   std::string_view bytes;
-  XalWalkSetup setup;                               // the table's, without its mapping: only the taker hands pages back
-  size_t pieceBytes = 0;                            // the nominal length of a piece
+  XalWalkSetup setup;                    // the table's, without its mapping: the pieces' parses hand back no pages
+  const XalFileView* mapping = nullptr;  // the table's: the pages of each piece heard ahead go back
+  size_t pieceBytes = 0;                 // the nominal length of a piece
   std::unique_ptr<std::atomic<uint64_t>[]> starts;  // each piece's first byte, once it is known
   std::vector<XalPieceSlot> slots;                  // one a piece
   std::atomic<bool> allKept{false};
@@ -123,6 +124,12 @@ void hearNextAhead(XalSplit* split, std::unique_lock<std::mutex>* held) {
   split->slots[k].begun = begun;
   held->unlock();
   XalHeardPiece piece = hearAhead(split, k);
+  // Its pages go back at once: the taker is behind, and printing reads the few it needs again.
+  if (split->mapping != nullptr) {
+    const uint64_t from = pieceStart(split, k);
+    const uint64_t end = piece.through ? piece.next : split->bytes.size();
+    xal::file_view::releaseBetween(*split->mapping, static_cast<size_t>(from), static_cast<size_t>(end));
+  }
   held->lock();
   split->pieceTime = (3 * split->pieceTime + (XalClock::now() - begun)) / 4;
   XalPieceSlot& slot = split->slots[k];
@@ -222,13 +229,14 @@ XalWalkResult hearSplit(const char* path, std::string_view bytes, const XalWalkS
   split.path = path;
   split.bytes = bytes;
   split.setup = setup;
+  split.mapping = setup.mapping;
   split.setup.mapping = nullptr;
   split.setup.threads = 1;
   split.pieceBytes = pieceBytes;
   split.starts = std::make_unique<std::atomic<uint64_t>[]>(pieceCount(split));
   for (size_t k = 0; k < pieceCount(split); ++k) split.starts[k].store(kUnknownStart, std::memory_order_relaxed);
   split.slots.resize(pieceCount(split));
-  split.window = 2 * size_t{threads} + 8;  // so that no helper waits while this thread hears ahead
+  split.window = size_t{threads} + 4;  // no helper waits while this thread hears ahead, and few pages wait
   std::vector<std::thread> helpers;
   for (unsigned i = 1; i < threads && i < pieceCount(split); ++i) helpers.emplace_back(helpHearing, &split);
   XalHeardPiece whole;

@@ -26,6 +26,10 @@ void close(XalFileView* file);
 // has passed them reads them no more, so a huge file never stays resident.
 void releaseBefore(const XalFileView& file, size_t offset);
 
+// The same for the whole pages within [from, to): a reader that has passed a
+// stretch of the file while others read elsewhere in it.
+void releaseBetween(const XalFileView& file, size_t from, size_t to);
+
 inline std::string_view bytes(const XalFileView& file) { return std::string_view(file.data, file.size); }
 
 }  // namespace xal::file_view

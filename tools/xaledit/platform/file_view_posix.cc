@@ -56,6 +56,13 @@ void releaseBefore(const XalFileView& file, size_t offset) {
   if (file.data != nullptr && whole > 0) ::madvise(const_cast<char*>(file.data), whole, MADV_DONTNEED);
 }
 
+void releaseBetween(const XalFileView& file, size_t from, size_t to) {
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t first = (from + page - 1) / page * page;
+  const size_t end = (to < file.size ? to : file.size) / page * page;
+  if (file.data != nullptr && first < end) ::madvise(const_cast<char*>(file.data) + first, end - first, MADV_DONTNEED);
+}
+
 void close(XalFileView* file) {
   if (file->data != nullptr) ::munmap(const_cast<char*>(file->data), file->size);
   *file = XalFileView{};

@@ -54,6 +54,15 @@ void releaseBefore(const XalFileView& file, size_t offset) {
   if (file.data != nullptr && whole > 0) ::VirtualUnlock(const_cast<char*>(file.data), whole);
 }
 
+void releaseBetween(const XalFileView& file, size_t from, size_t to) {
+  SYSTEM_INFO system{};
+  ::GetSystemInfo(&system);
+  const size_t page = system.dwPageSize;
+  const size_t first = (from + page - 1) / page * page;
+  const size_t end = (to < file.size ? to : file.size) / page * page;
+  if (file.data != nullptr && first < end) ::VirtualUnlock(const_cast<char*>(file.data) + first, end - first);
+}
+
 void close(XalFileView* file) {
   if (file->data != nullptr) ::UnmapViewOfFile(file->data);
   *file = XalFileView{};
