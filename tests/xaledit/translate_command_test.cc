@@ -204,6 +204,31 @@ TEST(TranslateCommand, AnUnchangedTemplateIsLeftAsItIsAndAChangedOneIsNew) {
   EXPECT_NE(second.find("msgid \"Go north.\""), std::string::npos);
 }
 
+// What translate writes is put down as fix, import and export put theirs: a
+// device or a pipe is never replaced by a regular file, a symbolic link is
+// written through, and the other names of a hard-linked file see the new bytes.
+TEST(TranslateCommand, AFileIsWrittenThroughLinksAndNeverInPlaceOfADevice) {
+  xaltest::TempDir dir;
+  gameIn(dir);
+  ASSERT_EQ(::mkfifo(dir.file("pipe.pot").c_str(), 0600), 0);
+  const RunResult pipe = xaledit({"translate", "extract", "game", "-o", "pipe.pot"}, dir.path());
+  EXPECT_EQ(pipe.exitStatus, 1);
+  EXPECT_EQ(pipe.err, "xaledit translate: pipe.pot: error: cannot write it: it is not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.pot")));
+  xaltest::writeFile(dir.file("game.pot"), "old\n");
+  std::filesystem::create_symlink("game.pot", dir.file("link.pot"));
+  ASSERT_EQ(xaledit({"translate", "extract", "game", "-o", "link.pot"}, dir.path()).exitStatus, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pot")));
+  EXPECT_NE(xaltest::readFile(dir.file("game.pot")).find("msgctxt \"character ALAQUA name\""), std::string::npos);
+  ASSERT_EQ(xaledit({"translate", "convert", "game.pot", "-o", "fr.csv"}, dir.path()).exitStatus, 0);
+  xaltest::writeFile(dir.file("fr.po"), "old\n");
+  std::filesystem::create_hard_link(dir.file("fr.po"), dir.file("other.po"));
+  ASSERT_EQ(xaledit({"translate", "convert", "fr.csv", "-o", "fr.po"}, dir.path()).exitStatus, 0);
+  EXPECT_EQ(std::filesystem::hard_link_count(dir.file("fr.po")), 2u);
+  EXPECT_EQ(xaltest::readFile(dir.file("other.po")), xaltest::readFile(dir.file("fr.po")));
+  EXPECT_NE(xaltest::readFile(dir.file("other.po")), "old\n");
+}
+
 TEST(TranslateCommand, AKeyIsOneHoweverTheIdentifierIsWritten) {
   struct Case {
     const char* name;

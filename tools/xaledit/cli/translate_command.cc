@@ -16,7 +16,6 @@
 #include "tools/xaledit/common/table_kind.h"
 #include "tools/xaledit/platform/file_view.h"
 #include "tools/xaledit/sheet/mapping/sheet_inputs.h"
-#include "tools/xaledit/sheet/whole_file.h"
 #include "tools/xaledit/translate/po_reader.h"
 #include "tools/xaledit/translate/po_update.h"
 #include "tools/xaledit/translate/po_writer.h"
@@ -98,29 +97,10 @@ bool readCatalog(const std::string& path, XalPoCatalog* catalog, int* status) {
   return false;
 }
 
-bool readWhole(const std::string& path, std::string* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char chunk[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
-
-// True when the file at `path` holds exactly `bytes`.
-bool holds(const std::string& path, const std::string& bytes) {
-  std::string old;
-  return readWhole(path, &old) && old == bytes;
-}
-
 // Writes `bytes` to `path` unless it holds them already; false after an error, which is printed.
 bool writeIfChanged(const std::string& path, const std::string& bytes, bool* changed) {
-  *changed = !holds(path, bytes);
-  if (!*changed) return true;
   std::string error;
-  if (!xal::sheet::writeWhole(path, bytes, &error)) {
+  if (!xal::translation_file::put(path, bytes, changed, &error)) {
     std::fprintf(stderr, "%s: %s: error: cannot write it: %s\n", kCommand, path.c_str(), error.c_str());
     return false;
   }
@@ -163,14 +143,9 @@ bool writeTemplate(const std::string& path, const std::string& header, const std
     xal::file_view::close(&old);  // before the file is replaced, which a mapped file cannot be everywhere
     if (!*changed) return true;
   }
-  std::vector<std::string_view> pieces{header};
-  pieces.insert(pieces.end(), body.begin(), body.end());
-  std::string error;
-  if (!xal::sheet::writeWhole(path, pieces, &error)) {
-    std::fprintf(stderr, "%s: %s: error: cannot write it: %s\n", kCommand, path.c_str(), error.c_str());
-    return false;
-  }
-  return true;
+  std::string bytes = header;
+  for (const std::string& slice : body) bytes += slice;
+  return writeIfChanged(path, bytes, changed);
 }
 
 int reportDuplicates(const std::vector<XalTextTable>& tables) {

@@ -7,9 +7,9 @@
 #include <array>
 #include <string_view>
 
+#include "tools/xaledit/platform/write_over.h"
 #include "tools/xaledit/sheet/formats/workbook_file.h"
 #include "tools/xaledit/sheet/formats/workbook_writers.h"
-#include "tools/xaledit/sheet/whole_file.h"
 #include "tools/xaledit/translate/po_writer.h"
 
 namespace xal::translation_file {
@@ -245,7 +245,20 @@ bool write(const std::string& path, const XalPoCatalog& catalog, std::string* er
       return false;
     }
   }
-  return xal::sheet::writeWhole(path, bytes, error);
+  bool changed = false;
+  return put(path, bytes, &changed, error);
+}
+
+bool put(const std::string& path, std::string_view bytes, bool* changed, std::string* error) {
+  XalWriteTarget target;
+  *changed = false;
+  if (!xal::write_over::look(path, &target, error)) return false;
+  // The translate commands take no --force: a read-only file is written as any other.
+  const XalWriteOutcome outcome = xal::write_over::write(target, bytes, XalWriteRules{"translate", true, ""});
+  if (outcome.result == XAL_WRITE_UNCHANGED) return true;
+  *changed = outcome.result == XAL_WRITE_WRITTEN;
+  if (!*changed) *error = outcome.why;
+  return *changed;
 }
 
 }  // namespace xal::translation_file

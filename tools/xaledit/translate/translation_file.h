@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tools/xaledit/sheet/sheet.h"
 #include "tools/xaledit/translate/po_catalog.h"
@@ -22,6 +23,13 @@ XalPoResult read(const std::string& path, XalPoCatalog* catalog, XalPoError* err
 
 // The catalog as the file `path` holds it, by its name's kind; false with the reason.
 bool write(const std::string& path, const XalPoCatalog& catalog, std::string* error);
+
+// Puts `bytes` down at `path` as the other writing commands put their files:
+// a file that holds them already is not touched (`changed` false), a folder or
+// a device is refused, a symbolic link is written through, hard links, owner
+// and mode stay, and a file that another program wrote meanwhile is left as
+// it is. False with the reason.
+bool put(const std::string& path, std::string_view bytes, bool* changed, std::string* error);
 
 // The catalog as a sheet: a row of column names, the header's row, then a row per message.
 XalSheet sheetOf(const XalPoCatalog& catalog);
