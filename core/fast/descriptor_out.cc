@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/fast/out_background.h"
+#include "core/fast/stopped_run.h"
 
 namespace xal::descriptor_out {
 
@@ -58,7 +59,9 @@ void openMemoryFollowing(XalOut* out, XalTrailFollower* follower, XalTrail* trai
   out->passFrom = trail != nullptr ? xal::mapped_trail::nextToFollow(trail) : UINTPTR_MAX;
 }
 
-bool writeFully(int fd, const char* bytes, size_t size) {
+namespace {
+
+bool writeAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
@@ -67,6 +70,15 @@ bool writeFully(int fd, const char* bytes, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+}  // namespace
+
+bool writeFully(int fd, const char* bytes, size_t size) {
+  const bool guarded = xal::stopped_run::beginWrite(fd);
+  const bool written = writeAll(fd, bytes, size);
+  if (guarded) xal::stopped_run::endWrite();
+  return written;
 }
 
 bool open(XalOut* out, int fd, size_t capacity) {

@@ -1,9 +1,11 @@
-// The stop signals' handler. The descriptor it cuts is the only state it
-// reads, and it calls only async-signal-safe functions (lseek, ftruncate,
-// sigaction, raise). SIGKILL cannot be caught: see docs/performance.md.
+// The stop signals' handler. The descriptor it cuts and the count of the
+// writes to it under way are the only state it reads, and it calls only
+// async-signal-safe functions (nanosleep, lseek, ftruncate, sigaction,
+// raise). SIGKILL cannot be caught: see docs/performance.md.
 #include "core/fast/stopped_run.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,14 +17,34 @@ namespace {
 
 // The record file written over in place, for the handler only (-1: none).
 std::atomic<int> gCutFd{-1};
+// The same descriptor, for the writers: their writes to it are counted.
+std::atomic<int> gGuardedFd{-1};
+// Writes to the guarded descriptor under way, and whether a stop has come:
+// a write that has not begun by then never begins, and the cut waits for
+// those under way, so that none lands past it (leaving a hole of zeros and
+// then new bytes where the file should end).
+std::atomic<int> gWrites{0};
+std::atomic<bool> gStopping{false};
+// This thread is inside a guarded write: its handler must not wait for it.
+thread_local bool tWriting = false;
+
+// Waits, a millisecond at a time and at most about two seconds, until no
+// other thread writes to the file.
+void waitForWrites() {
+  const int own = tWriting ? 1 : 0;
+  const struct timespec millisecond { 0, 1000000 };
+  for (int waited = 0; gWrites.load() > own && waited < 2000; ++waited) ::nanosleep(&millisecond, nullptr);
+}
 
 // The signals that end a process by default and that a user or a job
 // control sends to stop a run.
 constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM};
 
 void cutAndEnd(int signal) {
+  gStopping.store(true);
   const int fd = gCutFd.exchange(-1);
   if (fd >= 0) {
+    waitForWrites();
     // The bytes before the offset are this run's; past it, the old file's.
     // Nothing written yet leaves the old file as it was.
     const off_t written = ::lseek(fd, 0, SEEK_CUR);
@@ -52,9 +74,31 @@ void installOnce() {
 
 void cutOnStop(int fd) {
   installOnce();
+  gGuardedFd.store(fd);
   gCutFd.store(fd);
 }
 
-void forget() { gCutFd.store(-1); }
+void forget() {
+  gCutFd.store(-1);
+  gGuardedFd.store(-1);
+}
+
+bool beginWrite(int fd) {
+  if (fd != gGuardedFd.load(std::memory_order_relaxed)) return false;
+  tWriting = true;  // first: a stop that comes in between waits for no one
+  gWrites.fetch_add(1);
+  if (gStopping.load()) {
+    // The process ends by the stop once its file is cut: this write never lands.
+    endWrite();
+    const struct timespec second { 1, 0 };
+    for (;;) ::nanosleep(&second, nullptr);
+  }
+  return true;
+}
+
+void endWrite() {
+  gWrites.fetch_sub(1);
+  tWriting = false;
+}
 
 }  // namespace xal::stopped_run

@@ -14,4 +14,11 @@ void cutOnStop(int fd);
 // The file is whole or closed: a stop signal from now on cuts nothing.
 void forget();
 
+// Around each write to a descriptor: true when it is the file a stop cuts, and
+// then `endWrite` follows the write. Once a stop has come, a write to that
+// file does not begin (the thread waits for the end of the process), and the
+// cut waits for the writes under way.
+bool beginWrite(int fd);
+void endWrite();
+
 }  // namespace xal::stopped_run
